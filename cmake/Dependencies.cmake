@@ -1,0 +1,13 @@
+# Everything comes from Debian's packages; nothing is downloaded at build time.
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+find_package(SDL2_image REQUIRED CONFIG)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+if(ZANDOLIN_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(ZANDOLIN_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,2 @@
+// Presentation sources land here.
+namespace zandolin::presentation {}

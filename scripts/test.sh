@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: a normal build and a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Tests must never need a display or a sound card unless they start their own.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+for variant in release asan; do
+  dir=build-test-$variant
+  opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  if [ "$variant" = asan ]; then
+    opts=(-DCMAKE_BUILD_TYPE=Debug -DZANDOLIN_SANITIZE=ON -DZANDOLIN_BUILD_BENCH=OFF)
+  fi
+  cmake -S . -B "$dir" -G Ninja "${opts[@]}"
+  cmake --build "$dir" -j "$jobs"
+  echo "== tests ($variant) =="
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done

@@ -1,0 +1,2 @@
+// Shell sources land here.
+namespace zandolin::shell {}

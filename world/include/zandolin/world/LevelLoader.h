@@ -1,0 +1,38 @@
+#pragma once
+// Building a level (TMap) of the stage Globals::StageNo from its map and enemy
+// files, with the level parameters, the camera and UpHeldFrames set.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "zandolin/world/FileSource.h"
+#include "zandolin/world/UDefs.h"
+#include "zandolin/world/UMap.h"
+
+namespace zandolin {
+
+// The message the player sees for any bad level file.
+inline constexpr const char* kBadLevelMessage = "マップデータがおかしいです";
+
+struct LevelLoadError {
+  std::string File;    // the game's name of the file, e.g. "Map3.txt"
+  int Line = 0;        // 1-based line in that file; 0 when the file as a whole is at fault
+  std::string Reason;  // plain words for the stage maker
+};
+
+struct LevelBuild {
+  std::unique_ptr<TMap> Map;          // always set, partly built on failure
+  std::optional<LevelLoadError> Error;  // set when the load failed
+};
+
+// The TMap constructor: reads the files of g.StageNo through files, sets the
+// level parameters, places the camera (also after a failure) and clears
+// UpHeldFrames. Picture sizes come from g.Pictures (kind 7's height for Dir).
+[[nodiscard]] LevelBuild BuildLevel(Globals& g, FileSource& files);
+
+// The stage-count scan of start-up: 1 plus the unbroken run of "map2.txt",
+// "map3.txt", ... that exist.
+[[nodiscard]] int32_t CountStages(FileSource& files);
+
+}  // namespace zandolin
