@@ -1,0 +1,66 @@
+#pragma once
+// Everything the game shows and sounds: the pictures, the title holder, the
+// frame drawing, the window's controls and the two effects. The shell's form
+// owns one Presenter and calls it in the order of its start-up, frames and
+// release.
+
+#include <memory>
+#include <string>
+
+#include "zandolin/world/FileSource.h"
+#include "zandolin/world/UDefs.h"
+
+namespace zandolin::platform {
+class Video;
+}
+
+namespace zandolin::presentation {
+
+inline constexpr const char* kBadSoundMessage = "効果音ファイルがおかしいです";
+
+struct LoadFailure {
+  std::string File;    // the game's name of the file ("pic\E3.bmp")
+  std::string Reason;  // plain words
+};
+
+class Presenter {
+ public:
+  // video must outlive the presenter.
+  explicit Presenter(platform::Video& video);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // TTitleMenu construction ("Menu.bmp", read afresh every time) and its
+  // destruction when play starts.
+  [[nodiscard]] bool CreateTitleMenu(FileSource& files, LoadFailure& failure);
+  void FreeTitleMenu();
+  [[nodiscard]] bool HasTitleMenu() const;
+
+  // Start-up step 6: both effects onto channels 0 and 1. With no sound device
+  // this succeeds and the game stays silent.
+  [[nodiscard]] bool LoadEffects(FileSource& files, LoadFailure& failure);
+  // Start-up step 7: the 18 pictures in their order; fills pictures with
+  // their sizes, which are the world's hit boxes.
+  [[nodiscard]] bool LoadPictures(FileSource& files, PictureSizes& pictures, LoadFailure& failure);
+
+  // The frame routines' drawing: the play field, and the title picture with
+  // its stage label.
+  void DrawField(const Globals& g);
+  void DrawTitle(const Globals& g);
+
+  void PlayEffect(int32_t n);
+
+  // After every frame: the window shows the last presented picture with the
+  // form's controls (life bar, stage label) over it.
+  void ShowWindow(const Globals& g);
+
+  // FormClose: waves, then pictures, then the scene, each slot emptied.
+  void Release();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zandolin::presentation

@@ -1,2 +1,0 @@
-// Presentation sources land here.
-namespace zandolin::presentation {}
