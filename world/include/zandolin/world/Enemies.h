@@ -1,0 +1,35 @@
+#pragma once
+// One frame of one enemy.
+
+#include "zandolin/world/UDefs.h"
+#include "zandolin/world/UWall.h"
+
+namespace zandolin {
+
+// Moves enemy e of g.CurrentMap by one frame: its movement rule, its fall, its
+// contact with the ball (hurt, defeat, carry, knock down, block, crush), its
+// walls, and finally its position. A removed enemy is left alone.
+//
+// The movement rule is guarded: a rule that would leave a step, speed or
+// heading that is not a finite number stops there, keeps what it had already
+// set, and reports events.EnemyError; the update goes on with the fall.
+void UpdateEnemy(Globals& g, TEnemy& e, FrameEvents& events);
+
+// Walls that stop enemies: solid, hazard, bouncer, breakable block, both
+// conveyors and the spring. To an enemy all of them are plain walls.
+[[nodiscard]] constexpr bool BlocksEnemies(int kind) noexcept {
+  switch (kind) {
+    case 1:
+    case 3:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace zandolin

@@ -1,0 +1,21 @@
+#pragma once
+// The world's side of a stage clear and of the game-over fall. Rebuilding the
+// level, the title screen and the state changes are the shell's.
+
+#include <cstdint>
+
+#include "zandolin/world/PlayFrame.h"
+#include "zandolin/world/UDefs.h"
+
+namespace zandolin {
+
+// The stage after a clear: the next one, or stage 1 after the last.
+[[nodiscard]] int32_t NextStage(int32_t stageNo, int32_t stageCount);
+
+// One frame of the game-over fall of g.CurrentMap's ball: the hop once, then
+// it falls while nothing else moves; drawField is called once the ball has
+// moved. True when the ball is now more than 600 pixels below the camera's
+// top edge, i.e. the sequence is over.
+[[nodiscard]] bool GameOverFall(Globals& g, const DrawFieldFn& drawField);
+
+}  // namespace zandolin

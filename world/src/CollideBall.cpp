@@ -1,0 +1,248 @@
+#include <cmath>
+
+#include "zandolin/world/Collision.h"
+#include "zandolin/world/PlayFrame.h"
+#include "zandolin/world/UMap.h"
+#include "zandolin/world/Wrap.h"
+
+namespace zandolin {
+namespace {
+
+enum WallKind : uint8_t {
+  kSolid = 1,
+  kWater = 2,
+  kHazard = 3,
+  kHeal = 4,
+  kBouncer = 5,
+  kBreakable = 6,
+  kGoal = 7,
+  kConveyorLeft = 8,
+  kConveyorRight = 9,
+  kSpring = 10,
+};
+
+constexpr int32_t kSideInset = 2;
+constexpr int32_t kFootRows = 7;  // the lowest rows of a wall picture are scenery, not wall
+constexpr int32_t kInset = 10;    // hazards and the goal must be entered, not grazed
+constexpr double kWaterGravity = 0.07;
+constexpr double kMostLife = 700.0;
+constexpr double kBlockBonus = 30.0;
+
+struct Pass {
+  Globals& G;
+  TMap& Map;
+  TBall& B;
+  const KeyInput& Keys;
+  FrameEvents& Events;
+  bool EnteredRightward;
+};
+
+[[nodiscard]] bool IsFast(const Pass& p) { return std::fabs(p.B.SpeedX) > static_cast<double>(p.G.MaxSpeed); }
+
+void SolidStopVertical(Pass& p, uint8_t kind) {
+  TBall& b = p.B;
+  if (b.StepY > 0) {
+    b.OnGround = true;
+    if (b.SpeedY > 0) {
+      b.SpeedY = 0;
+    }
+    b.StepY = 0;
+    // Conveyors and springs act on landing only; from below or the side they
+    // are plain blocks.
+    if (kind == kConveyorLeft) {
+      b.SpeedX = static_cast<double>(Neg32(p.G.SpeedLimit));
+    } else if (kind == kConveyorRight) {
+      b.SpeedX = static_cast<double>(p.G.SpeedLimit);
+    } else if (kind == kSpring) {
+      b.SpeedY = -5.0;
+    }
+  } else if (b.StepY < 0) {
+    if (b.SpeedY < 0) {
+      b.SpeedY = 0;
+    }
+    b.StepY = 0;
+  }
+}
+
+void SolidStopHorizontal(TBall& b) {
+  if (b.StepX > 0) {
+    b.StepX = -1.0;
+    if (b.SpeedX > 0) {
+      b.SpeedX = 0;
+    }
+  } else if (b.StepX < 0) {
+    b.StepX = 1.0;
+    if (b.SpeedX < 0) {
+      b.SpeedX = 0;
+    }
+  }
+}
+
+void BreakBlock(Pass& p, Twall& w) {
+  w.Removed = true;
+  p.B.Life = p.B.Life + kBlockBonus;
+  p.Events.PlayEffect(0);
+}
+
+void VerticalEffect(Pass& p, Twall& w) {
+  TBall& b = p.B;
+  switch (w.Kind) {
+    case kSolid:
+    case kBouncer:
+    case kConveyorLeft:
+    case kConveyorRight:
+    case kSpring:
+      SolidStopVertical(p, w.Kind);
+      break;
+    case kWater:
+      b.OnGround = false;
+      p.Map.Gravity = kWaterGravity;
+      if (b.SpeedY > 0.8) {
+        b.SpeedY = 0.8;
+      }
+      if (b.SpeedY < -1.5) {
+        b.SpeedY = -1.5;
+      }
+      // A fresh press of Up is a new stroke; holding it does not swim on.
+      if (p.Keys.Up && p.G.UpHeldFrames < 2 && b.JumpTimer < 0) {
+        b.JumpTimer = 20;
+      }
+      break;
+    case kHeal:
+      w.Removed = true;
+      b.Life = kMostLife;
+      break;
+    case kBreakable:
+      if (IsFast(p)) {
+        BreakBlock(p, w);
+      } else {
+        SolidStopVertical(p, w.Kind);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void HorizontalEffect(Pass& p, Twall& w) {
+  TBall& b = p.B;
+  switch (w.Kind) {
+    case kSolid:
+    case kConveyorLeft:
+    case kConveyorRight:
+    case kSpring:
+      SolidStopHorizontal(b);
+      break;
+    case kWater:
+      b.OnGround = false;
+      if (b.SpeedX > 2.0) {
+        b.SpeedX = 2.0;
+      }
+      if (b.SpeedX < -2.0) {
+        b.SpeedX = -2.0;
+      }
+      break;
+    case kBouncer:
+      // Only a ball still moving the way it came in is turned, so a second
+      // bouncer in the same pass cannot turn it back.
+      if ((p.EnteredRightward && b.StepX > 0) || (!p.EnteredRightward && b.StepX < 0)) {
+        b.SpeedX = -b.SpeedX;
+        b.StepX = -b.StepX;
+      }
+      break;
+    case kBreakable:
+      if (IsFast(p)) {
+        BreakBlock(p, w);
+      } else {
+        SolidStopHorizontal(b);
+      }
+      break;
+    default:  // the heal item is taken from above or below only
+      break;
+  }
+}
+
+// Hurt and throw back; the throw-back happens even while the ball cannot be hurt.
+void HazardResponse(Pass& p) {
+  TBall& b = p.B;
+  HurtBall(p.G, p.Events);
+  if (b.StepY > 0) {
+    b.OnGround = true;
+    if (b.SpeedY > 0) {
+      b.SpeedY = -3.0;
+    }
+    b.StepY = 0;
+  }
+  if (b.StepY < 0) {
+    if (b.SpeedY < 0) {
+      b.SpeedY = 2.0;
+    }
+    b.StepY = 0;
+  }
+  if (b.StepX > 0) {
+    b.StepX = -1.0;
+    if (b.SpeedX > 0) {
+      b.SpeedX = -1.0;
+    }
+  } else if (b.StepX < 0) {
+    b.StepX = 1.0;
+    if (b.SpeedX < 0) {
+      b.SpeedX = 1.0;
+    }
+  }
+}
+
+}  // namespace
+
+void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
+  TMap& map = *g.CurrentMap;
+  TBall& b = map.Ball;
+  b.OnGround = false;
+  map.Gravity = g.LevelGravity;
+  Pass p{g, map, b, keys, events, b.StepX >= 0};
+
+  const int32_t bw = g.Pictures.Ball.Width;
+  const int32_t bh = g.Pictures.Ball.Height;
+
+  for (Twall& w : map.Walls) {
+    if (w.Removed || !PictureSizes::HasWallPicture(w.Kind)) {
+      continue;
+    }
+    const PictureSize size = g.Pictures.Wall[w.Kind];
+    // The ball is tested one frame of speed ahead of where this frame leaves
+    // it, from its fields as the walls before this one left them.
+    const int32_t px = TruncToInt32(static_cast<double>(b.X) + b.StepX + b.SpeedX / 5);
+    const int32_t py = TruncToInt32(static_cast<double>(b.Y) + b.StepY + b.SpeedY);
+
+    if (w.Kind == kHazard || w.Kind == kGoal) {
+      const Box wallBox{Add32(w.X, kInset), Add32(w.Y, kInset), Sub32(Add32(w.X, size.Width), kInset),
+                        Sub32(Add32(w.Y, size.Height), kInset)};
+      const Box ballBox{Add32(px, kInset), Add32(py, kInset), Sub32(Add32(px, bw), kInset),
+                        Sub32(Add32(py, bh), kInset)};
+      if (RectsOverlap(wallBox, ballBox)) {
+        if (w.Kind == kHazard) {
+          HazardResponse(p);
+        } else {
+          g.GameState = gsClear;
+        }
+      }
+      continue;
+    }
+
+    const Box wallBox{w.X, w.Y, Add32(w.X, size.Width), Sub32(Add32(w.Y, size.Height), kFootRows)};
+    const Box verticalBox{Add32(b.X, kSideInset), py, Sub32(Add32(b.X, bw), kSideInset), Add32(py, bh)};
+    if (RectsOverlap(verticalBox, wallBox)) {
+      VerticalEffect(p, w);
+    }
+    // A block broken or an item taken just now is gone for the second test.
+    if (w.Removed) {
+      continue;
+    }
+    const Box horizontalBox{Add32(px, kSideInset), b.Y, Sub32(Add32(px, bw), kSideInset), Add32(b.Y, bh)};
+    if (RectsOverlap(horizontalBox, wallBox)) {
+      HorizontalEffect(p, w);
+    }
+  }
+}
+
+}  // namespace zandolin

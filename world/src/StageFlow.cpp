@@ -1,0 +1,35 @@
+#include "zandolin/world/StageFlow.h"
+
+#include "zandolin/world/UMap.h"
+#include "zandolin/world/Wrap.h"
+
+namespace zandolin {
+
+int32_t NextStage(int32_t stageNo, int32_t stageCount) {
+  // stageCount > stageNo leaves room for the increment.
+  return stageCount > stageNo ? stageNo + 1 : 1;
+}
+
+bool GameOverFall(Globals& g, const DrawFieldFn& drawField) {
+  TBall& b = g.CurrentMap->Ball;
+  if (!b.DeathStarted) {
+    b.SpeedY = -10.0;
+    b.DeathStarted = true;
+  }
+  // Drawn steadily, without the blinking of invulnerability.
+  b.HurtTimer = -1;
+  b.SpeedY = b.SpeedY + 0.5;
+  b.StepY = b.StepY + b.SpeedY;
+  // StepX is what the last play frame left and is never cut here, so a
+  // leftward fraction walks the ball a pixel per frame and a rightward one
+  // does nothing.
+  b.X = TruncToInt32(static_cast<double>(b.X) + b.StepX);
+  b.Y = TruncToInt32(static_cast<double>(b.Y) + b.StepY);
+  if (drawField) {
+    drawField();
+  }
+  b.StepY = Frac(b.StepY);
+  return Sub32(b.Y, g.CameraY) > 600;
+}
+
+}  // namespace zandolin

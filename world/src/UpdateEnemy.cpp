@@ -1,0 +1,319 @@
+#include <cmath>
+#include <numbers>
+
+#include "zandolin/world/Collision.h"
+#include "zandolin/world/Enemies.h"
+#include "zandolin/world/PlayFrame.h"
+#include "zandolin/world/UMap.h"
+#include "zandolin/world/Wrap.h"
+
+namespace zandolin {
+namespace {
+
+enum EnemyKind : uint8_t {
+  kHopper = 1,
+  kWalker = 2,
+  kChaser = 3,
+  kDashChaser = 4,
+  kFlier = 5,
+  kPlatform = 6,
+  kCrusher = 7,
+};
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr int32_t kSideInset = 2;
+constexpr int32_t kFootRows = 7;
+constexpr double kCrushDamage = 2000.0;
+
+[[nodiscard]] bool IsFast(const Globals& g, const TBall& b) {
+  return std::fabs(b.SpeedX) > static_cast<double>(g.MaxSpeed);
+}
+
+// The movement rule runs under a guard. Doubles raise nothing by themselves,
+// so the guard watches for what would have been a floating-point fault: a
+// value that is not a finite number. Such a value is not stored and the rule
+// stops there; what it set before stays. With the fields as the game keeps
+// them (whole-pixel positions, steps cut to their fraction every frame) this
+// cannot happen in play; it keeps a corrupted enemy from spreading NaN.
+[[nodiscard]] bool Store(double& field, double value) {
+  if (!std::isfinite(value)) {
+    return false;
+  }
+  field = value;
+  return true;
+}
+
+[[nodiscard]] bool ChaseBall(const TBall& b, TEnemy& e, double speed) {
+  // ArcTan2(0, 0) is 0: a chaser sitting on the ball sets off to the right.
+  const double a = std::atan2(static_cast<double>(Sub32(b.Y, e.Y)), static_cast<double>(Sub32(b.X, e.X)));
+  return Store(e.StepX, speed * std::cos(a)) && Store(e.StepY, speed * std::sin(a));
+}
+
+[[nodiscard]] bool Walk(TEnemy& e, double step) {
+  return Store(e.StepX, e.Dir < 0 ? e.StepX - step : e.StepX + step);
+}
+
+[[nodiscard]] bool MovementRule(const Globals& g, const TBall& b, TEnemy& e) {
+  switch (e.Kind) {
+    case kHopper:
+      if (!Walk(e, 1.0)) {
+        return false;
+      }
+      // Landed was set by last frame's walls, so a hopper never rests.
+      if (e.Landed) {
+        e.Landed = false;
+        e.SpeedY = -5.0;
+      }
+      return true;
+    case kWalker:
+      return Walk(e, 1.5);
+    case kChaser:
+      return ChaseBall(b, e, 3.5);
+    case kDashChaser:
+      return IsFast(g, b) ? ChaseBall(b, e, 10.0) : true;
+    case kFlier:
+      return Store(e.StepX, 5 * std::cos(e.Heading)) && Store(e.StepY, 5 * std::sin(e.Heading));
+    case kPlatform:
+      return Walk(e, 2.0);
+    case kCrusher:
+      if (e.Mode < 0) {
+        if (!Store(e.SpeedY, e.SpeedY - 0.15)) {
+          return false;
+        }
+        if (e.SpeedY > 0) {
+          e.SpeedY = 0;
+        }
+      } else {
+        if (!Store(e.SpeedY, e.SpeedY + 0.15)) {
+          return false;
+        }
+        if (e.SpeedY < 0) {
+          e.SpeedY = 0;
+        }
+      }
+      if (e.Dir < Add32(e.Y, 50)) {
+        e.Mode = -1;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+void ContactWithBall(Globals& g, TEnemy& e, PictureSize es, int32_t qx, int32_t qy, FrameEvents& events) {
+  TBall& b = g.CurrentMap->Ball;
+  const int32_t bw = g.Pictures.Ball.Width;
+  const int32_t bh = g.Pictures.Ball.Height;
+  const Box verticalBox{Add32(b.X, kSideInset), qy, Sub32(Add32(b.X, bw), kSideInset), Add32(qy, bh)};
+  const Box horizontalBox{Add32(qx, kSideInset), b.Y, Sub32(Add32(qx, bw), kSideInset), Add32(b.Y, bh)};
+  const bool canBeDefeated = e.Kind == kHopper || e.Kind == kWalker;
+
+  const Box enemyBox{e.X, e.Y, Add32(e.X, es.Width), Sub32(Add32(e.Y, es.Height), kFootRows)};
+  if (RectsOverlap(verticalBox, enemyBox)) {
+    if (canBeDefeated && IsFast(g, b)) {
+      e.Removed = true;
+      events.PlayEffect(0);
+    }
+    if (e.Kind == kPlatform) {
+      // Only a ball coming down from outside lands; one already inside the
+      // platform passes through.
+      const Box presentBox{Add32(b.X, kSideInset), b.Y, Sub32(Add32(b.X, bw), kSideInset), Add32(b.Y, bh)};
+      if (b.StepY > 0 && !RectsOverlap(presentBox, enemyBox)) {
+        b.StepY = 0;
+        b.SpeedY = 0;
+        b.OnGround = true;
+      }
+    } else if (!e.Removed) {
+      HurtBall(g, events);
+    }
+  }
+  if (e.Kind != kPlatform && RectsOverlap(horizontalBox, enemyBox)) {
+    // Not guarded by Removed: a walker defeated by the vertical test plays
+    // its effect a second time here, as it always has.
+    if (canBeDefeated && IsFast(g, b)) {
+      e.Removed = true;
+      events.PlayEffect(0);
+    }
+    if (!e.Removed) {
+      HurtBall(g, events);
+    }
+  }
+}
+
+void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int32_t qy) {
+  TMap& map = *g.CurrentMap;
+  TBall& b = map.Ball;
+  const int32_t bw = g.Pictures.Ball.Width;
+  const int32_t bh = g.Pictures.Ball.Height;
+  const Box column{e.X, e.Y, Add32(e.X, es.Width), e.Dir};
+  const Box verticalBox{Add32(b.X, kSideInset), qy, Sub32(Add32(b.X, bw), kSideInset), Add32(qy, bh)};
+  if (RectsOverlap(verticalBox, column)) {
+    if (b.StepY < 0 && e.Dir < Add32(b.Y, 20)) {
+      b.StepY = 1.0;
+      b.SpeedY = 1.0;
+    } else if (b.StepY > e.StepY) {
+      b.StepY = e.StepY - 3.0;
+      b.SpeedY = e.StepY - 5.0;
+      b.OnGround = true;
+      // Every wall in the zone takes its full toll: two walls cost 4000.
+      const Box crushZone{e.X, Sub32(e.Y, 40), Add32(e.X, es.Width), e.Dir};
+      for (const Twall& w : map.Walls) {
+        if (w.Removed || !BlocksEnemies(w.Kind)) {
+          continue;
+        }
+        const PictureSize ws = g.Pictures.Wall[w.Kind];
+        if (RectsOverlap(crushZone, Box{w.X, w.Y, Add32(w.X, ws.Width), Add32(w.Y, ws.Height)})) {
+          b.Life = b.Life - kCrushDamage;
+        }
+      }
+    }
+    return;
+  }
+  const Box horizontalBox{Add32(qx, kSideInset), b.Y, Sub32(Add32(qx, bw), kSideInset), Add32(b.Y, bh)};
+  if (RectsOverlap(horizontalBox, column)) {
+    b.StepX = 0;
+    b.SpeedX = 0;
+  }
+}
+
+// The crusher's column against the walls: it only stops vertically, and a
+// tall rising column that reaches a ceiling turns to fall.
+void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
+  int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+  for (const Twall& w : g.CurrentMap->Walls) {
+    if (w.Removed || !BlocksEnemies(w.Kind)) {
+      continue;
+    }
+    const PictureSize ws = g.Pictures.Wall[w.Kind];
+    const Box wallBox{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
+    if (!RectsOverlap(Box{Add32(e.X, kSideInset), ey, Sub32(Add32(e.X, es.Width), kSideInset), e.Dir}, wallBox)) {
+      continue;
+    }
+    if (e.StepY > 0) {
+      e.Landed = true;
+      if (e.SpeedY > 0) {
+        e.SpeedY = 0;
+      }
+      e.StepY = 0;
+    } else if (e.StepY < 0) {
+      if (e.SpeedY < 0) {
+        e.SpeedY = 0;
+      }
+      e.StepY = 0;
+      if (e.Dir >= Add32(e.Y, 100) && e.Mode == -1 && Add32(w.Y, ws.Height) >= e.Y) {
+        e.Mode = 1;
+      }
+    }
+    ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+  }
+}
+
+void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
+  // The predicted position is computed afresh for every wall; it changes only
+  // when a wall changes a step, so it is recomputed just then.
+  int32_t ex = TruncToInt32(static_cast<double>(e.X) + e.StepX);
+  int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+  const int32_t left = Add32(e.X, kSideInset);
+  const int32_t right = Sub32(Add32(e.X, es.Width), kSideInset);
+  const int32_t bottom = Add32(e.Y, es.Height);
+  for (const Twall& w : g.CurrentMap->Walls) {
+    if (w.Removed || !BlocksEnemies(w.Kind)) {
+      continue;
+    }
+    const PictureSize ws = g.Pictures.Wall[w.Kind];
+    const Box wallBox{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
+    if (RectsOverlap(Box{left, ey, right, Add32(ey, es.Height)}, wallBox)) {
+      if (e.StepY > 0) {
+        e.Landed = true;
+        if (e.SpeedY > 0) {
+          e.SpeedY = 0;
+        }
+        e.StepY = 0;
+      }
+      if (e.StepY < 0) {
+        if (e.SpeedY < 0) {
+          e.SpeedY = 0;
+        }
+        e.StepY = 0;
+      }
+      // The flier mirrors on every touch, whichever way it was going.
+      if (e.Kind == kFlier) {
+        e.Heading = kTwoPi - e.Heading;
+      }
+      ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+    }
+    if (RectsOverlap(Box{Add32(ex, kSideInset), e.Y, Sub32(Add32(ex, es.Width), kSideInset), bottom}, wallBox)) {
+      if (e.StepX > 0) {
+        e.StepX = -1.0;
+        e.Dir = -1;
+      } else if (e.StepX < 0) {
+        e.StepX = 1.0;
+        e.Dir = 1;
+      }
+      if (e.Kind == kFlier) {
+        e.Heading = std::numbers::pi - e.Heading;
+      }
+      ex = TruncToInt32(static_cast<double>(e.X) + e.StepX);
+    }
+  }
+}
+
+}  // namespace
+
+void UpdateEnemy(Globals& g, TEnemy& e, FrameEvents& events) {
+  if (e.Removed) {
+    return;
+  }
+  TMap& map = *g.CurrentMap;
+  const TBall& b = map.Ball;
+
+  if (!MovementRule(g, b, e)) {
+    events.EnemyError = true;
+  }
+
+  // Every live enemy puts the level's gravity back, which also undoes the
+  // water gravity the ball's pass set earlier in the frame.
+  map.Gravity = g.LevelGravity;
+  e.Landed = false;
+
+  // A kind without a picture has no box; its rule above did nothing and its
+  // steps stay 0, so nothing below would move it either.
+  if (!PictureSizes::HasEnemyPicture(e.Kind)) {
+    return;
+  }
+  const PictureSize es = g.Pictures.Enemy[e.Kind];
+
+  if (e.Kind == kHopper || e.Kind == kWalker) {
+    e.SpeedY = e.SpeedY + map.Gravity;
+    if (e.SpeedY > g.MaxFall) {
+      e.SpeedY = g.MaxFall;
+    }
+    e.StepY = e.StepY + e.SpeedY;
+    e.StepY = e.StepY + 0.1;
+  } else if (e.Kind == kCrusher) {
+    e.StepY = e.StepY + e.SpeedY;
+  }
+
+  // Unlike the ball's own pass, no speed term in x.
+  const int32_t qx = TruncToInt32(static_cast<double>(b.X) + b.StepX);
+  const int32_t qy = TruncToInt32(static_cast<double>(b.Y) + b.StepY + b.SpeedY);
+
+  if (e.Kind == kCrusher) {
+    CrusherContact(g, e, es, qx, qy);
+    CrusherWalls(g, e, es);
+  } else {
+    ContactWithBall(g, e, es, qx, qy, events);
+    EnemyWalls(g, e, es);
+  }
+
+  if (e.Heading > kTwoPi) {
+    e.Heading = e.Heading - kTwoPi;
+  }
+
+  // The step alone is truncated, so an enemy moves exactly the whole part of
+  // its step either way (the ball truncates the sum instead).
+  e.X = Add32(e.X, TruncToInt32(e.StepX));
+  e.Y = Add32(e.Y, TruncToInt32(e.StepY));
+}
+
+}  // namespace zandolin
