@@ -1,13 +1,217 @@
 #include "zandolin/world/LevelLoader.h"
 
-namespace zandolin {
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
-// Placeholder until the level reader lands.
+#include "LevelText.h"
+#include "zandolin/world/Wrap.h"
+
+namespace zandolin {
+namespace {
+
+using leveltext::ParseInteger;
+using leveltext::SplitFields;
+using leveltext::SplitLines;
+
+// Walls start on this line of the map file (counted from 0), enemies on line
+// 1 of the enemy file.
+constexpr std::size_t kFirstWallLine = 18;
+constexpr std::size_t kFirstEnemyLine = 1;
+constexpr std::size_t kObjectFields = 3;
+constexpr int32_t kCrusherKind = 7;
+constexpr std::size_t kShownTextLimit = 40;
+
+// The map file's parameter lines in the order they are read; a failure stops
+// the reading there, so the order decides which parameters a bad file leaves
+// changed.
+struct ParameterLine {
+  std::size_t Index;
+  const char* Meaning;
+  void (*Apply)(Globals& g, TMap& map, int32_t value);
+};
+
+constexpr std::array<ParameterLine, 9> kParameterLines{{
+    {1, "LevelGravity * 100",
+     [](Globals& g, TMap&, int32_t v) { g.LevelGravity = static_cast<double>(v) / 100.0; }},
+    {3, "JumpPower * 10",
+     [](Globals& g, TMap& map, int32_t v) {
+       g.JumpPower = static_cast<double>(v) / 10.0;
+       map.Gravity = g.LevelGravity;
+     }},
+    {5, "Damage", [](Globals& g, TMap&, int32_t v) { g.Damage = v; }},
+    {7, "Accel * 100", [](Globals& g, TMap&, int32_t v) { g.Accel = static_cast<double>(v) / 100.0; }},
+    {9, "MaxSpeed", [](Globals& g, TMap&, int32_t v) { g.MaxSpeed = v; }},
+    {11, "the ball's start X", [](Globals&, TMap& map, int32_t v) { map.Ball.X = v; }},
+    {12, "the ball's start Y", [](Globals&, TMap& map, int32_t v) { map.Ball.Y = v; }},
+    {14, "MaxFall * 100", [](Globals& g, TMap&, int32_t v) { g.MaxFall = static_cast<double>(v) / 100.0; }},
+    {16, "LifeDrain * 10",
+     [](Globals& g, TMap&, int32_t v) { g.LifeDrain = static_cast<double>(v) / 10.0; }},
+}};
+
+// Text of the file as it goes into a message: bytes outside printable ASCII
+// (tabs, Shift-JIS) are escaped so the terminal shows what is really there.
+std::string Shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown = "'";
+  std::size_t count = 0;
+  for (const char c : text) {
+    if (count++ == kShownTextLimit) {
+      shown += "...";
+      break;
+    }
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code < 127) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kHex[code >> 4U];
+      shown += kHex[code & 0xFU];
+    }
+  }
+  shown += "'";
+  return shown;
+}
+
+LevelLoadError ErrorAt(const std::string& file, std::size_t index, std::string reason) {
+  return LevelLoadError{file, static_cast<int>(index + 1), std::move(reason)};
+}
+
+// X, Y and the raw kind number of one object line.
+struct ObjectFields {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t KindNumber = 0;
+};
+
+// A quoted field is taken by its content: "100" in quotes is 100, and an
+// unterminated quote simply runs to the end of the line. Level editors that
+// quote every field thus still load; the content obeys the integer rule like
+// any other field, so a quoted " 7" is 7 and a quoted "7 " is not.
+std::optional<LevelLoadError> ReadObject(const std::string& file, std::size_t index, std::string_view line,
+                                         ObjectFields& out) {
+  const std::vector<std::string> fields = SplitFields(line, kObjectFields);
+  if (fields.empty()) {
+    return ErrorAt(file, index, "object line is empty (X, Y, Kind expected)");
+  }
+  if (fields.size() < kObjectFields) {
+    return ErrorAt(file, index,
+                   "object line has only " + std::to_string(fields.size()) +
+                       (fields.size() == 1 ? " field" : " fields") + " (X, Y, Kind expected)");
+  }
+  std::array<int32_t, kObjectFields> values{};
+  for (std::size_t f = 0; f < kObjectFields; ++f) {
+    const auto value = ParseInteger(fields[f]);
+    if (!value) {
+      const std::string which = "field " + std::to_string(f + 1);
+      return ErrorAt(file, index,
+                     fields[f].empty() ? which + " is empty" : which + " " + Shown(fields[f]) + " is not an integer");
+    }
+    values[f] = *value;
+  }
+  out = ObjectFields{values[0], values[1], values[2]};
+  return std::nullopt;
+}
+
+// Kind keeps the low 8 bits of its number: 257 is kind 1.
+uint8_t KindOf(int32_t number) noexcept { return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU); }
+
+std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& map) {
+  const std::string file = "Map" + std::to_string(g.StageNo) + ".txt";
+  const std::optional<std::string> text = files.Read(file);
+  if (!text) {
+    return LevelLoadError{file, 0, "file not found"};
+  }
+  const std::vector<std::string_view> lines = SplitLines(*text);
+
+  for (const ParameterLine& p : kParameterLines) {
+    if (p.Index >= lines.size()) {
+      return ErrorAt(file, p.Index,
+                     std::string("missing line (") + p.Meaning + "); the file has only " +
+                         std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines"));
+    }
+    const auto value = ParseInteger(lines[p.Index]);
+    if (!value) {
+      return ErrorAt(file, p.Index, Shown(lines[p.Index]) + " is not an integer (" + p.Meaning + ")");
+    }
+    p.Apply(g, map, *value);
+  }
+
+  if (lines.size() < kFirstWallLine) {
+    return LevelLoadError{file, 0,
+                          "the file has " + std::to_string(lines.size()) + " lines; it needs at least " +
+                              std::to_string(kFirstWallLine) + " (walls start on line " +
+                              std::to_string(kFirstWallLine + 1) + ")"};
+  }
+  map.Walls.reserve(lines.size() - kFirstWallLine);
+  for (std::size_t i = kFirstWallLine; i < lines.size(); ++i) {
+    ObjectFields fields;
+    if (auto error = ReadObject(file, i, lines[i], fields)) {
+      return error;
+    }
+    Twall& wall = map.Walls.emplace_back();
+    wall.X = fields.X;
+    wall.Y = fields.Y;
+    wall.Kind = KindOf(fields.KindNumber);
+  }
+  return std::nullopt;
+}
+
+std::optional<LevelLoadError> ReadEnemyFile(Globals& g, FileSource& files, TMap& map) {
+  const std::string file = "Enemy" + std::to_string(g.StageNo) + ".txt";
+  const std::optional<std::string> text = files.Read(file);
+  if (!text) {
+    return LevelLoadError{file, 0, "file not found"};
+  }
+  const std::vector<std::string_view> lines = SplitLines(*text);
+  if (lines.empty()) {
+    return LevelLoadError{file, 0, "enemy file is empty (line 1 is a heading, enemies start on line 2)"};
+  }
+  map.Enemies.reserve(lines.size() - kFirstEnemyLine);
+  for (std::size_t i = kFirstEnemyLine; i < lines.size(); ++i) {
+    ObjectFields fields;
+    if (auto error = ReadObject(file, i, lines[i], fields)) {
+      return error;
+    }
+    TEnemy& enemy = map.Enemies.emplace_back();
+    enemy.X = fields.X;
+    enemy.Y = fields.Y;
+    enemy.Kind = KindOf(fields.KindNumber);
+    // The crusher rests with its lower edge here; the kind is tested after
+    // the modulo, so 263 is a crusher too.
+    if (enemy.Kind == kCrusherKind) {
+      enemy.Dir = Add32(enemy.Y, g.Pictures.Enemy[kCrusherKind].Height);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 LevelBuild BuildLevel(Globals& g, FileSource& files) {
-  (void)files;
   LevelBuild build{std::make_unique<TMap>(), std::nullopt};
+  TMap& map = *build.Map;
+  build.Error = ReadMapFile(g, files, map);
+  if (!build.Error) {
+    build.Error = ReadEnemyFile(g, files, map);
+  }
+
+  // Placed even after a failure, from whatever start the ball got. The
+  // camera keeps three quarters of its old offset from the target, so it
+  // starts near where the previous level's camera stood.
+  const int32_t targetX = Sub32(map.Ball.X, ClientWidth / 2);
+  g.CameraX = Add32(g.CameraX, Div32(Sub32(targetX, g.CameraX), 4));
+  g.CameraY = Sub32(map.Ball.Y, ClientHeight / 2);
   g.UpHeldFrames = 0;
   return build;
+}
+
+std::string DescribeLevelLoadError(const LevelLoadError& error) {
+  if (error.Line > 0) {
+    return error.File + " line " + std::to_string(error.Line) + ": " + error.Reason;
+  }
+  return error.File + ": " + error.Reason;
 }
 
 int32_t CountStages(FileSource& files) {

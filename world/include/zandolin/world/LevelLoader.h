@@ -2,6 +2,7 @@
 // Building a level (TMap) of the stage Globals::StageNo from its map and enemy
 // files, with the level parameters, the camera and UpHeldFrames set.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ struct LevelBuild {
 // level parameters, places the camera (also after a failure) and clears
 // UpHeldFrames. Picture sizes come from g.Pictures (kind 7's height for Dir).
 [[nodiscard]] LevelBuild BuildLevel(Globals& g, FileSource& files);
+
+// One line for the stage maker, e.g. "Map3.txt line 6: 'abc' is not an
+// integer (Damage)" or "Enemy2.txt: file not found".
+[[nodiscard]] std::string DescribeLevelLoadError(const LevelLoadError& error);
 
 // The stage-count scan of start-up: 1 plus the unbroken run of "map2.txt",
 // "map3.txt", ... that exist.
