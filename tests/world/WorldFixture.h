@@ -1,0 +1,67 @@
+#pragma once
+// A tiny hand-built level for the rule tests: every picture 32 x 32 except the
+// crusher's 32 x 120 column, no gravity, no life drain, and the game playing.
+
+#include <memory>
+
+#include "zandolin/world/UDefs.h"
+#include "zandolin/world/UMap.h"
+
+namespace zandolin::testing {
+
+struct World {
+  Globals g;
+  FrameEvents events;
+
+  World() {
+    g.CurrentMap = std::make_unique<TMap>();
+    g.Pictures.Ball = {32, 32};
+    for (auto& size : g.Pictures.Wall) {
+      size = {32, 32};
+    }
+    for (auto& size : g.Pictures.Enemy) {
+      size = {32, 32};
+    }
+    g.Pictures.Enemy[7] = {32, 120};
+    g.LevelGravity = 0.0;
+    g.JumpPower = 9.0;
+    g.Damage = 50;
+    g.Accel = 0.5;
+    g.MaxSpeed = 10;
+    g.SpeedLimit = 10;
+    g.MaxFall = 8.0;
+    g.LifeDrain = 0.0;
+    g.GameState = gsPlay;
+  }
+
+  TMap& Map() { return *g.CurrentMap; }
+  TBall& Ball() { return g.CurrentMap->Ball; }
+
+  // Returns the index: references into the vectors do not survive the next add.
+  size_t AddWall(int32_t x, int32_t y, uint8_t kind) {
+    Twall w;
+    w.X = x;
+    w.Y = y;
+    w.Kind = kind;
+    Map().Walls.push_back(w);
+    return Map().Walls.size() - 1;
+  }
+
+  // As the level reader does: a crusher's bottom line is its foot at rest.
+  size_t AddEnemy(int32_t x, int32_t y, uint8_t kind) {
+    TEnemy e;
+    e.X = x;
+    e.Y = y;
+    e.Kind = kind;
+    if (kind == 7) {
+      e.Dir = y + g.Pictures.Enemy[7].Height;
+    }
+    Map().Enemies.push_back(e);
+    return Map().Enemies.size() - 1;
+  }
+
+  Twall& Wall(size_t i) { return Map().Walls[i]; }
+  TEnemy& Enemy(size_t i) { return Map().Enemies[i]; }
+};
+
+}  // namespace zandolin::testing
