@@ -25,8 +25,9 @@ class MemoryFiles : public FileSource {
 void BM_BuildLevel(benchmark::State& state) {
   const auto walls = static_cast<int>(state.range(0));
   MemoryFiles files;
-  std::string map = "gravity\r\n25\r\njump\r\n45\r\ndamage\r\n10\r\naccel\r\n7\r\nmax speed\r\n12\r\n"
-                    "ball\r\n1000\r\n500\r\nmax fall\r\n800\r\ndrain\r\n-3\r\nwalls\r\n";
+  std::string map =
+      "gravity\r\n25\r\njump\r\n45\r\ndamage\r\n10\r\naccel\r\n7\r\nmax speed\r\n12\r\n"
+      "ball\r\n1000\r\n500\r\nmax fall\r\n800\r\ndrain\r\n-3\r\nwalls\r\n";
   for (int i = 0; i < walls; ++i) {
     map += std::to_string((i % 400) * 32) + ", " + std::to_string((i / 400) * 32) + ", " +
            std::to_string(i % 10 + 1) + "\r\n";

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 
 // Only ASCII letters fold: every name the game uses is ASCII, and folding
 // other bytes would depend on an encoding the files never declared.

@@ -1,5 +1,3 @@
-#include "zandolin/platform/GameFiles.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>  // mkdtemp
 #include <unistd.h>  // chdir
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "zandolin/platform/GameFiles.h"
 #include "zandolin/world/LevelLoader.h"
 
 namespace zandolin::platform {
@@ -55,16 +54,11 @@ TEST_F(GameFilesTest, GameNamesFindFilesWhateverTheirCase) {
     const char* Path;  // nothing found when null
   };
   const Case cases[] = {
-      {"pic\\E1.bmp", "Pic/e1.BMP"},
-      {"PIC\\e1.bmp", "Pic/e1.BMP"},
-      {"pic/E1.bmp", "Pic/e1.BMP"},
-      {"pic\\\\E1.bmp", "Pic/e1.BMP"},
-      {".\\pic\\E1.bmp", "Pic/e1.BMP"},
-      {"wave\\S0.wav", "wave/S0.wav"},
-      {"Map3.txt", "map3.txt"},
-      {"enemy2.txt", "Enemy2.TXT"},
-      {"pic\\E2.bmp", nullptr},
-      {"E1.bmp", nullptr},
+      {"pic\\E1.bmp", "Pic/e1.BMP"},    {"PIC\\e1.bmp", "Pic/e1.BMP"},
+      {"pic/E1.bmp", "Pic/e1.BMP"},     {"pic\\\\E1.bmp", "Pic/e1.BMP"},
+      {".\\pic\\E1.bmp", "Pic/e1.BMP"}, {"wave\\S0.wav", "wave/S0.wav"},
+      {"Map3.txt", "map3.txt"},         {"enemy2.txt", "Enemy2.TXT"},
+      {"pic\\E2.bmp", nullptr},         {"E1.bmp", nullptr},
       {"pic\\E1.bmp\\x", nullptr},
   };
   for (const auto& c : cases) {
@@ -115,10 +109,10 @@ TEST_F(GameFilesTest, NamesThatLeaveTheCurrentDirectoryAreRefused) {
   Write("Map1.txt", "top");
   fs::current_path("inner");
   const std::string outside = (root_ / "Map1.txt").string();
-  for (const std::string& name : {std::string("..\\Map1.txt"), std::string("../Map1.txt"),
-                                 std::string("x\\..\\..\\Map1.txt"), outside, std::string("\\Map1.txt"),
-                                 std::string("C:\\Map1.txt"), std::string("C:Map1.txt"), std::string(""),
-                                 std::string("Map1.txt\0x", 10)}) {
+  for (const std::string& name :
+       {std::string("..\\Map1.txt"), std::string("../Map1.txt"), std::string("x\\..\\..\\Map1.txt"), outside,
+        std::string("\\Map1.txt"), std::string("C:\\Map1.txt"), std::string("C:Map1.txt"), std::string(""),
+        std::string("Map1.txt\0x", 10)}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(ResolvePath(name));
     EXPECT_FALSE(files.Exists(name));

@@ -1,5 +1,3 @@
-#include "zandolin/world/LevelLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "zandolin/world/LevelLoader.h"
 
 namespace zandolin {
 namespace {
@@ -46,8 +46,8 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view eo
 // The 18 head lines of a map file; the unread lines carry labels as stage
 // makers write them.
 std::vector<std::string> MapHead() {
-  return {"gravity", "25",  "jump",    "45",  "damage", "10", "accel", "7",   "max speed",
-          "12",      "ball", "1000",   "500", "max fall", "800", "drain", "-3", "walls"};
+  return {"gravity", "25",   "jump", "45",  "damage",   "10",  "accel", "7",  "max speed",
+          "12",      "ball", "1000", "500", "max fall", "800", "drain", "-3", "walls"};
 }
 
 class LevelLoaderTest : public ::testing::Test {
@@ -172,7 +172,8 @@ TEST_F(LevelLoaderTest, ParameterLineIntegerRule) {
       ASSERT_TRUE(build.Error);
       EXPECT_EQ(build.Error->File, "Map1.txt");
       EXPECT_EQ(build.Error->Line, 6);
-      EXPECT_NE(build.Error->Reason.find("is not an integer (Damage)"), std::string::npos) << build.Error->Reason;
+      EXPECT_NE(build.Error->Reason.find("is not an integer (Damage)"), std::string::npos)
+          << build.Error->Reason;
       EXPECT_EQ(g.Damage, 12345);
     }
   }
@@ -201,8 +202,8 @@ TEST_F(LevelLoaderTest, ObjectLineFieldRule) {
       {"100,200,3 garbage \"", F{100, 200, 3}},
       {"\"100\",\"200\",\"3\"", F{100, 200, 3}},
       {"\" 100\",200,3", F{100, 200, 3}},
-      {"100,200,\"3", F{100, 200, 3}},      // an unterminated quote runs to the line's end
-      {"\"100\"200,3", F{100, 200, 3}},     // the field ends at its closing quote
+      {"100,200,\"3", F{100, 200, 3}},   // an unterminated quote runs to the line's end
+      {"\"100\"200,3", F{100, 200, 3}},  // the field ends at its closing quote
       {"\"100 , 200\",200,3", std::nullopt, "field 1 '100 , 200' is not an integer"},
       {"\"1\"\",2\",200,3", std::nullopt, "field 1 '1\",2' is not an integer"},
       {"\"100,200,3", std::nullopt, "only 1 field"},
@@ -272,7 +273,8 @@ TEST_F(LevelLoaderTest, LineEndingsAndTheEndOfTheText) {
     mixed += eols[i % 3];
   }
   std::string cutAtLine11 = JoinLines(std::vector<std::string>(head.begin(), head.begin() + 11), "\n");
-  cutAtLine11 += std::string(1, '\0') + JoinLines(std::vector<std::string>(head.begin() + 11, head.end()), "\n");
+  cutAtLine11 +=
+      std::string(1, '\0') + JoinLines(std::vector<std::string>(head.begin() + 11, head.end()), "\n");
 
   const LineEndingCase cases[] = {
       {"CR LF", withWall("\r\n", false), 1},
@@ -420,13 +422,14 @@ TEST_F(LevelLoaderTest, CameraKeepsThreeQuartersOfItsOffset) {
   const CameraCase cases[] = {
       {0, 1000, 500, 150, 200},
       {0, 0, 0, -100, -300},
-      {0, 399, 300, 0, 0},      // -1 div 4 truncates to 0, not -1
+      {0, 399, 300, 0, 0},  // -1 div 4 truncates to 0, not -1
       {0, 396, 300, -1, 0},
       {1000, 1000, 300, 900, 0},
       {kMax, kMin, kMin, 2147483548, 2147483348},  // every step wraps: kMin - 400 - kMax is -399
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "camera " << c.CameraXBefore << ", ball " << c.BallX << "," << c.BallY);
+    SCOPED_TRACE(testing::Message() << "camera " << c.CameraXBefore << ", ball " << c.BallX << ","
+                                    << c.BallY);
     g.CameraX = c.CameraXBefore;
     g.CameraY = 12345;
     mapLines[11] = std::to_string(c.BallX);

@@ -46,8 +46,7 @@ constexpr std::array<ParameterLine, 9> kParameterLines{{
     {11, "the ball's start X", [](Globals&, TMap& map, int32_t v) { map.Ball.X = v; }},
     {12, "the ball's start Y", [](Globals&, TMap& map, int32_t v) { map.Ball.Y = v; }},
     {14, "MaxFall * 100", [](Globals& g, TMap&, int32_t v) { g.MaxFall = static_cast<double>(v) / 100.0; }},
-    {16, "LifeDrain * 10",
-     [](Globals& g, TMap&, int32_t v) { g.LifeDrain = static_cast<double>(v) / 10.0; }},
+    {16, "LifeDrain * 10", [](Globals& g, TMap&, int32_t v) { g.LifeDrain = static_cast<double>(v) / 10.0; }},
 }};
 
 // Text of the file as it goes into a message: bytes outside printable ASCII
@@ -105,8 +104,9 @@ std::optional<LevelLoadError> ReadObject(const std::string& file, std::size_t in
     const auto value = ParseInteger(fields[f]);
     if (!value) {
       const std::string which = "field " + std::to_string(f + 1);
-      return ErrorAt(file, index,
-                     fields[f].empty() ? which + " is empty" : which + " " + Shown(fields[f]) + " is not an integer");
+      return ErrorAt(
+          file, index,
+          fields[f].empty() ? which + " is empty" : which + " " + Shown(fields[f]) + " is not an integer");
     }
     values[f] = *value;
   }
@@ -115,7 +115,9 @@ std::optional<LevelLoadError> ReadObject(const std::string& file, std::size_t in
 }
 
 // Kind keeps the low 8 bits of its number: 257 is kind 1.
-uint8_t KindOf(int32_t number) noexcept { return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU); }
+uint8_t KindOf(int32_t number) noexcept {
+  return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU);
+}
 
 std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& map) {
   const std::string file = "Map" + std::to_string(g.StageNo) + ".txt";

@@ -23,7 +23,7 @@ struct LevelLoadError {
 };
 
 struct LevelBuild {
-  std::unique_ptr<TMap> Map;          // always set, partly built on failure
+  std::unique_ptr<TMap> Map;            // always set, partly built on failure
   std::optional<LevelLoadError> Error;  // set when the load failed
 };
 
