@@ -1,8 +1,32 @@
+// The program entry: options, then the game.
+
+#include <SDL.h>
+
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zandolin/shell/Options.h"
+#include "zandolin/shell/Runner.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::puts("Zandolin " ZANDOLIN_VERSION);
-  return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto options = zandolin::shell::ParseOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "zandolin: %s\n\n%s", error.c_str(), zandolin::shell::UsageText().c_str());
+    return zandolin::shell::kExitBadInput;
+  }
+  if (options->Help) {
+    std::fputs(zandolin::shell::UsageText().c_str(), stdout);
+    return zandolin::shell::kExitOk;
+  }
+  if (options->Version) {
+    std::puts("Zandolin " ZANDOLIN_VERSION);
+    return zandolin::shell::kExitOk;
+  }
+  const int status = zandolin::shell::RunGame(*options);
+  // Everything of ours is gone by now; what is left is SDL's own.
+  SDL_Quit();
+  return status;
 }

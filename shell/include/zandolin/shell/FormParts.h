@@ -1,0 +1,45 @@
+#pragma once
+// The things on the main form as the form's code uses them: its window and
+// everything that shows and sounds. The program wires in the platform window
+// and the presentation; tests wire in stand-ins that record the calls.
+
+#include <cstdint>
+#include <string>
+
+#include "zandolin/world/UDefs.h"
+
+namespace zandolin::shell {
+
+// A picture or sound file that could not be used: the game's name for it and
+// plain words for the reason.
+struct PartFailure {
+  std::string File;
+  std::string Reason;
+};
+
+class FormWindow {
+ public:
+  virtual ~FormWindow() = default;
+  // InitWindowMode: from here on the window is on the screen.
+  virtual void InitWindowMode() = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  // ShowMessage: modal, returns when the player has dismissed it.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+class FormPresenter {
+ public:
+  virtual ~FormPresenter() = default;
+  // TTitleMenu construction and destruction.
+  [[nodiscard]] virtual bool CreateTitleMenu(PartFailure& failure) = 0;
+  virtual void FreeTitleMenu() = 0;
+  [[nodiscard]] virtual bool LoadEffects(PartFailure& failure) = 0;
+  [[nodiscard]] virtual bool LoadPictures(PictureSizes& pictures, PartFailure& failure) = 0;
+  virtual void DrawField(const Globals& g) = 0;
+  virtual void DrawTitle(const Globals& g) = 0;
+  virtual void PlayEffect(int32_t n) = 0;
+  virtual void ShowWindow(const Globals& g) = 0;
+  virtual void Release() = 0;
+};
+
+}  // namespace zandolin::shell

@@ -1,0 +1,35 @@
+#pragma once
+// The command line. Without options the game runs as it always has; the
+// others drive it for tests, benchmarks and recordings.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zandolin::shell {
+
+struct ScreenshotRequest {
+  int64_t Frame = 0;
+  std::string Path;
+};
+
+struct RunOptions {
+  std::string DataDir;     // --data: changed into before anything is opened
+  bool Headless = false;   // --headless
+  std::string ReplayFile;  // --replay
+  std::string RecordFile;  // --record
+  std::string DumpFile;    // --dump
+  std::optional<int64_t> Frames;  // --frames: stop after this frame
+  std::vector<ScreenshotRequest> Screenshots;
+  bool Help = false;
+  bool Version = false;
+};
+
+// args without the program name. Nothing, with error set, for a command line
+// that cannot be followed.
+[[nodiscard]] std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+[[nodiscard]] std::string UsageText();
+
+}  // namespace zandolin::shell

@@ -1,0 +1,107 @@
+#pragma once
+// The main form TForm1: start-up and release, the key handlers, the idle
+// handler that paces the frames, and one routine per game state.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "zandolin/platform/Desktop.h"
+#include "zandolin/platform/KeyEvent.h"
+#include "zandolin/platform/KeyboardState.h"
+#include "zandolin/shell/FormParts.h"
+#include "zandolin/world/FileSource.h"
+#include "zandolin/world/LevelLoader.h"
+#include "zandolin/world/UDefs.h"
+
+namespace zandolin::shell {
+
+inline constexpr int32_t kFrameMs = 33;
+inline constexpr const char* kEnemyErrorCaption = "エラー発生";
+
+// How the program ends, from the most ordinary to the most severe.
+enum class Ending : uint8_t {
+  Running,
+  Closed,          // the window was closed: exit status 0
+  FailureMessage,  // a failure message was shown, then the window closed
+  Halted,          // a picture could not be loaded: ended at once, no message
+};
+
+struct IdleResult {
+  bool FrameRan = false;
+  // When no frame ran: milliseconds until the next one is due.
+  int32_t MsUntilDue = 0;
+};
+
+struct FormParts {
+  FormWindow& Window;
+  FormPresenter& Presenter;
+  FileSource& Files;
+  platform::MillisecondClock& Clock;
+  platform::Desktop& Desktop;
+};
+
+class TForm1 {
+ public:
+  explicit TForm1(const FormParts& parts);
+
+  // The game's program-wide state.
+  Globals Game;
+  // Nominal clock time of the last frame; the next is due 33 ms later.
+  int32_t LastFrameTime = 0;
+  std::string Caption = "Zandolin";
+  // The keys that are down, for the steering (GetKeyState).
+  platform::KeyboardState Keyboard;
+  // What the latest frame asked for (effects, the enemy error).
+  FrameEvents Events;
+  // Frames run so far; the first frame is frame 1.
+  int64_t FrameCount = 0;
+
+  // Called with the number of the frame about to run, before its state
+  // routine, and with the same number once the frame has ended. Events handed
+  // to HandleKey from OnFrameStart are seen by that frame.
+  std::function<void(int64_t)> OnFrameStart;
+  std::function<void(int64_t)> OnFrameEnd;
+
+  void FormCreate();
+  void FormClose();
+
+  // A key event from the window (or a replay): the key table, then
+  // FormKeyDown or FormKeyUp.
+  void HandleKey(const platform::KeyEvent& event);
+  void FormKeyDown(int32_t key);
+  void FormKeyUp(int32_t key);
+
+  // One idle call: runs the frame that is due, if one is.
+  IdleResult ApplicationEvents1Idle();
+
+  // Close: no further frame starts and no further start-up step runs.
+  void Close();
+  [[nodiscard]] bool CloseRequested() const { return closeRequested_; }
+  [[nodiscard]] Ending HowEnded() const { return ending_; }
+
+  void PlayFrame();
+  void TitleFrame();
+  void ClearFrame();
+  void PauseFrame();
+  void GameOverFrame();
+  void DrawField();
+
+ private:
+  void SetCaption(const std::string& caption);
+  void RebuildLevel();
+  [[nodiscard]] bool CreateTitleMenu();
+  void FailWithMessage(const std::string& message, const std::string& detail);
+  void Halt(const PartFailure& failure);
+
+  FormParts parts_;
+  bool closeRequested_ = false;
+  bool released_ = false;
+  Ending ending_ = Ending::Running;
+};
+
+// Keeps the cursor inside the window's outer rectangle, ends included: four
+// tests on the position read once, each moving one coordinate.
+void ConfineCursor(platform::Desktop& desktop);
+
+}  // namespace zandolin::shell

@@ -1,0 +1,124 @@
+#include "zandolin/shell/Options.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace zandolin::shell {
+
+namespace {
+
+bool ParseCount(const std::string& text, int64_t& value) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  RunOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (name.rfind("--", 0) == 0) {
+      if (const size_t eq = name.find('='); eq != std::string::npos) {
+        inlineValue = name.substr(eq + 1);
+        name.resize(eq);
+      }
+    }
+    auto value = [&](std::string& out) {
+      if (inlineValue) {
+        out = *inlineValue;
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto noValue = [&] {
+      if (inlineValue) {
+        error = name + " takes no value";
+        return false;
+      }
+      return true;
+    };
+
+    std::string v;
+    if (name == "--help" || name == "-h") {
+      if (!noValue()) return std::nullopt;
+      o.Help = true;
+    } else if (name == "--version") {
+      if (!noValue()) return std::nullopt;
+      o.Version = true;
+    } else if (name == "--headless") {
+      if (!noValue()) return std::nullopt;
+      o.Headless = true;
+    } else if (name == "--data") {
+      if (!value(o.DataDir)) return std::nullopt;
+      if (o.DataDir.empty()) {
+        error = "--data needs a folder";
+        return std::nullopt;
+      }
+    } else if (name == "--replay") {
+      if (!value(o.ReplayFile)) return std::nullopt;
+    } else if (name == "--record") {
+      if (!value(o.RecordFile)) return std::nullopt;
+    } else if (name == "--dump") {
+      if (!value(o.DumpFile)) return std::nullopt;
+    } else if (name == "--frames") {
+      if (!value(v)) return std::nullopt;
+      int64_t n = 0;
+      if (!ParseCount(v, n)) {
+        error = "--frames needs a whole number of frames, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.Frames = n;
+    } else if (name == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      const size_t colon = v.find(':');
+      ScreenshotRequest shot;
+      if (colon == std::string::npos || !ParseCount(v.substr(0, colon), shot.Frame) || shot.Frame < 1 ||
+          colon + 1 == v.size()) {
+        error = "--screenshot needs FRAME:PATH.png with a frame from 1, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      shot.Path = v.substr(colon + 1);
+      o.Screenshots.push_back(shot);
+    } else {
+      error = "unknown option \"" + args[i] + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string UsageText() {
+  return "Usage: zandolin [options]\n"
+         "\n"
+         "Without options the game opens its window and runs on the files in the\n"
+         "current folder.\n"
+         "\n"
+         "  --data DIR              change into DIR before anything is opened\n"
+         "  --headless              no window, no display, no sound; frames run back\n"
+         "                          to back on a clock that advances 33 ms a frame\n"
+         "  --replay FILE           key input from FILE, one event a line:\n"
+         "                          <frame> <down|up|repeat> <key>, key one of left,\n"
+         "                          right, up, space, enter or a virtual-key code\n"
+         "  --record FILE           write every key event of the session to FILE\n"
+         "  --frames N              stop after frame N\n"
+         "  --dump FILE             the state after every frame, one JSON object a line\n"
+         "  --screenshot F:PATH.png after frame F, write what the window shows (repeatable)\n"
+         "  --help                  this text\n"
+         "  --version               the program's version\n"
+         "\n"
+         "Exit status: 0 closed or stopped, 1 after a failure message, 2 bad command\n"
+         "line or replay file or a file of these options that cannot be used,\n"
+         "3 a picture or the display could not be used.\n";
+}
+
+}  // namespace zandolin::shell

@@ -1,2 +1,0 @@
-// Shell sources land here.
-namespace zandolin::shell {}

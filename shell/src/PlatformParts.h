@@ -1,0 +1,56 @@
+#pragma once
+// The form's parts on the real platform window and the presentation.
+
+#include "zandolin/platform/MainWindow.h"
+#include "zandolin/presentation/Presenter.h"
+#include "zandolin/shell/FormParts.h"
+#include "zandolin/world/FileSource.h"
+
+namespace zandolin::shell {
+
+class WindowPart final : public FormWindow {
+ public:
+  explicit WindowPart(platform::MainWindow& window) : window_(window) {}
+  void InitWindowMode() override { window_.Show(); }
+  void SetCaption(const std::string& caption) override { window_.SetCaption(caption); }
+  void ShowMessage(const std::string& text) override { window_.ShowMessage(text); }
+
+ private:
+  platform::MainWindow& window_;
+};
+
+class PresenterPart final : public FormPresenter {
+ public:
+  PresenterPart(presentation::Presenter& presenter, FileSource& files) : presenter_(presenter), files_(files) {}
+
+  bool CreateTitleMenu(PartFailure& failure) override {
+    presentation::LoadFailure f;
+    return Report(presenter_.CreateTitleMenu(files_, f), f, failure);
+  }
+  void FreeTitleMenu() override { presenter_.FreeTitleMenu(); }
+  bool LoadEffects(PartFailure& failure) override {
+    presentation::LoadFailure f;
+    return Report(presenter_.LoadEffects(files_, f), f, failure);
+  }
+  bool LoadPictures(PictureSizes& pictures, PartFailure& failure) override {
+    presentation::LoadFailure f;
+    return Report(presenter_.LoadPictures(files_, pictures, f), f, failure);
+  }
+  void DrawField(const Globals& g) override { presenter_.DrawField(g); }
+  void DrawTitle(const Globals& g) override { presenter_.DrawTitle(g); }
+  void PlayEffect(int32_t n) override { presenter_.PlayEffect(n); }
+  void ShowWindow(const Globals& g) override { presenter_.ShowWindow(g); }
+  void Release() override { presenter_.Release(); }
+
+ private:
+  static bool Report(bool ok, const presentation::LoadFailure& from, PartFailure& to) {
+    if (!ok) {
+      to = {from.File, from.Reason};
+    }
+    return ok;
+  }
+  presentation::Presenter& presenter_;
+  FileSource& files_;
+};
+
+}  // namespace zandolin::shell
