@@ -1,16 +1,344 @@
 #include "zandolin/platform/Video.h"
 
-namespace zandolin::platform {
+#include <SDL_image.h>
 
-// Placeholder until the drawing device lands.
-std::unique_ptr<Video> Video::CreateForWindow(MainWindow&, std::string& error) {
-  error = "video device not available yet";
-  return nullptr;
+#include "MainWindowInternal.h"
+#include "VideoInternal.h"
+#include "zandolin/platform/Text.h"
+
+namespace zandolin::platform {
+namespace {
+
+// The form's colour clAqua shows wherever nothing has been drawn yet.
+constexpr SDL_Color kFormColour{0, 255, 255, 255};
+constexpr SDL_Color kWindowText{0, 0, 0, 255};
+constexpr SDL_Color kLifeBarColour{255, 0, 0, 255};
+constexpr int kLifeBarLeft = 40;
+constexpr int kLifeBarTop = 8;
+constexpr int kLifeBarHeight = 33;
+constexpr unsigned kScreenDpi = 96;
+
+int SDLCALL WatchDeviceEvents(void* user, SDL_Event* event) {
+  if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
+    static_cast<Video::Impl*>(user)->Lost = true;
+  }
+  return 1;
 }
 
-std::unique_ptr<Video> Video::CreateOffscreen(int, int, std::string& error) {
-  error = "video device not available yet";
-  return nullptr;
+SDL_Texture* MakeTarget(SDL_Renderer* renderer, int w, int h, std::string& error) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (t == nullptr) {
+    error = std::string("cannot create a render target: ") + SDL_GetError();
+  } else {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  }
+  return t;
+}
+
+void FillTarget(SDL_Renderer* renderer, SDL_Texture* target, SDL_Color c) {
+  SDL_SetRenderTarget(renderer, target);
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer);
+}
+
+std::unique_ptr<Video::Impl> StartDevice(std::string& error) {
+  auto impl = std::make_unique<Video::Impl>();
+  // The device hears of lost targets through the event queue.
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+    impl->EventsReady = true;
+    SDL_AddEventWatch(&WatchDeviceEvents, impl.get());
+  }
+  if (TTF_Init() == 0) {
+    impl->TtfReady = true;
+  } else {
+    impl->Log.Write(std::string("TTF_Init failed, no text will be written: ") + TTF_GetError());
+  }
+  (void)error;
+  return impl;
+}
+
+}  // namespace
+
+Video::Impl::~Impl() {
+  if (Label != nullptr) {
+    SDL_DestroyTexture(Label);
+  }
+  if (Font != nullptr) {
+    TTF_CloseFont(Font);
+  }
+  if (TtfReady) {
+    TTF_Quit();
+  }
+  DestroyTargets();
+  if (Renderer != nullptr) {
+    SDL_DestroyRenderer(Renderer);
+  }
+  if (Offscreen != nullptr) {
+    SDL_FreeSurface(Offscreen);
+  }
+  if (EventsReady) {
+    SDL_DelEventWatch(&WatchDeviceEvents, this);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+}
+
+bool Video::Impl::CreateTargets(std::string& error) {
+  BackBuffer = MakeTarget(Renderer, W, H, error);
+  Canvas = BackBuffer != nullptr ? MakeTarget(Renderer, W, H, error) : nullptr;
+  if (Canvas == nullptr) {
+    DestroyTargets();
+    return false;
+  }
+  FillTarget(Renderer, BackBuffer, SDL_Color{0, 0, 0, 255});
+  FillTarget(Renderer, Canvas, kFormColour);
+  SDL_SetRenderTarget(Renderer, BackBuffer);
+  return true;
+}
+
+void Video::Impl::DestroyTargets() {
+  for (SDL_Texture** t : {&BackBuffer, &Canvas, &Screen, &Label}) {
+    if (*t != nullptr) {
+      SDL_DestroyTexture(*t);
+      *t = nullptr;
+    }
+  }
+  LabelText.clear();
+}
+
+void Video::Impl::Compose(SDL_Texture* target) {
+  SDL_SetRenderTarget(Renderer, target);
+  SDL_RenderCopy(Renderer, Canvas, nullptr, nullptr);
+  // The life bar is a control of its own, so it covers the picture and any
+  // text written on the window.
+  if (LifeVisible && LifeWidth > 0) {
+    const SDL_Rect bar{kLifeBarLeft, kLifeBarTop, LifeWidth, kLifeBarHeight};
+    SDL_SetRenderDrawBlendMode(Renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(Renderer, kLifeBarColour.r, kLifeBarColour.g, kLifeBarColour.b, kLifeBarColour.a);
+    SDL_RenderFillRect(Renderer, &bar);
+  }
+}
+
+bool Video::Impl::EnsureFont(int pointSize) {
+  if (!TtfReady) {
+    return false;
+  }
+  if (Font != nullptr && FontPoints == pointSize) {
+    return true;
+  }
+  if (!FontLooked) {
+    FontLooked = true;
+    FontFile = FindFontFile(kFormFontFamily);
+    Log.Write(FontFile.empty() ? std::string("no font found for the form's font, text is not written")
+                               : "form font " + std::string(kFormFontFamily) + " -> " + FontFile);
+  }
+  if (FontFile.empty()) {
+    return false;
+  }
+  if (Font != nullptr) {
+    TTF_CloseFont(Font);
+    Font = nullptr;
+  }
+  Font = TTF_OpenFontDPI(FontFile.c_str(), pointSize, kScreenDpi, kScreenDpi);
+  if (Font == nullptr) {
+    Log.Write("cannot open font " + FontFile + ": " + TTF_GetError());
+    FontFile.clear();
+    return false;
+  }
+  FontPoints = pointSize;
+  if (Label != nullptr) {
+    SDL_DestroyTexture(Label);
+    Label = nullptr;
+  }
+  LabelText.clear();
+  return true;
+}
+
+Video::Impl& VideoImpl(Video& video) { return *video.impl_; }
+
+Video::Video(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Video::~Video() = default;
+
+std::unique_ptr<Video> Video::CreateForWindow(MainWindow& window, std::string& error) {
+  SDL_Window* native = NativeWindow(window);
+  if (native == nullptr) {
+    return CreateOffscreen(window.ClientWidth(), window.ClientHeight(), error);
+  }
+  auto impl = StartDevice(error);
+  impl->Renderer = SDL_CreateRenderer(
+      native, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+  if (impl->Renderer == nullptr) {
+    impl->Log.Write(std::string("no accelerated renderer (") + SDL_GetError() + "), using the software one");
+    impl->Renderer = SDL_CreateRenderer(native, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (impl->Renderer == nullptr) {
+    error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+    impl->Log.Write(error);
+    return nullptr;
+  }
+  impl->W = window.ClientWidth();
+  impl->H = window.ClientHeight();
+  if (!impl->CreateTargets(error)) {
+    impl->Log.Write(error);
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(impl->Renderer, &info) == 0) {
+    impl->Caps.MaxTextureSize = static_cast<uint32_t>(info.max_texture_width);
+    impl->Log.Write(std::string("device created for the window: ") + info.name + ", " +
+                    std::to_string(impl->W) + " x " + std::to_string(impl->H));
+  }
+  return std::unique_ptr<Video>(new Video(std::move(impl)));
+}
+
+std::unique_ptr<Video> Video::CreateOffscreen(int width, int height, std::string& error) {
+  return CreateOffscreen(width, height, DeviceCaps{}, error);
+}
+
+std::unique_ptr<Video> Video::CreateOffscreen(int width, int height, const DeviceCaps& caps, std::string& error) {
+  if (width <= 0 || height <= 0) {
+    error = "offscreen target needs a size";
+    return nullptr;
+  }
+  auto impl = StartDevice(error);
+  impl->Caps = caps;
+  impl->Offscreen = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (impl->Offscreen == nullptr) {
+    error = std::string("cannot create the offscreen target: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->Renderer = SDL_CreateSoftwareRenderer(impl->Offscreen);
+  if (impl->Renderer == nullptr) {
+    error = std::string("cannot create the software renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  impl->W = width;
+  impl->H = height;
+  if (!impl->CreateTargets(error)) {
+    return nullptr;
+  }
+  impl->Log.Write("device created offscreen (software), " + std::to_string(width) + " x " + std::to_string(height));
+  return std::unique_ptr<Video>(new Video(std::move(impl)));
+}
+
+int Video::Width() const { return impl_->W; }
+int Video::Height() const { return impl_->H; }
+const DeviceCaps& Video::Caps() const { return impl_->Caps; }
+DeviceLog& Video::Log() { return impl_->Log; }
+
+int32_t Video::TestCooperativeLevel() const { return impl_->Lost ? kDeviceNotReset : kOk; }
+
+bool Video::ResetDevice(std::string& error) {
+  Impl& d = *impl_;
+  d.Lost = false;
+  d.DestroyTargets();
+  // The window's picture is gone with the old targets; the form's colour
+  // shows until the next present.
+  if (!d.CreateTargets(error)) {
+    d.Log.Write("ResetDevice failed: " + error);
+    return false;
+  }
+  for (TDGTexture* t : d.Textures) {
+    if (!t->Restore(error)) {
+      d.Log.Write("ResetDevice failed: " + error);
+      return false;
+    }
+  }
+  d.Log.Write("device reset, " + std::to_string(d.Textures.size()) + " textures restored");
+  return true;
+}
+
+void Video::BeginScene() { SDL_SetRenderTarget(impl_->Renderer, impl_->BackBuffer); }
+
+void Video::EndScene() {}
+
+void Video::Present() {
+  Impl& d = *impl_;
+  SDL_SetRenderTarget(d.Renderer, d.Canvas);
+  SDL_RenderCopy(d.Renderer, d.BackBuffer, nullptr, nullptr);
+  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+}
+
+void Video::TextOut(int x, int y, std::string_view utf8, int pointSize) {
+  Impl& d = *impl_;
+  if (utf8.empty() || !d.EnsureFont(pointSize)) {
+    return;
+  }
+  if (d.Label == nullptr || d.LabelText != utf8) {
+    if (d.Label != nullptr) {
+      SDL_DestroyTexture(d.Label);
+      d.Label = nullptr;
+    }
+    const std::string text(utf8);
+    SDL_Surface* s = TTF_RenderUTF8_Shaded(d.Font, text.c_str(), kWindowText, kFormColour);
+    if (s == nullptr) {
+      d.Log.Write("cannot write text: " + std::string(TTF_GetError()));
+      return;
+    }
+    d.Label = SDL_CreateTextureFromSurface(d.Renderer, s);
+    d.LabelW = s->w;
+    d.LabelH = s->h;
+    SDL_FreeSurface(s);
+    if (d.Label == nullptr) {
+      return;
+    }
+    SDL_SetTextureBlendMode(d.Label, SDL_BLENDMODE_NONE);
+    d.LabelText = text;
+  }
+  const SDL_Rect at{x, y, d.LabelW, d.LabelH};
+  SDL_SetRenderTarget(d.Renderer, d.Canvas);
+  SDL_RenderCopy(d.Renderer, d.Label, nullptr, &at);
+  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+}
+
+void Video::SetLifeBar(bool visible, int32_t width) {
+  impl_->LifeVisible = visible;
+  impl_->LifeWidth = width;
+}
+
+void Video::ShowWindow() {
+  Impl& d = *impl_;
+  d.Compose(nullptr);
+  SDL_RenderPresent(d.Renderer);
+  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+}
+
+bool Video::ReadWindow(std::vector<uint32_t>& argb, std::string& error) {
+  Impl& d = *impl_;
+  if (d.Screen == nullptr) {
+    d.Screen = MakeTarget(d.Renderer, d.W, d.H, error);
+    if (d.Screen == nullptr) {
+      return false;
+    }
+  }
+  d.Compose(d.Screen);
+  argb.assign(static_cast<size_t>(d.W) * static_cast<size_t>(d.H), 0);
+  const int rc = SDL_RenderReadPixels(d.Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), d.W * 4);
+  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  if (rc != 0) {
+    error = std::string("cannot read the window picture: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool Video::SaveScreenshot(const std::string& path, std::string& error) {
+  std::vector<uint32_t> pixels;
+  if (!ReadWindow(pixels, error)) {
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), impl_->W, impl_->H, 32, impl_->W * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (s == nullptr) {
+    error = std::string("cannot make the screenshot: ") + SDL_GetError();
+    return false;
+  }
+  const int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zandolin::platform

@@ -1,34 +1,182 @@
 #include "zandolin/presentation/Presenter.h"
 
-namespace zandolin::presentation {
+#include <cstdio>
+#include <functional>
+#include <optional>
 
-// Placeholder until pictures, drawing and sound land: nothing is drawn or
-// heard, every picture is 32 x 32.
+#include "zandolin/platform/Audio.h"
+#include "zandolin/platform/Scene.h"
+#include "zandolin/platform/Video.h"
+#include "zandolin/presentation/FrameDrawing.h"
+#include "zandolin/presentation/UTitleMenu.h"
+
+namespace zandolin::presentation {
+namespace {
+
+constexpr int kEffectCount = 2;
+
+// A picture failure ends the program; the player is told which file on
+// standard error, as the device log tells it too.
+void ReportPictureFailure(const LoadFailure& failure) {
+  std::fprintf(stderr, "Zandolin: %s: %s\n", failure.File.c_str(), failure.Reason.c_str());
+}
+
+PictureSize SizeOf(const TDDGTexture& t) {
+  return PictureSize{static_cast<int32_t>(t.PictureWidth()), static_cast<int32_t>(t.PictureHeight())};
+}
+
+}  // namespace
+
 struct Presenter::Impl {
-  platform::Video* Video = nullptr;
-  bool TitleMenu = false;
+  platform::Video* Device = nullptr;
+  std::unique_ptr<platform::TSXScene> Scene;
+  std::unique_ptr<platform::Audio> Sound;
+  GamePictures Pictures;
+  std::unique_ptr<TTitleMenu> TitleMenu;
+  std::optional<LoadFailure> Halted;
+
+  void Frame(const std::function<void()>& queue) {
+    if (!Scene || Halted) {
+      return;
+    }
+    std::string error;
+    switch (BeginFrame(*Device, *Scene, error)) {
+      case FrameStart::Draw:
+        queue();
+        EndFrame(*Device, *Scene);
+        break;
+      case FrameStart::Skip:
+        break;
+      case FrameStart::Failed:
+        Halted = LoadFailure{"", "the drawing device cannot be reset: " + error};
+        std::fprintf(stderr, "Zandolin: %s\n", Halted->Reason.c_str());
+        break;
+    }
+  }
 };
 
-Presenter::Presenter(platform::Video& video) : impl_(std::make_unique<Impl>()) { impl_->Video = &video; }
+Presenter::Presenter(platform::Video& video) : impl_(std::make_unique<Impl>()) {
+  impl_->Device = &video;
+  impl_->Scene = std::make_unique<platform::TSXScene>(video);
+}
+
 Presenter::~Presenter() = default;
 
-bool Presenter::CreateTitleMenu(FileSource&, LoadFailure&) {
-  impl_->TitleMenu = true;
+bool Presenter::CreateTitleMenu(FileSource& files, LoadFailure& failure) {
+  std::string error;
+  impl_->TitleMenu = TTitleMenu::Create(*impl_->Device, files, error);
+  if (!impl_->TitleMenu) {
+    failure = LoadFailure{kTitlePictureFile, error};
+    ReportPictureFailure(failure);
+    return false;
+  }
   return true;
 }
-void Presenter::FreeTitleMenu() { impl_->TitleMenu = false; }
-bool Presenter::HasTitleMenu() const { return impl_->TitleMenu; }
-bool Presenter::LoadEffects(FileSource&, LoadFailure&) { return true; }
-bool Presenter::LoadPictures(FileSource&, PictureSizes& pictures, LoadFailure&) {
-  pictures.Ball = {32, 32};
-  for (auto& p : pictures.Wall) p = {32, 32};
-  for (auto& p : pictures.Enemy) p = {32, 32};
+
+void Presenter::FreeTitleMenu() { impl_->TitleMenu.reset(); }
+bool Presenter::HasTitleMenu() const { return impl_->TitleMenu != nullptr; }
+
+bool Presenter::LoadEffects(FileSource& files, LoadFailure& failure) {
+  if (!impl_->Sound) {
+    impl_->Sound = platform::Audio::Open();
+  }
+  for (int n = 0; n < kEffectCount; ++n) {
+    const std::string name = "wave\\S" + std::to_string(n) + ".wav";
+    const auto bytes = files.Read(name);
+    std::string reason;
+    if (!bytes) {
+      failure = LoadFailure{name, "cannot be opened or read"};
+      return false;
+    }
+    if (!impl_->Sound->LoadWave(n, *bytes, reason)) {
+      failure = LoadFailure{name, reason};
+      return false;
+    }
+  }
   return true;
 }
-void Presenter::DrawField(const Globals&) {}
-void Presenter::DrawTitle(const Globals&) {}
-void Presenter::PlayEffect(int32_t) {}
-void Presenter::ShowWindow(const Globals&) {}
-void Presenter::Release() {}
+
+bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFailure& failure) {
+  GamePictures& p = impl_->Pictures;
+  const auto load = [&](const std::string& name, std::unique_ptr<TDDGTexture>& slot) {
+    std::string error;
+    slot = LoadPicture(*impl_->Device, files, name, error);
+    if (!slot) {
+      failure = LoadFailure{name, error};
+      ReportPictureFailure(failure);
+      return false;
+    }
+    return true;
+  };
+  for (int n = 1; n <= PictureSizes::kEnemyKinds; ++n) {
+    if (!load("pic\\E" + std::to_string(n) + ".bmp", p.EnemyTex[static_cast<size_t>(n)])) {
+      return false;
+    }
+    pictures.Enemy[static_cast<size_t>(n)] = SizeOf(*p.EnemyTex[static_cast<size_t>(n)]);
+  }
+  if (!load("pic\\ball1.bmp", p.BallTex[1])) {
+    return false;
+  }
+  pictures.Ball = SizeOf(*p.BallTex[1]);
+  for (int n = 1; n <= PictureSizes::kWallKinds; ++n) {
+    if (!load("pic\\W" + std::to_string(n) + ".bmp", p.WallTex[static_cast<size_t>(n)])) {
+      return false;
+    }
+    pictures.Wall[static_cast<size_t>(n)] = SizeOf(*p.WallTex[static_cast<size_t>(n)]);
+  }
+  return true;
+}
+
+void Presenter::DrawField(const Globals& g) {
+  impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
+}
+
+void Presenter::DrawTitle(const Globals& g) {
+  impl_->Frame([&] {
+    if (impl_->TitleMenu && impl_->TitleMenu->Picture) {
+      impl_->TitleMenu->Picture->Draw(*impl_->Scene, 0, 0, false, platform::kBlendAlpha);
+    }
+  });
+  // Written onto the window after the present, also when nothing was
+  // presented; it stays until the next present covers it.
+  impl_->Device->TextOut(kLabelX, kLabelY, StageLabel(g.StageNo), kLabelPoints);
+}
+
+void Presenter::PlayEffect(int32_t n) {
+  if (impl_->Sound) {
+    impl_->Sound->Stop(n);
+    impl_->Sound->Play(n);
+  }
+}
+
+void Presenter::ShowWindow(const Globals& g) {
+  impl_->Device->SetLifeBar(g.Life1.Visible, g.Life1.Width);
+  impl_->Device->ShowWindow();
+}
+
+void Presenter::Release() {
+  if (impl_->Sound) {
+    for (int n = 0; n < kEffectCount; ++n) {
+      impl_->Sound->FreeWave(n);
+    }
+  }
+  GamePictures& p = impl_->Pictures;
+  p.BallTex[1].reset();
+  for (auto& t : p.WallTex) {
+    t.reset();
+  }
+  for (auto& t : p.EnemyTex) {
+    t.reset();
+  }
+  impl_->Scene.reset();
+}
+
+bool Presenter::DeviceHalted(LoadFailure& failure) const {
+  if (!impl_->Halted) {
+    return false;
+  }
+  failure = *impl_->Halted;
+  return true;
+}
 
 }  // namespace zandolin::presentation

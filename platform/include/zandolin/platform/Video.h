@@ -2,29 +2,97 @@
 // The drawing device: an 800 x 600 back buffer that frames are drawn into and
 // presented from, on the window's renderer or, headless, on an offscreen
 // software target. Both take the same code path.
+//
+// What the player sees is not the back buffer but the window: the last
+// presented picture, text written onto the window after that present, and
+// the form's controls (the life bar) over everything.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "zandolin/platform/VideoLog.h"
 
 namespace zandolin::platform {
 
 class MainWindow;
+class TDGTexture;
+
+// Surface formats a texture can be stored in, in the order the game asks
+// for them.
+enum class PixelFormat : uint8_t { A8R8G8B8, A4R4G4B4, A1R5G5B5 };
+
+// What the device accepts for textures. Real renderers take any size; the
+// restrictions exist so a picture can be tried on the kind of card that
+// needs power-of-two or square surfaces.
+struct DeviceCaps {
+  bool PowerOfTwoOnly = false;
+  bool SquareOnly = false;
+  uint32_t MaxTextureSize = 0;  // 0: the renderer's own limit
+  std::vector<PixelFormat> TextureFormats{PixelFormat::A8R8G8B8, PixelFormat::A4R4G4B4,
+                                          PixelFormat::A1R5G5B5};
+};
 
 class Video {
  public:
+  // TestCooperativeLevel results.
+  static constexpr int32_t kOk = 0;
+  static constexpr int32_t kDeviceLost = static_cast<int32_t>(0x88760868U);
+  static constexpr int32_t kDeviceNotReset = static_cast<int32_t>(0x88760869U);
+
   // Renderer for the window's client area.
   [[nodiscard]] static std::unique_ptr<Video> CreateForWindow(MainWindow& window, std::string& error);
   // Offscreen software target of the given size; needs no display.
   [[nodiscard]] static std::unique_ptr<Video> CreateOffscreen(int width, int height, std::string& error);
+  [[nodiscard]] static std::unique_ptr<Video> CreateOffscreen(int width, int height, const DeviceCaps& caps,
+                                                              std::string& error);
 
-  virtual ~Video() = default;
-  [[nodiscard]] virtual int Width() const = 0;
-  [[nodiscard]] virtual int Height() const = 0;
+  ~Video();
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
 
-  // The picture the player sees: the last presented back buffer, with the
-  // form's controls over it. Written as PNG; false with error on failure.
-  [[nodiscard]] virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
+  [[nodiscard]] int Width() const;
+  [[nodiscard]] int Height() const;
+  [[nodiscard]] const DeviceCaps& Caps() const;
+  // The device's debug log; textures write their loading and failures here.
+  [[nodiscard]] DeviceLog& Log();
+
+  // The frame protocol. A lost device (the renderer reported its targets or
+  // itself reset) answers kDeviceNotReset until ResetDevice has run, which
+  // rebuilds the targets and uploads every texture again from its kept
+  // pixels. A failed reset returns false with the reason.
+  [[nodiscard]] int32_t TestCooperativeLevel() const;
+  [[nodiscard]] bool ResetDevice(std::string& error);
+  void BeginScene();
+  void EndScene();
+  // The back buffer becomes the window's picture; text written on the
+  // window before is gone.
+  void Present();
+
+  // Text onto the window over the presented picture, as the form's canvas
+  // writes it: the form's font at pointSize (96 DPI), window-text black on
+  // the form's aqua, top-left corner at client pixel (x, y). It stays until
+  // the next Present. Without any usable font nothing is written.
+  void TextOut(int x, int y, std::string_view utf8, int pointSize);
+
+  // The life bar control Life1 (red box, left 40, top 8, height 33).
+  void SetLifeBar(bool visible, int32_t width);
+  // Puts the window picture with its controls on the screen.
+  void ShowWindow();
+
+  // The window picture with its controls, ARGB, row by row.
+  [[nodiscard]] bool ReadWindow(std::vector<uint32_t>& argb, std::string& error);
+  // The same, written as PNG; false with error on failure.
+  [[nodiscard]] bool SaveScreenshot(const std::string& path, std::string& error);
+
+  struct Impl;
+
+ private:
+  explicit Video(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  friend Impl& VideoImpl(Video& video);
 };
 
 }  // namespace zandolin::platform

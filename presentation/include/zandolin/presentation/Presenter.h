@@ -58,6 +58,12 @@ class Presenter {
   // FormClose: waves, then pictures, then the scene, each slot emptied.
   void Release();
 
+  // The device could not be reset after it was lost. Like a picture that
+  // cannot be loaded, this ends the program: the shell asks after every
+  // frame and exits non-zero when it is set. The failure is already on
+  // standard error and in the device log.
+  [[nodiscard]] bool DeviceHalted(LoadFailure& failure) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

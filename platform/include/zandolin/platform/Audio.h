@@ -1,0 +1,45 @@
+#pragma once
+// Sound effects: eight playback channels on the default sound output. Each
+// channel holds one wave and plays it whole, once, from its first sample.
+// Without a sound output every operation still succeeds and nothing sounds.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zandolin::platform {
+
+class Audio {
+ public:
+  static constexpr int kChannelCount = 8;
+
+  // Opens the default output; never fails: without one the device stays
+  // inactive and silent.
+  [[nodiscard]] static std::unique_ptr<Audio> Open();
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  [[nodiscard]] bool Active() const;
+
+  // Reads a RIFF WAVE file and binds it to channel. The file is checked
+  // even when the device is inactive, so a broken effect is found on every
+  // machine. False with the reason when the file is not a usable wave or the
+  // channel does not exist.
+  [[nodiscard]] bool LoadWave(int channel, std::string_view bytes, std::string& reason);
+  // Releases the channel's wave; the channel falls silent.
+  void FreeWave(int channel);
+
+  // Both do nothing on a channel without a wave.
+  void Stop(int channel);
+  void Play(int channel);
+
+  struct Impl;
+
+ private:
+  explicit Audio(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zandolin::platform

@@ -1,0 +1,234 @@
+#include "zandolin/platform/Texture.h"
+
+#include <algorithm>
+
+#include "VideoInternal.h"
+#include "zandolin/platform/TextureBmp.h"
+
+namespace zandolin::platform {
+namespace {
+
+// A renderer that names no limit still gets one, so a bitmap header cannot
+// ask for gigabytes.
+constexpr uint32_t kFallbackMaxTextureSize = 16384;
+
+uint32_t NextPowerOfTwo(uint32_t v) {
+  uint32_t p = 1;
+  while (p < v && p < 0x80000000U) {
+    p <<= 1U;
+  }
+  return p;
+}
+
+const char* FormatName(PixelFormat f) {
+  switch (f) {
+    case PixelFormat::A8R8G8B8:
+      return "A8R8G8B8";
+    case PixelFormat::A4R4G4B4:
+      return "A4R4G4B4";
+    case PixelFormat::A1R5G5B5:
+      return "A1R5G5B5";
+  }
+  return "?";
+}
+
+}  // namespace
+
+TextureSize SurfaceSizeFor(uint32_t pictureWidth, uint32_t pictureHeight, const DeviceCaps& caps) {
+  TextureSize s{pictureWidth, pictureHeight};
+  if (caps.SquareOnly) {
+    s.Width = s.Height = std::max(s.Width, s.Height);
+  }
+  if (caps.PowerOfTwoOnly) {
+    s.Width = NextPowerOfTwo(s.Width);
+    s.Height = NextPowerOfTwo(s.Height);
+  }
+  return s;
+}
+
+uint32_t ExpandChannel(uint32_t value, uint32_t bits) {
+  if (bits == 0) {
+    return 0;
+  }
+  const uint64_t full = (uint64_t{1} << bits) - 1;
+  return static_cast<uint32_t>(uint64_t{value} * 255 / full);
+}
+
+uint32_t PackArgb(PixelFormat format, uint32_t argb) {
+  const uint32_t a = argb >> 24U;
+  const uint32_t r = (argb >> 16U) & 0xFFU;
+  const uint32_t g = (argb >> 8U) & 0xFFU;
+  const uint32_t b = argb & 0xFFU;
+  switch (format) {
+    case PixelFormat::A8R8G8B8:
+      return argb;
+    case PixelFormat::A4R4G4B4:
+      return ((a >> 4U) << 12U) | ((r >> 4U) << 8U) | ((g >> 4U) << 4U) | (b >> 4U);
+    case PixelFormat::A1R5G5B5:
+      return ((a >> 7U) << 15U) | ((r >> 3U) << 10U) | ((g >> 3U) << 5U) | (b >> 3U);
+  }
+  return argb;
+}
+
+uint32_t ExpandToArgb(PixelFormat format, uint32_t texel) {
+  switch (format) {
+    case PixelFormat::A8R8G8B8:
+      return texel;
+    case PixelFormat::A4R4G4B4:
+      return (ExpandChannel((texel >> 12U) & 0xFU, 4) << 24U) | (ExpandChannel((texel >> 8U) & 0xFU, 4) << 16U) |
+             (ExpandChannel((texel >> 4U) & 0xFU, 4) << 8U) | ExpandChannel(texel & 0xFU, 4);
+    case PixelFormat::A1R5G5B5:
+      return (ExpandChannel((texel >> 15U) & 1U, 1) << 24U) | (ExpandChannel((texel >> 10U) & 0x1FU, 5) << 16U) |
+             (ExpandChannel((texel >> 5U) & 0x1FU, 5) << 8U) | ExpandChannel(texel & 0x1FU, 5);
+  }
+  return texel;
+}
+
+TDGTexture::TDGTexture(Video& owner) : owner_(&owner) { VideoImpl(owner).Textures.push_back(this); }
+
+TDGTexture::~TDGTexture() {
+  auto& list = VideoImpl(*owner_).Textures;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+bool TDGTexture::HasSurface() const { return surface_ != nullptr; }
+
+float TDGTexture::MaxU() const {
+  return textureWidth_ == 0 ? 1.0F
+                            : static_cast<float>(static_cast<double>(pictureWidth_) / textureWidth_);
+}
+float TDGTexture::MaxV() const {
+  return textureHeight_ == 0 ? 1.0F
+                             : static_cast<float>(static_cast<double>(pictureHeight_) / textureHeight_);
+}
+
+bool TDGTexture::LoadFromFile(FileSource& files, std::string_view name, std::string& error) {
+  auto bytes = files.Read(name);
+  if (!bytes) {
+    error = "cannot be opened or read";
+    owner_->Log().Write("TDGTexture.LoadFromFile failed: " + std::string(name) + ": " + error);
+    return false;
+  }
+  return LoadFromMemory(*bytes, name, error);
+}
+
+bool TDGTexture::LoadFromMemory(std::string_view bytes, std::string_view name, std::string& error) {
+  surface_.reset();
+  texels_.clear();
+  pictureWidth_ = pictureHeight_ = textureWidth_ = textureHeight_ = 0;
+  const auto fail = [&](std::string why) {
+    error = std::move(why);
+    owner_->Log().Write("TDGTexture.LoadFromFile failed: " + std::string(name) + ": " + error);
+    surface_.reset();
+    texels_.clear();
+    return false;
+  };
+
+  BmpPicture picture;
+  std::string reason;
+  if (!DecodeBmp(bytes, picture, reason)) {
+    return fail(reason);
+  }
+  const DeviceCaps& caps = owner_->Caps();
+  const uint32_t limit = caps.MaxTextureSize != 0 ? caps.MaxTextureSize : kFallbackMaxTextureSize;
+  const TextureSize size = SurfaceSizeFor(picture.Width, picture.Height, caps);
+  if (size.Width > limit || size.Height > limit) {
+    return fail("a " + std::to_string(picture.Width) + " x " + std::to_string(picture.Height) +
+                " picture is larger than the device's largest texture (" + std::to_string(limit) + ")");
+  }
+  // The first format of the game's list that the device takes.
+  bool found = false;
+  for (PixelFormat wanted : {PixelFormat::A8R8G8B8, PixelFormat::A4R4G4B4, PixelFormat::A1R5G5B5}) {
+    if (std::find(caps.TextureFormats.begin(), caps.TextureFormats.end(), wanted) != caps.TextureFormats.end()) {
+      format_ = wanted;
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    format_ = PixelFormat::A8R8G8B8;
+  }
+
+  pictureWidth_ = picture.Width;
+  pictureHeight_ = picture.Height;
+  textureWidth_ = size.Width;
+  textureHeight_ = size.Height;
+  texels_.assign(static_cast<size_t>(textureWidth_) * textureHeight_, PackArgb(format_, FillColor));
+  for (uint32_t y = 0; y < pictureHeight_; ++y) {
+    const uint32_t* in = picture.Argb.data() + static_cast<size_t>(y) * pictureWidth_;
+    uint32_t* out = texels_.data() + static_cast<size_t>(y) * textureWidth_;
+    for (uint32_t x = 0; x < pictureWidth_; ++x) {
+      out[x] = PackArgb(format_, in[x]);
+    }
+  }
+  if (!Restore(reason)) {
+    return fail(reason);
+  }
+  owner_->Log().Write("TDGTexture.LoadFromFile " + std::string(name) + ": " + std::to_string(picture.BitsPerPixel) +
+                      " bpp, picture " + std::to_string(pictureWidth_) + " x " + std::to_string(pictureHeight_) +
+                      ", surface " + std::to_string(textureWidth_) + " x " + std::to_string(textureHeight_) + " " +
+                      FormatName(format_));
+  return true;
+}
+
+bool TDGTexture::Restore(std::string& error) {
+  if (texels_.empty()) {
+    return true;
+  }
+  surface_.reset();
+  auto s = std::make_unique<Surface>();
+  Video::Impl& device = VideoImpl(*owner_);
+  s->Texture = SDL_CreateTexture(device.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                 static_cast<int>(textureWidth_), static_cast<int>(textureHeight_));
+  if (s->Texture == nullptr) {
+    error = std::string("cannot create a surface: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(s->Texture, SDL_ScaleModeNearest);
+  surface_ = std::move(s);
+  return Upload(error);
+}
+
+bool TDGTexture::Upload(std::string& error) {
+  int rc = 0;
+  if (format_ == PixelFormat::A8R8G8B8) {
+    rc = SDL_UpdateTexture(surface_->Texture, nullptr, texels_.data(), static_cast<int>(textureWidth_ * 4));
+  } else {
+    std::vector<uint32_t> argb(texels_.size());
+    std::transform(texels_.begin(), texels_.end(), argb.begin(),
+                   [this](uint32_t t) { return ExpandToArgb(format_, t); });
+    rc = SDL_UpdateTexture(surface_->Texture, nullptr, argb.data(), static_cast<int>(textureWidth_ * 4));
+  }
+  if (rc != 0) {
+    error = std::string("cannot fill the surface: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+bool TDGTexture::Lock(std::span<uint32_t>& texels, std::string& error) {
+  if (surface_ == nullptr || locked_) {
+    error = surface_ == nullptr ? "the texture has no surface" : "the texture is locked already";
+    owner_->Log().Write("TDGTexture.Lock failed: " + error);
+    return false;
+  }
+  locked_ = true;
+  texels = texels_;
+  return true;
+}
+
+bool TDGTexture::Unlock(std::string& error) {
+  if (!locked_) {
+    error = "the texture is not locked";
+    owner_->Log().Write("TDGTexture.Unlock failed: " + error);
+    return false;
+  }
+  locked_ = false;
+  if (!Upload(error)) {
+    owner_->Log().Write("TDGTexture.Unlock failed: " + error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zandolin::platform

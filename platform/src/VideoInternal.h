@@ -1,0 +1,71 @@
+#pragma once
+// For the rest of platform/ only: the SDL renderer behind a Video and the
+// SDL texture behind a TDGTexture.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "zandolin/platform/Texture.h"
+#include "zandolin/platform/Video.h"
+
+namespace zandolin::platform {
+
+struct Video::Impl {
+  Impl() = default;
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  SDL_Surface* Offscreen = nullptr;  // owned; the headless target
+  SDL_Renderer* Renderer = nullptr;  // owned
+  SDL_Texture* BackBuffer = nullptr;
+  SDL_Texture* Canvas = nullptr;  // the window's picture: last present plus text
+  SDL_Texture* Screen = nullptr;  // the window with its controls, for reading
+  int W = 0;
+  int H = 0;
+  DeviceCaps Caps;
+  DeviceLog Log;
+  bool EventsReady = false;
+  // Set from the event watch when the renderer reports lost targets.
+  std::atomic<bool> Lost{false};
+  std::vector<TDGTexture*> Textures;
+
+  bool LifeVisible = true;
+  int32_t LifeWidth = 691;
+
+  bool TtfReady = false;
+  bool FontLooked = false;
+  std::string FontFile;
+  TTF_Font* Font = nullptr;
+  int FontPoints = 0;
+  SDL_Texture* Label = nullptr;
+  std::string LabelText;
+  int LabelW = 0;
+  int LabelH = 0;
+
+  [[nodiscard]] bool CreateTargets(std::string& error);
+  void DestroyTargets();
+  void Compose(SDL_Texture* target);
+  [[nodiscard]] bool EnsureFont(int pointSize);
+};
+
+Video::Impl& VideoImpl(Video& video);
+
+struct TDGTexture::Surface {
+  Surface() = default;
+  ~Surface() {
+    if (Texture != nullptr) {
+      SDL_DestroyTexture(Texture);
+    }
+  }
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  SDL_Texture* Texture = nullptr;
+  bool Smooth = false;
+};
+
+}  // namespace zandolin::platform

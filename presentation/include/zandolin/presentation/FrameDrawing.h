@@ -1,0 +1,53 @@
+#pragma once
+// Drawing a frame: the device check, the sky, the play field or the title
+// picture as quads, render and present.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "zandolin/presentation/UDGTexture.h"
+#include "zandolin/presentation/UTitleMenu.h"
+#include "zandolin/world/UDefs.h"
+
+namespace zandolin::presentation {
+
+inline constexpr uint32_t kSkyColour = 0xFF40C0FFU;
+inline constexpr int kLabelX = 300;
+inline constexpr int kLabelY = 300;
+inline constexpr int kLabelPoints = 40;
+// The crusher's column is this wide whatever its picture.
+inline constexpr float kColumnWidth = 50.0F;
+
+// The pictures by kind; index 0 is unused so kinds index directly.
+struct GamePictures {
+  std::array<std::unique_ptr<TDDGTexture>, PictureSizes::kEnemyKinds + 1> EnemyTex;
+  std::array<std::unique_ptr<TDDGTexture>, 2> BallTex;
+  std::array<std::unique_ptr<TDDGTexture>, PictureSizes::kWallKinds + 1> WallTex;
+};
+
+enum class FrameStart : uint8_t {
+  Draw,     // the scene is cleared to the sky; queue, then EndFrame
+  Skip,     // the device is lost or was just reset: nothing this frame
+  Failed,   // the reset failed; error says why
+};
+
+// Steps 1 to 5 of every drawn frame.
+[[nodiscard]] FrameStart BeginFrame(platform::Video& device, TSXScene& scene, std::string& error);
+// Render, end and present.
+void EndFrame(platform::Video& device, TSXScene& scene);
+
+// A blinking ball shows for two frames and hides for two.
+[[nodiscard]] constexpr bool BallShown(int32_t hurtTimer) noexcept {
+  return hurtTimer < 0 || hurtTimer % 4 == 0 || hurtTimer % 4 == 1;
+}
+
+// The field's quads in their order: the ball, the water over it, the other
+// walls, the enemies. Things without a picture are left out.
+void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g);
+
+// "3面" for stage 3.
+[[nodiscard]] std::string StageLabel(int32_t stageNo);
+
+}  // namespace zandolin::presentation

@@ -1,0 +1,112 @@
+#include "zandolin/presentation/FrameDrawing.h"
+
+#include "zandolin/world/UMap.h"
+#include "zandolin/world/Wrap.h"
+
+namespace zandolin::presentation {
+namespace {
+
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFU;
+
+using platform::kBlendAdditive;
+using platform::kBlendAlpha;
+using platform::MakeVector2;
+using platform::MakeVertex;
+
+float ScreenCoord(int32_t world, int32_t camera) { return static_cast<float>(Sub32(world, camera)); }
+
+// The crusher: a column from its top down to its bottom line Dir, its
+// picture stretched over it and smoothed.
+void QueueColumn(TSXScene& scene, const TDDGTexture& picture, const TEnemy& e, int32_t cameraX, int32_t cameraY) {
+  int32_t length = Sub32(e.Y, e.Dir);
+  if (length < 0) {
+    length = Neg32(length);
+  }
+  const auto l = static_cast<float>(length);
+  const float u = picture.MaxU();
+  const float v = picture.MaxV();
+  scene.PushQuad(MakeVector2(ScreenCoord(e.X, cameraX), ScreenCoord(e.Y, cameraY)),
+                 {MakeVertex(kOpaqueWhite, 0, 0, 0, 0), MakeVertex(kOpaqueWhite, kColumnWidth, 0, u, 0),
+                  MakeVertex(kOpaqueWhite, 0, l, 0, v), MakeVertex(kOpaqueWhite, kColumnWidth, l, u, v)},
+                 &picture, kBlendAlpha, true, true, 0.0F);
+}
+
+}  // namespace
+
+FrameStart BeginFrame(platform::Video& device, TSXScene& scene, std::string& error) {
+  const int32_t level = device.TestCooperativeLevel();
+  if (level == platform::Video::kDeviceNotReset) {
+    return device.ResetDevice(error) ? FrameStart::Skip : FrameStart::Failed;
+  }
+  if (level != platform::Video::kOk) {
+    return FrameStart::Skip;
+  }
+  device.BeginScene();
+  scene.Clear(1, kSkyColour, 1.0F, 0);
+  return FrameStart::Draw;
+}
+
+void EndFrame(platform::Video& device, TSXScene& scene) {
+  scene.Render();
+  device.EndScene();
+  device.Present();
+}
+
+void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g) {
+  if (!g.CurrentMap) {
+    return;
+  }
+  const TMap& map = *g.CurrentMap;
+  const int32_t cx = g.CameraX;
+  const int32_t cy = g.CameraY;
+
+  const TBall& ball = map.Ball;
+  const TDDGTexture* ballPicture = pictures.BallTex[1].get();
+  if (TruncToInt32(ball.Skin) == 1 && ballPicture != nullptr && BallShown(ball.HurtTimer)) {
+    const auto halfW = static_cast<int32_t>(ballPicture->PictureWidth() / 2);
+    const auto halfH = static_cast<int32_t>(ballPicture->PictureHeight() / 2);
+    ballPicture->DrawRotated(scene, Add32(Sub32(ball.X, cx), halfW), Add32(Sub32(ball.Y, cy), halfH), ball.Angle,
+                             true, kBlendAlpha);
+  }
+
+  // Water after the ball, additive, so the ball shows lighter through it.
+  // Water is never removed, and the pass has never asked.
+  if (const TDDGTexture* water = pictures.WallTex[2].get(); water != nullptr) {
+    for (const Twall& w : map.Walls) {
+      if (w.Kind == 2) {
+        water->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAdditive);
+      }
+    }
+  }
+
+  for (const Twall& w : map.Walls) {
+    if (w.Removed || w.Kind == 2 || !PictureSizes::HasWallPicture(w.Kind)) {
+      continue;
+    }
+    if (const TDDGTexture* picture = pictures.WallTex[w.Kind].get(); picture != nullptr) {
+      picture->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAlpha);
+    }
+  }
+
+  for (const TEnemy& e : map.Enemies) {
+    if (e.Removed || !PictureSizes::HasEnemyPicture(e.Kind)) {
+      continue;
+    }
+    const TDDGTexture* picture = pictures.EnemyTex[e.Kind].get();
+    if (picture == nullptr) {
+      continue;
+    }
+    if (e.Kind == 7) {
+      QueueColumn(scene, *picture, e, cx, cy);
+    } else if (e.StepX >= 0) {
+      // Standing still faces the same way as moving right.
+      picture->DrawMirrored(scene, Sub32(e.X, cx), Sub32(e.Y, cy), kBlendAlpha);
+    } else {
+      picture->Draw(scene, Sub32(e.X, cx), Sub32(e.Y, cy), true, kBlendAlpha);
+    }
+  }
+}
+
+std::string StageLabel(int32_t stageNo) { return std::to_string(stageNo) + "面"; }
+
+}  // namespace zandolin::presentation
