@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "WorldFixture.h"
+#include "zandolin/world/Enemies.h"
+#include "zandolin/world/Wrap.h"
+
+namespace zandolin {
+namespace {
+
+using testing::World;
+
+constexpr double kPi = std::numbers::pi;
+
+// One enemy's share of a play frame: its update, then only the fractions of
+// its steps are kept, as after drawing.
+void Step(World& w, size_t i) {
+  UpdateEnemy(w.g, w.Enemy(i), w.events);
+  w.Enemy(i).StepX = Frac(w.Enemy(i).StepX);
+  w.Enemy(i).StepY = Frac(w.Enemy(i).StepY);
+}
+
+std::vector<int32_t> MovesX(World& w, size_t i, int frames) {
+  std::vector<int32_t> moves;
+  for (int f = 0; f < frames; ++f) {
+    const int32_t before = w.Enemy(i).X;
+    Step(w, i);
+    moves.push_back(w.Enemy(i).X - before);
+  }
+  return moves;
+}
+
+void BallFarAway(World& w) {
+  w.Ball().X = 100000;
+  w.Ball().Y = 100000;
+}
+
+TEST(UpdateEnemy, WholePixelsPerFrameByKind) {
+  struct Case {
+    uint8_t Kind;
+    double BallSpeedX;
+    std::vector<int32_t> Moves;
+  };
+  // The ball is far to the right on the enemy's row. Chasers overwrite their
+  // step every frame, so 3.5 px gives 3; walkers keep the fraction.
+  const Case cases[] = {
+      {1, 0.0, {1, 1, 1, 1}},
+      {2, 0.0, {1, 2, 1, 2}},
+      {3, 0.0, {3, 3, 3, 3}},
+      {4, 10.0, {0, 0, 0, 0}},  // a dash chaser waits for a fast ball
+      {4, -10.5, {10, 10, 10, 10}},
+      {5, 0.0, {5, 5, 5, 5}},
+      {6, 0.0, {2, 2, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.Ball().X = 100000;
+    w.Ball().Y = 0;
+    w.Ball().SpeedX = c.BallSpeedX;
+    w.AddEnemy(0, 0, c.Kind);
+    EXPECT_EQ(MovesX(w, 0, 4), c.Moves) << int{c.Kind};
+  }
+}
+
+TEST(UpdateEnemy, ChaserOnTheBallSetsOffToTheRight) {
+  World w;
+  w.Ball().X = 50;
+  w.Ball().Y = 50;
+  w.Ball().HurtTimer = 5;
+  w.AddEnemy(50, 50, 3);
+  Step(w, 0);
+  EXPECT_EQ(w.Enemy(0).X, 53);
+  EXPECT_EQ(w.Enemy(0).Y, 50);
+}
+
+TEST(UpdateEnemy, ChaserHeadsStraightAtTheBall) {
+  World w;
+  w.Ball().X = 0;
+  w.Ball().Y = 1000;
+  w.AddEnemy(0, 0, 3);
+  Step(w, 0);
+  EXPECT_EQ(w.Enemy(0).X, 0);
+  EXPECT_EQ(w.Enemy(0).Y, 3);
+}
+
+TEST(UpdateEnemy, WalkerTurnsAtAWallAndWalksBack) {
+  World w;
+  BallFarAway(w);
+  w.AddWall(30, 0, 1);  // reached by the first step's columns
+  w.AddEnemy(0, 0, 2);
+  Step(w, 0);
+  EXPECT_EQ(w.Enemy(0).Dir, -1);
+  EXPECT_EQ(w.Enemy(0).X, -1);
+  Step(w, 0);
+  EXPECT_EQ(w.Enemy(0).X, -2);
+  EXPECT_EQ(w.Enemy(0).Dir, -1);
+}
+
+TEST(UpdateEnemy, WalkersIgnoreWallsThatDoNotBlockThem) {
+  for (const uint8_t kind : std::initializer_list<uint8_t>{2, 4, 7, 0, 11}) {
+    World w;
+    BallFarAway(w);
+    w.AddWall(30, 0, kind);
+    w.AddEnemy(0, 0, 2);
+    Step(w, 0);
+    EXPECT_EQ(w.Enemy(0).Dir, 0) << int{kind};
+    EXPECT_EQ(w.Enemy(0).X, 1) << int{kind};
+  }
+}
+
+TEST(UpdateEnemy, FallingWalkerLandsAndAHopperHopsInTheNextFrame) {
+  for (const uint8_t kind : std::initializer_list<uint8_t>{1, 2}) {
+    World w;
+    BallFarAway(w);
+    w.g.LevelGravity = 0.5;
+    w.g.Pictures.Wall[1] = {640, 32};
+    w.AddWall(-300, 100, 1);
+    w.AddEnemy(0, 40, kind);
+    int frames = 0;
+    while (w.Enemy(0).SpeedY >= 0 && frames < 100) {
+      Step(w, 0);
+      ++frames;
+      if (w.Enemy(0).Landed) {
+        EXPECT_EQ(w.Enemy(0).SpeedY, 0.0);
+        EXPECT_LE(w.Enemy(0).Y, 68);  // never sinks into the floor's box
+        if (kind == 2) {
+          break;
+        }
+      }
+    }
+    ASSERT_LT(frames, 100);
+    if (kind == 1) {
+      EXPECT_EQ(w.Enemy(0).SpeedY, -5.0 + 0.5);
+      EXPECT_FALSE(w.Enemy(0).Landed);
+    }
+  }
+}
+
+TEST(UpdateEnemy, WalkerMeetsTheBallHurtingItUnlessTheBallIsFast) {
+  struct Case {
+    double SpeedX;
+    bool Defeated;
+  };
+  for (const Case c : {Case{10.0, false}, Case{-10.0, false}, Case{10.5, true}, Case{-10.5, true}}) {
+    for (const uint8_t kind : std::initializer_list<uint8_t>{1, 2}) {
+      World w;
+      w.Ball().X = 0;
+      w.Ball().Y = 0;
+      w.Ball().SpeedX = c.SpeedX;
+      w.Ball().HurtTimer = -1;
+      w.AddEnemy(0, 0, kind);
+      UpdateEnemy(w.g, w.Enemy(0), w.events);
+      EXPECT_EQ(w.Enemy(0).Removed, c.Defeated) << c.SpeedX << " kind " << int{kind};
+      EXPECT_EQ(w.Ball().Life, c.Defeated ? 700.0 : 650.0) << c.SpeedX;
+      ASSERT_FALSE(w.events.Effects.empty());
+      EXPECT_EQ(w.events.Effects.front(), c.Defeated ? 0 : 1);
+    }
+  }
+}
+
+TEST(UpdateEnemy, OnlyWalkersAndHoppersCanBeDefeated) {
+  for (const uint8_t kind : std::initializer_list<uint8_t>{3, 4, 5}) {
+    World w;
+    w.Ball().SpeedX = 15.0;
+    w.Ball().HurtTimer = -1;
+    w.AddEnemy(0, 0, kind);
+    UpdateEnemy(w.g, w.Enemy(0), w.events);
+    EXPECT_FALSE(w.Enemy(0).Removed) << int{kind};
+    EXPECT_EQ(w.Ball().Life, 650.0) << int{kind};
+  }
+}
+
+TEST(UpdateEnemy, EnemyHitBoxLeavesOutItsLowestSevenRows) {
+  struct Case {
+    int32_t BallY;
+    bool Hurt;
+  };
+  // A chaser at (0, 0), 32 high: its box against the ball ends at row 25.
+  for (const Case c : {Case{25, false}, Case{24, true}}) {
+    World w;
+    w.Ball().Y = c.BallY;
+    w.Ball().HurtTimer = -1;
+    w.AddEnemy(0, 0, 3);
+    UpdateEnemy(w.g, w.Enemy(0), w.events);
+    EXPECT_EQ(w.Ball().Life < 700.0, c.Hurt) << c.BallY;
+  }
+}
+
+TEST(UpdateEnemy, BallLandsOnAMovingPlatformOnlyFromOutside) {
+  struct Case {
+    int32_t X, Y;
+    double StepX, StepY, SpeedY;
+    bool Lands;
+  };
+  // Platform at (0, 100): its box is (0, 100, 32, 125).
+  const Case cases[] = {
+      {0, 60, 0, 5, 4, true},     // falling onto it
+      {0, 90, 0, 5, 4, false},    // already inside it
+      {0, 130, 0, -5, -4, false},  // from below
+      {-35, 100, 6, 0, 0, false},  // from the side
+  };
+  for (const auto& c : cases) {
+    World w;
+    TBall& b = w.Ball();
+    b.X = c.X;
+    b.Y = c.Y;
+    b.StepX = c.StepX;
+    b.StepY = c.StepY;
+    b.SpeedY = c.SpeedY;
+    b.HurtTimer = -1;
+    w.AddEnemy(0, 100, 6);
+    UpdateEnemy(w.g, w.Enemy(0), w.events);
+    EXPECT_EQ(b.OnGround, c.Lands) << c.X << "," << c.Y;
+    EXPECT_EQ(b.StepY, c.Lands ? 0.0 : c.StepY) << c.X << "," << c.Y;
+    EXPECT_EQ(b.StepX, c.StepX) << c.X << "," << c.Y;
+    EXPECT_EQ(b.Life, 700.0) << c.X << "," << c.Y;
+  }
+}
+
+// A crusher at (0, 200) with a 120 px picture: column (0, 200, 32, 320).
+TEST(UpdateEnemy, BallRisingIntoACrusherIsKnockedDownOnlyNearItsFoot) {
+  struct Case {
+    int32_t BallY;
+    bool Knocked;
+  };
+  for (const Case c : {Case{301, true}, Case{300, false}}) {
+    World w;
+    w.Ball().Y = c.BallY;
+    w.Ball().StepY = -3;
+    w.Ball().SpeedY = -2;
+    w.AddEnemy(0, 200, 7);
+    UpdateEnemy(w.g, w.Enemy(0), w.events);
+    EXPECT_EQ(w.Ball().StepY, c.Knocked ? 1.0 : -3.0) << c.BallY;
+    EXPECT_EQ(w.Ball().SpeedY, c.Knocked ? 1.0 : -2.0) << c.BallY;
+  }
+}
+
+TEST(UpdateEnemy, CrusherCarriesABallLandingOnIt) {
+  World w;
+  w.Ball().Y = 160;
+  w.Ball().StepY = 5;
+  w.Ball().SpeedY = 4;
+  w.Ball().HurtTimer = -1;
+  w.AddEnemy(0, 200, 7);
+  UpdateEnemy(w.g, w.Enemy(0), w.events);
+  // Rising from rest: the crusher's step is -0.15.
+  EXPECT_DOUBLE_EQ(w.Ball().StepY, -0.15 - 3.0);
+  EXPECT_DOUBLE_EQ(w.Ball().SpeedY, -0.15 - 5.0);
+  EXPECT_TRUE(w.Ball().OnGround);
+  EXPECT_EQ(w.Ball().Life, 700.0);
+  EXPECT_TRUE(w.events.Effects.empty());
+}
+
+TEST(UpdateEnemy, RiddenCrusherTakes2000LifePerBlockingWallInItsZone) {
+  World w;
+  w.Ball().Y = 160;
+  w.Ball().StepY = 5;
+  w.Ball().SpeedY = 4;
+  w.AddWall(0, 130, 1);   // reaches rows 160 and 161 of the zone
+  w.AddWall(0, 129, 5);
+  w.AddWall(0, 130, 2);   // water does not crush
+  w.AddWall(0, 130, 6);
+  w.Wall(3).Removed = true;
+  w.AddWall(0, 128, 1);   // ends at row 160: just touches the zone
+  w.AddEnemy(0, 200, 7);
+  UpdateEnemy(w.g, w.Enemy(0), w.events);
+  EXPECT_EQ(w.Ball().Life, 700.0 - 4000.0);
+}
+
+TEST(UpdateEnemy, BallPushingIntoACrusherSideStopsDead) {
+  World w;
+  w.Ball().X = -35;
+  w.Ball().Y = 250;
+  w.Ball().StepX = 6;
+  w.Ball().SpeedX = 5;
+  w.AddEnemy(0, 200, 7);
+  UpdateEnemy(w.g, w.Enemy(0), w.events);
+  EXPECT_EQ(w.Ball().StepX, 0.0);
+  EXPECT_EQ(w.Ball().SpeedX, 0.0);
+  EXPECT_EQ(w.Ball().X, -35);
+}
+
+struct CrusherRun {
+  int32_t TopmostY = std::numeric_limits<int32_t>::max();
+  int32_t LowestY = std::numeric_limits<int32_t>::min();
+  int Turns = 0;
+};
+
+CrusherRun RunCrusher(World& w, int frames) {
+  CrusherRun run;
+  int32_t mode = w.Enemy(0).Mode;
+  for (int f = 0; f < frames; ++f) {
+    Step(w, 0);
+    run.TopmostY = std::min(run.TopmostY, w.Enemy(0).Y);
+    run.LowestY = std::max(run.LowestY, w.Enemy(0).Y);
+    if (w.Enemy(0).Mode != mode) {
+      ++run.Turns;
+      mode = w.Enemy(0).Mode;
+    }
+  }
+  return run;
+}
+
+TEST(UpdateEnemy, CrusherRisesToItsCeilingFallsAndRisesAgain) {
+  World w;
+  BallFarAway(w);
+  w.AddWall(0, 150, 1);  // ceiling box rows 150..174
+  w.AddEnemy(0, 180, 7);  // bottom line 300
+  const CrusherRun run = RunCrusher(w, 300);
+  // Stops under the ceiling's box (rows up to 174); the accumulated step may
+  // leave it a pixel short.
+  EXPECT_GE(run.TopmostY, 175);
+  EXPECT_LE(run.TopmostY, 176);
+  EXPECT_GT(run.LowestY, 250);   // falls until its top is under 50 px from the foot
+  EXPECT_LE(run.LowestY, 300);
+  EXPECT_GE(run.Turns, 4);
+  EXPECT_EQ(w.Enemy(0).Dir, 300);
+}
+
+TEST(UpdateEnemy, ShortCrusherStaysAtItsCeiling) {
+  World w;
+  BallFarAway(w);
+  w.g.Pictures.Enemy[7] = {32, 60};
+  w.AddWall(0, 150, 1);
+  w.AddEnemy(0, 180, 7);  // bottom line 240: at the ceiling the column is 65 px
+  const CrusherRun rise = RunCrusher(w, 50);
+  const CrusherRun stay = RunCrusher(w, 100);
+  EXPECT_EQ(rise.Turns + stay.Turns, 0);
+  EXPECT_EQ(stay.TopmostY, stay.LowestY);  // pressed against the ceiling
+  EXPECT_GE(stay.TopmostY, 175);
+  EXPECT_LE(stay.TopmostY, 176);
+}
+
+TEST(UpdateEnemy, CrusherWithoutCeilingKeepsRising) {
+  World w;
+  BallFarAway(w);
+  w.AddEnemy(0, 180, 7);
+  const CrusherRun run = RunCrusher(w, 40);
+  EXPECT_EQ(run.Turns, 0);
+  EXPECT_LT(w.Enemy(0).Y, 180 - 100);
+  EXPECT_NEAR(w.Enemy(0).SpeedY, -0.15 * 40, 1e-9);
+}
+
+TEST(UpdateEnemy, BouncingFlierMirrorsItsHeadingAtWalls) {
+  struct Case {
+    double Heading;
+    int32_t WallX, WallY;
+    double Want;
+  };
+  // Flier at (100, 100); walls chosen to meet only one of its two boxes.
+  const Case cases[] = {
+      {0.0, 134, 100, kPi},             // side hit moving right
+      {kPi, 66, 100, 0.0},              // side hit moving left
+      {kPi / 2, 100, 132, 1.5 * kPi},   // lands on a floor
+      {0.0, 75, 100, 2 * kPi},          // exactly 2 pi stays
+      {2 * kPi + 0.5, 1000, 1000, 0.5},  // above 2 pi wraps once
+      {-0.5, 1000, 1000, -0.5},          // negative is kept
+  };
+  for (const auto& c : cases) {
+    World w;
+    BallFarAway(w);
+    w.AddWall(c.WallX, c.WallY, 1);
+    w.AddEnemy(100, 100, 5);
+    w.Enemy(0).Heading = c.Heading;
+    UpdateEnemy(w.g, w.Enemy(0), w.events);
+    EXPECT_NEAR(w.Enemy(0).Heading, c.Want, 1e-12) << c.Heading;
+  }
+}
+
+TEST(UpdateEnemy, RemovedEnemyDoesNothingAtAll) {
+  World w;
+  w.g.LevelGravity = 0.3;
+  w.Map().Gravity = 0.07;
+  w.Ball().HurtTimer = -1;
+  w.AddEnemy(0, 0, 2);
+  w.Enemy(0).Removed = true;
+  UpdateEnemy(w.g, w.Enemy(0), w.events);
+  EXPECT_EQ(w.Map().Gravity, 0.07);
+  EXPECT_EQ(w.Enemy(0).X, 0);
+  EXPECT_EQ(w.Ball().Life, 700.0);
+}
+
+TEST(UpdateEnemy, EnemiesOfKindsWithoutPictureNeitherMoveNorTouch) {
+  for (const uint8_t kind : std::initializer_list<uint8_t>{0, 8, 255}) {
+    World w;
+    w.g.LevelGravity = 0.3;
+    w.Map().Gravity = 0.07;
+    w.Ball().HurtTimer = -1;
+    w.Ball().StepY = 3;
+    w.AddWall(0, 20, 1);
+    w.AddEnemy(0, 0, kind);
+    for (int f = 0; f < 3; ++f) {
+      Step(w, 0);
+    }
+    EXPECT_EQ(w.Enemy(0).X, 0) << int{kind};
+    EXPECT_EQ(w.Enemy(0).Y, 0) << int{kind};
+    EXPECT_EQ(w.Ball().Life, 700.0) << int{kind};
+    EXPECT_FALSE(w.Ball().OnGround) << int{kind};
+    EXPECT_FALSE(w.events.EnemyError) << int{kind};
+    // Still a live enemy: the level's gravity is put back.
+    EXPECT_EQ(w.Map().Gravity, 0.3) << int{kind};
+  }
+}
+
+TEST(UpdateEnemy, MovementGuardReportsANonFiniteResultAndTheFrameGoesOn) {
+  struct Case {
+    uint8_t Kind;
+    double Heading, SpeedY, StepX;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {5, nan, 0.0, 0.25},
+      {5, inf, 0.0, 0.25},
+      {7, 0.0, -inf, 0.25},
+      {2, 0.0, 0.0, std::numeric_limits<double>::max()},  // max + 1.5 is max; not an error
+  };
+  for (const auto& c : cases) {
+    World w;
+    BallFarAway(w);
+    w.g.LevelGravity = 0.3;
+    w.Map().Gravity = 0.07;
+    w.AddEnemy(10, 10, c.Kind);
+    TEnemy& e = w.Enemy(0);
+    e.Heading = c.Heading;
+    e.SpeedY = c.SpeedY;
+    e.StepX = c.StepX;
+    UpdateEnemy(w.g, e, w.events);
+    const bool fails = !std::isfinite(c.Heading) || !std::isfinite(c.SpeedY);
+    EXPECT_EQ(w.events.EnemyError, fails) << int{c.Kind};
+    EXPECT_EQ(w.Map().Gravity, 0.3) << int{c.Kind};  // the update went on
+    if (fails) {
+      EXPECT_EQ(e.StepX, 0.25) << int{c.Kind};  // the failed value was not stored
+      EXPECT_EQ(e.X, 10) << int{c.Kind};
+    }
+  }
+}
+
+TEST(UpdateEnemy, NoErrorInOrdinaryFrames) {
+  World w;
+  w.g.LevelGravity = 0.5;
+  w.Ball().X = 200;
+  for (uint8_t kind = 1; kind <= 7; ++kind) {
+    w.AddEnemy(kind * 40, 0, kind);
+  }
+  for (int f = 0; f < 200; ++f) {
+    for (size_t i = 0; i < w.Map().Enemies.size(); ++i) {
+      Step(w, i);
+    }
+  }
+  EXPECT_FALSE(w.events.EnemyError);
+}
+
+}  // namespace
+}  // namespace zandolin
