@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -213,15 +214,26 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
   // when a wall changes a step, so it is recomputed just then.
   int32_t ex = TruncToInt32(static_cast<double>(e.X) + e.StepX);
   int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+  const int32_t top = e.Y;
   const int32_t left = Add32(e.X, kSideInset);
   const int32_t right = Sub32(Add32(e.X, es.Width), kSideInset);
-  const int32_t bottom = Add32(e.Y, es.Height);
+  const int32_t bottom = Add32(top, es.Height);
+  int32_t movedLeft = Add32(ex, kSideInset);
+  int32_t movedRight = Sub32(Add32(ex, es.Width), kSideInset);
+  // Most walls of a stage are far off to either side: one look at the
+  // columns both boxes can reach settles them.
+  int32_t spanLeft = std::min(left, movedLeft);
+  int32_t spanRight = std::max(right, movedRight);
   for (const Twall& w : g.CurrentMap->Walls) {
     if (w.Removed || !BlocksEnemies(w.Kind)) {
       continue;
     }
     const PictureSize ws = g.Pictures.Wall[w.Kind];
-    const Box wallBox{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
+    const int32_t wallRight = Add32(w.X, ws.Width);
+    if (w.X >= spanRight || wallRight <= spanLeft) {
+      continue;
+    }
+    const Box wallBox{w.X, w.Y, wallRight, Sub32(Add32(w.Y, ws.Height), kFootRows)};
     if (RectsOverlap(Box{left, ey, right, Add32(ey, es.Height)}, wallBox)) {
       if (e.StepY > 0) {
         e.Landed = true;
@@ -240,9 +252,9 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
       if (e.Kind == kFlier) {
         e.Heading = kTwoPi - e.Heading;
       }
-      ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+      ey = TruncToInt32(static_cast<double>(top) + e.StepY);
     }
-    if (RectsOverlap(Box{Add32(ex, kSideInset), e.Y, Sub32(Add32(ex, es.Width), kSideInset), bottom}, wallBox)) {
+    if (RectsOverlap(Box{movedLeft, top, movedRight, bottom}, wallBox)) {
       if (e.StepX > 0) {
         e.StepX = -1.0;
         e.Dir = -1;
@@ -254,6 +266,10 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
         e.Heading = std::numbers::pi - e.Heading;
       }
       ex = TruncToInt32(static_cast<double>(e.X) + e.StepX);
+      movedLeft = Add32(ex, kSideInset);
+      movedRight = Sub32(Add32(ex, es.Width), kSideInset);
+      spanLeft = std::min(left, movedLeft);
+      spanRight = std::max(right, movedRight);
     }
   }
 }
