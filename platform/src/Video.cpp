@@ -19,8 +19,12 @@ constexpr int kLifeBarHeight = 33;
 constexpr unsigned kScreenDpi = 96;
 
 int SDLCALL WatchDeviceEvents(void* user, SDL_Event* event) {
-  if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET) {
-    static_cast<Video::Impl*>(user)->Lost = true;
+  auto* device = static_cast<Video::Impl*>(user);
+  if (event->type == SDL_RENDER_DEVICE_RESET) {
+    device->DeviceRecreated = true;
+    device->Lost = true;
+  } else if (event->type == SDL_RENDER_TARGETS_RESET) {
+    device->Lost = true;
   }
   return 1;
 }
@@ -230,12 +234,15 @@ int32_t Video::TestCooperativeLevel() const { return impl_->Lost ? kDeviceNotRes
 bool Video::ResetDevice(std::string& error) {
   Impl& d = *impl_;
   d.Lost = false;
-  d.DestroyTargets();
-  // The window's picture is gone with the old targets; the form's colour
-  // shows until the next present.
-  if (!d.CreateTargets(error)) {
-    d.Log.Write("ResetDevice failed: " + error);
-    return false;
+  // Lost targets keep their objects, and the window keeps what it showed.
+  // A device made anew has nothing left: its targets are made again and the
+  // form's colour shows until the next present.
+  if (d.DeviceRecreated.exchange(false)) {
+    d.DestroyTargets();
+    if (!d.CreateTargets(error)) {
+      d.Log.Write("ResetDevice failed: " + error);
+      return false;
+    }
   }
   for (TDGTexture* t : d.Textures) {
     if (!t->Restore(error)) {

@@ -30,8 +30,10 @@ struct Video::Impl {
   DeviceCaps Caps;
   DeviceLog Log;
   bool EventsReady = false;
-  // Set from the event watch when the renderer reports lost targets.
+  // Set from the event watch when the renderer reports lost targets, or the
+  // whole device lost and made anew (then every texture must be made again).
   std::atomic<bool> Lost{false};
+  std::atomic<bool> DeviceRecreated{false};
   std::vector<TDGTexture*> Textures;
 
   bool LifeVisible = true;

@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kEffectCount = 2;
 
-// A picture failure ends the program; the player is told which file on
-// standard error, as the device log tells it too.
-void ReportPictureFailure(const LoadFailure& failure) {
-  std::fprintf(stderr, "Zandolin: %s: %s\n", failure.File.c_str(), failure.Reason.c_str());
-}
-
 PictureSize SizeOf(const TDDGTexture& t) {
   return PictureSize{static_cast<int32_t>(t.PictureWidth()), static_cast<int32_t>(t.PictureHeight())};
 }
@@ -67,7 +61,6 @@ bool Presenter::CreateTitleMenu(FileSource& files, LoadFailure& failure) {
   impl_->TitleMenu = TTitleMenu::Create(*impl_->Device, files, error);
   if (!impl_->TitleMenu) {
     failure = LoadFailure{kTitlePictureFile, error};
-    ReportPictureFailure(failure);
     return false;
   }
   return true;
@@ -103,8 +96,7 @@ bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFail
     slot = LoadPicture(*impl_->Device, files, name, error);
     if (!slot) {
       failure = LoadFailure{name, error};
-      ReportPictureFailure(failure);
-      return false;
+        return false;
     }
     return true;
   };

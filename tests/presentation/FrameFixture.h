@@ -49,6 +49,9 @@ inline MemoryFiles GameData() {
 }
 
 class FrameTest : public ::testing::Test {
+ public:
+  [[nodiscard]] uint32_t At(int x, int y) const { return Window.at(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)); }
+
  protected:
   void SetUp() override {
     std::string error;
@@ -96,8 +99,6 @@ class FrameTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(Device->ReadWindow(Window, error)) << error;
   }
-
-  [[nodiscard]] uint32_t At(int x, int y) const { return Window.at(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)); }
 
   std::unique_ptr<platform::Video> Device;
   std::unique_ptr<presentation::Presenter> Show;
