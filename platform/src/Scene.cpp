@@ -74,7 +74,7 @@ struct TSXScene::Batcher {
       return;  // wholly off the screen, or degenerate
     }
     if (minX < -kSafeCoordinate || minY < -kSafeCoordinate || maxX > kSafeCoordinate || maxY > kSafeCoordinate) {
-      if (!ClipAxisAligned(v, fw, fh)) {
+      if (!ClipAxisAligned(v, fw, fh, quad.Texture->TextureWidth(), quad.Texture->TextureHeight())) {
         return;
       }
     }
@@ -98,7 +98,11 @@ struct TSXScene::Batcher {
     }
     const int base = static_cast<int>(Vertices.size());
     Vertices.insert(Vertices.end(), v.begin(), v.end());
-    for (int i : {0, 1, 2, 1, 2, 3}) {
+    // The strip's two triangles, cut along the other diagonal: every quad
+    // the game draws is a parallelogram, so the picture is the same, and the
+    // software renderer recognises this order as a rectangle and copies it
+    // exactly instead of rasterising two triangles.
+    for (int i : {0, 1, 3, 0, 3, 2}) {
       Indices.push_back(base + i);
     }
   }
@@ -106,7 +110,7 @@ struct TSXScene::Batcher {
   // Cuts an upright rectangle to just around the screen, moving its texture
   // coordinates with it. Anything else that far out cannot be on the screen
   // in any meaningful way and is dropped.
-  static bool ClipAxisAligned(std::array<SDL_Vertex, 4>& v, float w, float h) {
+  static bool ClipAxisAligned(std::array<SDL_Vertex, 4>& v, float w, float h, uint32_t texW, uint32_t texH) {
     const bool upright = v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
                          v[0].position.x == v[2].position.x && v[1].position.x == v[3].position.x;
     if (!upright) {
@@ -124,17 +128,34 @@ struct TSXScene::Batcher {
     const float tx1 = (cx1 - x0) / (x1 - x0);
     const float ty0 = (cy0 - y0) / (y1 - y0);
     const float ty1 = (cy1 - y0) / (y1 - y0);
-    const float u0 = v[0].tex_coord.x;
-    const float u1 = v[1].tex_coord.x;
-    const float v0 = v[0].tex_coord.y;
-    const float v1 = v[2].tex_coord.y;
+    float u0 = Lerp(v[0].tex_coord.x, v[1].tex_coord.x, tx0);
+    float u1 = Lerp(v[0].tex_coord.x, v[1].tex_coord.x, tx1);
+    float v0 = Lerp(v[0].tex_coord.y, v[2].tex_coord.y, ty0);
+    float v1 = Lerp(v[0].tex_coord.y, v[2].tex_coord.y, ty1);
+    WidenToOneTexel(u0, u1, texW);
+    WidenToOneTexel(v0, v1, texH);
     for (size_t i = 0; i < 4; ++i) {
       const bool right = i == 1 || i == 3;
       const bool bottom = i >= 2;
       v[i].position = SDL_FPoint{right ? cx1 : cx0, bottom ? cy1 : cy0};
-      v[i].tex_coord = SDL_FPoint{Lerp(u0, u1, right ? tx1 : tx0), Lerp(v0, v1, bottom ? ty1 : ty0)};
+      v[i].tex_coord = SDL_FPoint{right ? u1 : u0, bottom ? v1 : v0};
     }
     return true;
+  }
+
+  // What is left of a stretched quad on the screen may cover less than one
+  // texel, which the software renderer then does not sample at all. The
+  // whole screen shows that one texel then, so name it outright.
+  static void WidenToOneTexel(float& a, float& b, uint32_t size) {
+    const auto n = static_cast<float>(size);
+    if (size == 0 || std::fabs(b - a) * n >= 1.0F) {
+      return;
+    }
+    const float texel = std::clamp(std::floor((a + b) * 0.5F * n), 0.0F, n - 1.0F);
+    const float lo = texel / n;
+    const float hi = (texel + 1.0F) / n;
+    a = a <= b ? lo : hi;
+    b = a == lo ? hi : lo;
   }
 };
 
