@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <utility>
+
 #include "MainWindowInternal.h"
 #include "VideoInternal.h"
 #include "zandolin/platform/Text.h"
@@ -259,9 +261,10 @@ void Video::BeginScene() { SDL_SetRenderTarget(impl_->Renderer, impl_->BackBuffe
 void Video::EndScene() {}
 
 void Video::Present() {
+  // The back buffer is discarded by presenting (every frame clears it
+  // first), so the two targets simply change places.
   Impl& d = *impl_;
-  SDL_SetRenderTarget(d.Renderer, d.Canvas);
-  SDL_RenderCopy(d.Renderer, d.BackBuffer, nullptr, nullptr);
+  std::swap(d.BackBuffer, d.Canvas);
   SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
 }
 
