@@ -1,0 +1,169 @@
+// The pictures, the title screen and the effects through the whole program,
+// run headless on a copy of the bundled data.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../presentation/PictureFixtures.h"
+
+namespace zandolin::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+struct ProgramRun {
+  int Status = -1;
+  std::string Output;
+  std::vector<std::string> Dump;  // one line per frame
+};
+
+class PresentationRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Dir = fs::path(::testing::TempDir()) / (std::string("presentation_") + info->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    Data = Dir / "data";
+    fs::copy(ZANDOLIN_DATA_DIR, Data, fs::copy_options::recursive);
+  }
+
+  // Stages 2..count as copies of stage 1.
+  void AddStages(int count) {
+    for (int n = 2; n <= count; ++n) {
+      fs::copy_file(Data / "Map1.txt", Data / ("Map" + std::to_string(n) + ".txt"));
+      fs::copy_file(Data / "Enemy1.txt", Data / ("Enemy" + std::to_string(n) + ".txt"));
+    }
+  }
+
+  ProgramRun Start(const std::string& replay, int frames, const std::string& extra = {},
+            const std::string& audioDriver = "dummy") {
+    WriteAll(Dir / "replay.txt", replay);
+    const fs::path out = Dir / "out.txt";
+    const fs::path dump = Dir / "dump.txt";
+    const std::string command = "SDL_AUDIODRIVER=" + audioDriver + " '" + std::string(ZANDOLIN_BINARY) +
+                                "' --headless --data '" + Data.string() + "' --replay '" + (Dir / "replay.txt").string() +
+                                "' --dump '" + dump.string() + "' --frames " + std::to_string(frames) + " " + extra +
+                                " > '" + out.string() + "' 2>&1";
+    ProgramRun r;
+    const int raw = std::system(command.c_str());
+    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.Output = ReadAll(out);
+    std::string line;
+    std::ifstream in(dump);
+    while (std::getline(in, line)) {
+      r.Dump.push_back(line);
+    }
+    return r;
+  }
+
+  static int Field(const std::string& line, const std::string& name) {
+    std::smatch m;
+    const std::regex re("\"" + name + "\":(-?[0-9]+)");
+    return std::regex_search(line, m, re) ? std::stoi(m[1]) : -999;
+  }
+
+  fs::path Dir;
+  fs::path Data;
+};
+
+// A key pressed before frame f and released before frame f + 1.
+std::string Press(int frame, const char* key) {
+  return std::to_string(frame) + " down " + key + "\n" + std::to_string(frame + 1) + " up " + key + "\n";
+}
+
+TEST_F(PresentationRun, TitleChoosesAmongThreeStagesWithWrapAround) {
+  AddStages(3);
+  const std::string replay = Press(2, "right") + Press(4, "right") + Press(6, "right") + Press(8, "left") +
+                             Press(10, "left") + Press(12, "enter");
+  const ProgramRun r = Start(replay, 14, "--screenshot 3:'" + (Dir / "two.png").string() + "' --screenshot 5:'" +
+                                      (Dir / "three.png").string() + "' --screenshot 7:'" +
+                                      (Dir / "one.png").string() + "'");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_EQ(r.Dump.size(), 14U) << r.Output;
+  EXPECT_EQ(Field(r.Dump[0], "stageCount"), 3);
+  // The dump shows the state after each frame; the key acts in its frame.
+  const int stageAfter[] = {1, 2, 2, 3, 3, 1, 1, 3, 3, 2, 2, 2, 2, 2};
+  for (size_t f = 0; f < 14; ++f) {
+    EXPECT_EQ(Field(r.Dump[f], "stage"), stageAfter[f]) << "after frame " << f + 1;
+  }
+  EXPECT_EQ(Field(r.Dump[10], "state"), 1);
+  EXPECT_EQ(Field(r.Dump[11], "state"), 0) << "Enter sets play in its frame";
+  EXPECT_EQ(Field(r.Dump[13], "state"), 0);
+  // Each title frame writes its own label over the same picture.
+  const std::string two = ReadAll(Dir / "two.png");
+  const std::string three = ReadAll(Dir / "three.png");
+  const std::string one = ReadAll(Dir / "one.png");
+  ASSERT_FALSE(two.empty());
+  EXPECT_NE(two, three);
+  EXPECT_NE(three, one);
+}
+
+TEST_F(PresentationRun, TitleWithOneStageKeepsItAndHoldingMovesOnce) {
+  const std::string replay = Press(2, "left") + Press(4, "right") + "6 down right\n7 repeat right\n8 repeat right\n";
+  const ProgramRun r = Start(replay, 9);
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_EQ(r.Dump.size(), 9U);
+  for (const std::string& line : r.Dump) {
+    EXPECT_EQ(Field(line, "stageCount"), 1);
+    EXPECT_EQ(Field(line, "stage"), 1);
+    EXPECT_EQ(Field(line, "state"), 1);
+  }
+}
+
+TEST_F(PresentationRun, StartsSilentlyWithoutASoundDevice) {
+  const ProgramRun r = Start(Press(2, "enter"), 5, {}, "no-such-driver");
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  ASSERT_EQ(r.Dump.size(), 5U);
+  EXPECT_EQ(Field(r.Dump[4], "state"), 0);
+}
+
+struct BrokenFile {
+  const char* Name;
+  const char* File;  // relative to the data folder; replaced or removed
+  std::string Bytes;
+  const char* Says;
+};
+
+class BrokenData : public PresentationRun, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(BrokenData, EndsTheProgramSayingWhy) {
+  const BrokenFile& c = GetParam();
+  if (c.Bytes.empty()) {
+    fs::remove(Data / c.File);
+  } else {
+    WriteAll(Data / c.File, c.Bytes);
+  }
+  const ProgramRun r = Start("", 3);
+  EXPECT_NE(r.Status, 0) << r.Output;
+  EXPECT_TRUE(r.Dump.empty()) << "no frame runs";
+  EXPECT_NE(r.Output.find(c.Says), std::string::npos) << r.Output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenData,
+    ::testing::Values(BrokenFile{"FourBitEnemy", "pic/E3.bmp", zandolin::testing::MakeBmp(8, 8, 4, {}),
+                                 "pic\\E3.bmp: 4 bits per pixel; fewer than 8 are not supported"},
+                      BrokenFile{"ThirtyTwoPlusBitWall", "pic/W10.bmp", zandolin::testing::MakeBmp(2, 2, 64, {}),
+                                 "pic\\W10.bmp: 64 bits per pixel; more than 32"},
+                      BrokenFile{"MissingTitle", "Menu.bmp", "", "Menu.bmp: cannot be opened or read"},
+                      BrokenFile{"MissingSecondEffect", "wave/S1.wav", "", "効果音ファイルがおかしいです"},
+                      BrokenFile{"MalformedFirstEffect", "wave/S0.wav", "RIFF", "効果音ファイルがおかしいです"}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+}  // namespace
+}  // namespace zandolin::shell
