@@ -142,13 +142,7 @@ void TForm1::RebuildLevel() {
   LevelBuild build = BuildLevel(Game, parts_.Files);
   Game.CurrentMap = std::move(build.Map);
   if (build.Error) {
-    const LevelLoadError& e = *build.Error;
-    std::string detail = e.File;
-    if (e.Line > 0) {
-      detail += ":" + std::to_string(e.Line);
-    }
-    detail += ": " + e.Reason;
-    FailWithMessage(kBadLevelMessage, detail);
+    FailWithMessage(kBadLevelMessage, DescribeLevelLoadError(*build.Error));
   }
 }
 

@@ -1,0 +1,174 @@
+#pragma once
+// A TForm1 on stand-ins: a clock and a pointer the test moves, a window and a
+// presenter that write down what they are asked, and level files in memory.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zandolin/shell/Unit1.h"
+#include "zandolin/world/UMap.h"
+
+namespace zandolin::shell::testing {
+
+inline std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+inline ::testing::AssertionResult Contains(const std::string& text, const std::string& part) {
+  if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << part << "\" not in:\n" << text;
+}
+
+class MemoryFiles final : public FileSource {
+ public:
+  void Put(const std::string& name, std::string text) { files_[Lower(name)] = std::move(text); }
+  void Remove(const std::string& name) { files_.erase(Lower(name)); }
+  std::optional<std::string> Read(std::string_view name) override {
+    ++reads_[Lower(name)];
+    const auto it = files_.find(Lower(name));
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+  bool Exists(std::string_view name) override { return files_.count(Lower(name)) != 0; }
+  int Reads(const std::string& name) { return reads_[Lower(name)]; }
+
+ private:
+  std::map<std::string, std::string> files_;
+  std::map<std::string, int> reads_;
+};
+
+// A map file with the ball at (x, y), the usual parameters and the given wall
+// lines.
+inline std::string MapText(int x, int y, const std::vector<std::string>& walls = {}) {
+  std::string text = "g\n40\nj\n90\nd\n50\na\n20\nm\n20\nxy\n" + std::to_string(x) + "\n" + std::to_string(y) +
+                     "\nf\n800\nl\n1\nwalls\n";
+  for (const auto& w : walls) text += w + "\n";
+  return text;
+}
+
+class FakeClock final : public platform::MillisecondClock {
+ public:
+  uint32_t Now = 0;
+  uint32_t TimeGetTime() override { return Now; }
+};
+
+class FakeDesktop final : public platform::Desktop {
+ public:
+  platform::ScreenPoint Cursor{400, 300};
+  platform::ScreenRect Rect{0, 0, 800, 600};
+  bool Focus = true;
+  std::vector<platform::ScreenPoint> Moves;
+
+  platform::ScreenPoint GetCursorPos() override { return Cursor; }
+  void SetCursorPos(int32_t x, int32_t y) override {
+    Cursor = {x, y};
+    Moves.push_back(Cursor);
+  }
+  platform::ScreenRect WindowRect() override { return Rect; }
+  bool HasFocus() override { return Focus; }
+};
+
+class FakeWindow final : public FormWindow {
+ public:
+  std::vector<std::string>& Log;
+  explicit FakeWindow(std::vector<std::string>& log) : Log(log) {}
+  void InitWindowMode() override { Log.push_back("InitWindowMode"); }
+  void SetCaption(const std::string& caption) override { Log.push_back("Caption " + caption); }
+  void ShowMessage(const std::string& text) override { Log.push_back("Message " + text); }
+};
+
+class FakePresenter final : public FormPresenter {
+ public:
+  std::vector<std::string>& Log;
+  std::string FailOn;  // the call that fails
+  std::function<void()> OnDraw;  // runs inside every drawing call
+  explicit FakePresenter(std::vector<std::string>& log) : Log(log) {}
+
+  bool CreateTitleMenu(PartFailure& f) override { return Call("CreateTitleMenu", f); }
+  void FreeTitleMenu() override { Log.push_back("FreeTitleMenu"); }
+  bool LoadEffects(PartFailure& f) override { return Call("LoadEffects", f); }
+  bool LoadPictures(PictureSizes& pictures, PartFailure& f) override {
+    if (!Call("LoadPictures", f)) return false;
+    pictures.Ball = {32, 32};
+    for (auto& p : pictures.Wall) p = {32, 32};
+    for (auto& p : pictures.Enemy) p = {32, 32};
+    pictures.Enemy[7] = {50, 120};
+    return true;
+  }
+  void DrawField(const Globals&) override { Draw("DrawField"); }
+  void DrawTitle(const Globals&) override { Draw("DrawTitle"); }
+  void PlayEffect(int32_t n) override { Log.push_back("PlayEffect " + std::to_string(n)); }
+  void ShowWindow(const Globals&) override { Log.push_back("ShowWindow"); }
+  void Release() override { Log.push_back("Release"); }
+
+ private:
+  bool Call(const std::string& name, PartFailure& f) {
+    Log.push_back(name);
+    if (FailOn == name) {
+      f = {"some.file", "broken on purpose"};
+      return false;
+    }
+    return true;
+  }
+  void Draw(const std::string& name) {
+    Log.push_back(name);
+    if (OnDraw) OnDraw();
+  }
+};
+
+class FormTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> log;
+  MemoryFiles files;
+  FakeClock clock;
+  FakeDesktop desktop;
+  FakeWindow window{log};
+  FakePresenter presenter{log};
+  std::unique_ptr<TForm1> form;
+
+  FormTest() {
+    files.Put("Map1.txt", MapText(100, 100));
+    files.Put("Enemy1.txt", "enemies\n");
+    form = std::make_unique<TForm1>(FormParts{window, presenter, files, clock, desktop});
+  }
+
+  // Three stages, each with its own ball start so a test can tell them apart.
+  void ThreeStages() {
+    for (int n = 1; n <= 3; ++n) {
+      files.Put("Map" + std::to_string(n) + ".txt", MapText(100 * n, 100));
+      files.Put("Enemy" + std::to_string(n) + ".txt", "enemies\n");
+    }
+  }
+
+  void Start() {
+    form->FormCreate();
+    ASSERT_FALSE(form->CloseRequested()) << ::testing::PrintToString(log);
+    log.clear();
+  }
+
+  void Key(platform::KeyAction action, int32_t key) { form->HandleKey({action, key}); }
+  void Down(int32_t key) { Key(platform::KeyAction::Down, key); }
+  void Repeat(int32_t key) { Key(platform::KeyAction::Repeat, key); }
+  void Up(int32_t key) { Key(platform::KeyAction::Up, key); }
+
+  // Moves the clock to the next due time and runs that frame.
+  void Frame() {
+    clock.Now = static_cast<uint32_t>(form->LastFrameTime) + 33U;
+    const IdleResult r = form->ApplicationEvents1Idle();
+    ASSERT_TRUE(r.FrameRan);
+  }
+
+  int BallX() const { return form->Game.CurrentMap->Ball.X; }
+  int Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+};
+
+}  // namespace zandolin::shell::testing

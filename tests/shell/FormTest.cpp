@@ -1,0 +1,233 @@
+// Start-up and release of the main form, and the title, clear, game-over and
+// play routines as the shell runs them.
+
+#include <string>
+#include <vector>
+
+#include "FormFixture.h"
+#include "zandolin/presentation/Presenter.h"
+
+namespace zandolin::shell::testing {
+namespace {
+
+using Log = std::vector<std::string>;
+
+const std::string kLevelMessage = std::string("Message ") + kBadLevelMessage;
+const std::string kSoundMessage = std::string("Message ") + presentation::kBadSoundMessage;
+
+TEST_F(FormTest, StartUpRunsItsStepsInOrderAndStartsTheClockAtItsEnd) {
+  files.Put("map2.txt", MapText(1, 1));
+  clock.Now = 777;
+  form->FormCreate();
+  EXPECT_EQ(log, (Log{"CreateTitleMenu", "InitWindowMode", "LoadEffects", "LoadPictures"}));
+  EXPECT_FALSE(form->CloseRequested());
+  EXPECT_EQ(form->Game.StageNo, 1);
+  EXPECT_EQ(form->Game.GameState, gsTitle);
+  EXPECT_EQ(form->Game.StageCount, 2);
+  ASSERT_NE(form->Game.CurrentMap, nullptr);
+  EXPECT_EQ(BallX(), 100);
+  // The level is built after the pictures, whose sizes it needs.
+  EXPECT_EQ(form->Game.Pictures.Enemy[7].Height, 120);
+  EXPECT_EQ(form->LastFrameTime, 777);
+}
+
+TEST_F(FormTest, BadEffectsShowTheirMessageOnceAndEndStartUp) {
+  presenter.FailOn = "LoadEffects";
+  form->FormCreate();
+  EXPECT_EQ(log, (Log{"CreateTitleMenu", "InitWindowMode", "LoadEffects", kSoundMessage}));
+  EXPECT_TRUE(form->CloseRequested());
+  EXPECT_EQ(form->HowEnded(), Ending::FailureMessage);
+  EXPECT_EQ(form->Game.CurrentMap, nullptr);
+}
+
+TEST_F(FormTest, BadPictureEndsAtOnceWithoutAMessage) {
+  for (const char* step : {"CreateTitleMenu", "LoadPictures"}) {
+    SCOPED_TRACE(step);
+    log.clear();
+    TForm1 f(FormParts{window, presenter, files, clock, desktop});
+    presenter.FailOn = step;
+    ::testing::internal::CaptureStderr();
+    f.FormCreate();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(f.HowEnded(), Ending::Halted);
+    EXPECT_EQ(log.back(), step);
+    EXPECT_EQ(Count(kLevelMessage) + Count(kSoundMessage), 0);
+    EXPECT_TRUE(Contains(err, "some.file"));
+    EXPECT_EQ(f.Game.CurrentMap, nullptr);
+  }
+}
+
+TEST_F(FormTest, BadLevelShowsTheMessageWithDetailOnStandardError) {
+  files.Put("Map1.txt", MapText(100, 100, {"100,,200,3"}));
+  files.Put("map2.txt", MapText(1, 1));
+  ::testing::internal::CaptureStderr();
+  form->FormCreate();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.back(), kLevelMessage);
+  EXPECT_EQ(Count(kLevelMessage), 1);
+  EXPECT_TRUE(Contains(err, "Map1.txt line 19"));
+  EXPECT_TRUE(form->CloseRequested());
+  EXPECT_EQ(form->HowEnded(), Ending::FailureMessage);
+  // Start-up stopped after the level: the stages were never counted.
+  EXPECT_EQ(form->Game.StageCount, 0);
+}
+
+TEST_F(FormTest, ReleaseRunsOnceWhateverStateTheGameIsIn) {
+  Start();
+  Down(VK_RETURN);
+  Frame();
+  form->FormClose();
+  form->FormClose();
+  EXPECT_EQ(Count("Release"), 1);
+  EXPECT_EQ(form->Game.CurrentMap, nullptr);
+}
+
+TEST_F(FormTest, ReleaseAfterAFailedStartUp) {
+  presenter.FailOn = "LoadEffects";
+  form->FormCreate();
+  form->FormClose();
+  EXPECT_EQ(Count("Release"), 1);
+}
+
+struct TitleCase {
+  int32_t Stage;
+  int32_t Key;
+  int32_t StageAfter;
+};
+
+class TitleSelectTest : public FormTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleSelectTest, LeftAndRightWrapAndRebuildEveryTime) {
+  ThreeStages();
+  Start();
+  form->Game.StageNo = GetParam().Stage;
+  const int readsBefore = files.Reads("Map" + std::to_string(GetParam().StageAfter) + ".txt");
+  Down(GetParam().Key);
+  Frame();
+  EXPECT_EQ(form->Game.StageNo, GetParam().StageAfter);
+  EXPECT_EQ(files.Reads("Map" + std::to_string(GetParam().StageAfter) + ".txt"), readsBefore + 1);
+  EXPECT_EQ(BallX(), 100 * GetParam().StageAfter);
+  EXPECT_EQ(form->Game.GameState, gsTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeStages, TitleSelectTest,
+                         ::testing::Values(TitleCase{1, VK_RIGHT, 2}, TitleCase{3, VK_RIGHT, 1},
+                                           TitleCase{1, VK_LEFT, 3}, TitleCase{2, VK_LEFT, 1}));
+
+TEST_F(FormTest, OneStageRebuildsStageOneOnLeftAndRight) {
+  Start();
+  for (const int32_t key : {VK_LEFT, VK_RIGHT}) {
+    const int reads = files.Reads("Map1.txt");
+    Down(key);
+    Frame();
+    Up(key);
+    Frame();
+    EXPECT_EQ(form->Game.StageNo, 1);
+    EXPECT_EQ(files.Reads("Map1.txt"), reads + 1);
+  }
+}
+
+TEST_F(FormTest, TitleHidesTheLifeBarDrawsAndLetsOnlyTheLastKeyAct) {
+  ThreeStages();
+  Start();
+  form->Game.Life1.Visible = true;
+  Down(VK_LEFT);
+  Down(VK_RETURN);
+  Frame();
+  EXPECT_FALSE(form->Game.Life1.Visible);
+  EXPECT_EQ(form->Game.StageNo, 1);
+  EXPECT_EQ(form->Game.GameState, gsPlay);
+  EXPECT_EQ(log, (Log{"DrawTitle", "FreeTitleMenu", "ShowWindow"}));
+}
+
+TEST_F(FormTest, BadLevelChosenOnTheTitleShowsTheMessageAndCloses) {
+  ThreeStages();
+  files.Put("Enemy2.txt", "");
+  Start();
+  ::testing::internal::CaptureStderr();
+  Down(VK_RIGHT);
+  Frame();
+  EXPECT_TRUE(Contains(::testing::internal::GetCapturedStderr(), "Enemy2.txt"));
+  EXPECT_EQ(Count(kLevelMessage), 1);
+  EXPECT_TRUE(form->CloseRequested());
+  EXPECT_FALSE(form->ApplicationEvents1Idle().FrameRan);
+}
+
+TEST_F(FormTest, ClearGoesToTheNextStageWrappingAndNudgesTheNewBall) {
+  ThreeStages();
+  Start();
+  for (const auto& [from, to] : {std::pair{1, 2}, std::pair{3, 1}}) {
+    form->Game.StageNo = from;
+    form->Game.GameState = gsClear;
+    Frame();
+    EXPECT_EQ(form->Game.StageNo, to);
+    EXPECT_EQ(BallX(), 100 * to);
+    EXPECT_EQ(form->Game.CurrentMap->Ball.StepX, 0.01);
+    EXPECT_EQ(form->Game.GameState, gsPlay);
+  }
+  EXPECT_EQ(Count("DrawField") + Count("DrawTitle"), 0);
+}
+
+TEST_F(FormTest, GameOverEndsOnTheTitleWithTheSameStageRebuilt) {
+  ThreeStages();
+  Start();
+  Down(VK_RETURN);
+  Frame();
+  Up(VK_RETURN);
+  form->Game.StageNo = 2;
+  form->Game.GameState = gsGameOver;
+  // Far enough below the camera that the first frame of the fall ends it.
+  form->Game.CurrentMap->Ball.Y = form->Game.CameraY + 700;
+  log.clear();
+  const int reads = files.Reads("Map2.txt");
+  Frame();
+  EXPECT_EQ(form->Game.GameState, gsTitle);
+  EXPECT_EQ(form->Game.StageNo, 2);
+  EXPECT_EQ(files.Reads("Map2.txt"), reads + 1);
+  EXPECT_FALSE(form->Game.CurrentMap->Ball.DeathStarted);
+  EXPECT_EQ(log, (Log{"DrawField", "CreateTitleMenu", "ShowWindow"}));
+}
+
+TEST_F(FormTest, GameOverFallGoesOnWhileTheBallIsOnScreen) {
+  Start();
+  form->Game.GameState = gsGameOver;
+  Frame();
+  EXPECT_EQ(form->Game.GameState, gsGameOver);
+  EXPECT_TRUE(form->Game.CurrentMap->Ball.DeathStarted);
+  EXPECT_EQ(Count("CreateTitleMenu"), 0);
+}
+
+TEST_F(FormTest, PlayFrameSoundsTheEffectsItReports) {
+  // The ball sits on a hazard; it can be hurt once its HurtTimer is below 0.
+  files.Put("Map1.txt", MapText(100, 100, {"100,100,3"}));
+  Start();
+  Down(VK_RETURN);
+  Frame();
+  Up(VK_RETURN);
+  int hurtFrame = 0;
+  for (int i = 0; i < 5 && hurtFrame == 0; ++i) {
+    Frame();
+    if (!form->Events.Effects.empty()) hurtFrame = i + 1;
+  }
+  ASSERT_NE(hurtFrame, 0);
+  EXPECT_EQ(form->Events.Effects, std::vector<int32_t>{1});
+  EXPECT_EQ(Count("PlayEffect 1"), 1);
+}
+
+TEST_F(FormTest, SteeringReadsTheKeyTable) {
+  files.Put("Map1.txt", MapText(100, 100, {"0,132,1", "32,132,1", "64,132,1", "96,132,1", "128,132,1",
+                                           "160,132,1", "192,132,1", "224,132,1"}));
+  Start();
+  Down(VK_RETURN);
+  Frame();
+  Up(VK_RETURN);
+  Down(VK_RIGHT);
+  // Left was pressed and released between frames: the play frames never see it.
+  Down(VK_LEFT);
+  Up(VK_LEFT);
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_GT(form->Game.CurrentMap->Ball.SpeedX, 0.0);
+}
+
+}  // namespace
+}  // namespace zandolin::shell::testing
