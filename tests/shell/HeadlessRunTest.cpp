@@ -1,0 +1,222 @@
+// The zandolin binary run headless, end to end, on the bundled data or a copy
+// of it with something broken.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zandolin/world/LevelLoader.h"
+
+namespace zandolin::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  return q + "'";
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class HeadlessRunTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zandolin-run-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // A copy of the bundled data to break things in.
+  fs::path CopyData() {
+    const fs::path data = dir / "data";
+    fs::copy(ZANDOLIN_DATA_DIR, data, fs::copy_options::recursive);
+    return data;
+  }
+
+  RunResult Run(const std::vector<std::string>& args) {
+    // Started in the test's own folder, so relative names land there.
+    std::string command = "cd " + Quote(dir.string()) + " && " + Quote(ZANDOLIN_BINARY);
+    for (const auto& a : args) command += " " + Quote(a);
+    command += " >" + Quote((dir / "stdout").string()) + " 2>" + Quote((dir / "stderr").string());
+    const int raw = std::system(command.c_str());
+    RunResult r;
+    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    r.Out = ReadAll(dir / "stdout");
+    r.Err = ReadAll(dir / "stderr");
+    return r;
+  }
+
+  RunResult RunHeadless(const fs::path& data, std::vector<std::string> extra) {
+    std::vector<std::string> args{"--headless", "--data", data.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  }
+
+  static std::vector<int> Field(const std::string& dump, const std::string& name) {
+    std::vector<int> values;
+    const std::regex re("\"" + name + "\":(-?[0-9]+)");
+    for (const auto& line : Lines(dump)) {
+      std::smatch m;
+      if (std::regex_search(line, m, re)) values.push_back(std::stoi(m[1]));
+    }
+    return values;
+  }
+};
+
+TEST_F(HeadlessRunTest, ReplayStartsPlayPausesAndResumes) {
+  WriteAll(dir / "keys.txt",
+           "# start on the title, pause, resume\n"
+           "1 down enter\n2 repeat enter\n3 up enter\n"
+           "5 down enter\n6 up enter\n"
+           "8 down enter\n9 up enter\n");
+  const fs::path dump = dir / "dump.jsonl";
+  const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--frames", "10",
+                                                     "--dump", dump.string()});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::string text = ReadAll(dump);
+  EXPECT_EQ(Field(text, "frame"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(Field(text, "state"), (std::vector<int>{0, 0, 0, 0, 3, 3, 3, 0, 0, 0}));
+  const auto lines = Lines(text);
+  EXPECT_NE(lines.front().find("\"lifeBarVisible\":false"), std::string::npos);
+  EXPECT_NE(lines.back().find("\"lifeBarVisible\":true"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, SameReplayGivesTheSameDump) {
+  WriteAll(dir / "keys.txt", "1 down enter\n2 up enter\n3 down right\n20 down up\n26 up up\n40 up right\n");
+  std::vector<std::string> dumps;
+  for (const char* name : {"a.jsonl", "b.jsonl"}) {
+    const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--frames",
+                                                       "60", "--dump", (dir / name).string()});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    dumps.push_back(ReadAll(dir / name));
+  }
+  EXPECT_EQ(Lines(dumps[0]).size(), 60U);
+  EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST_F(HeadlessRunTest, RecordWritesTheSessionsKeyEvents) {
+  WriteAll(dir / "keys.txt", "# comment\n4 up left\n1 down enter\n1 up enter\n  3 repeat 90\n");
+  const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--record",
+                                                     (dir / "rec.txt").string(), "--frames", "5"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadAll(dir / "rec.txt"), "1 down enter\n1 up enter\n3 repeat 90\n4 up left\n");
+}
+
+TEST_F(HeadlessRunTest, FramesStopsAfterThatFrame) {
+  for (const char* n : {"0", "1", "7"}) {
+    const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--frames", n, "--dump", (dir / "d.jsonl").string()});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Lines(ReadAll(dir / "d.jsonl")).size(), std::stoul(n));
+  }
+}
+
+TEST_F(HeadlessRunTest, BrokenMapShowsTheMessageAndTheLine) {
+  const fs::path data = CopyData();
+  auto lines = Lines(ReadAll(data / "Map1.txt"));
+  lines[5] = "fifty";
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  WriteAll(data / "Map1.txt", text);
+
+  const RunResult r = RunHeadless(data, {"--frames", "3", "--dump", (dir / "d.jsonl").string()});
+  EXPECT_NE(r.Status, 0);
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find(kBadLevelMessage), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Map1.txt line 6"), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadAll(dir / "d.jsonl"), "");
+}
+
+TEST_F(HeadlessRunTest, MissingSoundShowsItsMessage) {
+  const fs::path data = CopyData();
+  fs::remove(data / "wave" / "S1.wav");
+  const RunResult r = RunHeadless(data, {"--frames", "3"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("効果音ファイルがおかしいです"), std::string::npos) << r.Err;
+}
+
+TEST_F(HeadlessRunTest, MissingPictureEndsWithoutAMessage) {
+  const fs::path data = CopyData();
+  fs::remove(data / "pic" / "W10.bmp");
+  const RunResult r = RunHeadless(data, {"--frames", "3"});
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_EQ(r.Err.find("Zandolin:"), std::string::npos) << r.Err;
+}
+
+TEST_F(HeadlessRunTest, BadReplayLineNamesFileAndLine) {
+  WriteAll(dir / "keys.txt", "1 down enter\n\n2 down sideways\n");
+  const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string()});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("keys.txt:3:"), std::string::npos) << r.Err;
+}
+
+TEST_F(HeadlessRunTest, UnusableCommandLinesExitWithTwo) {
+  EXPECT_EQ(Run({"--headless", "--frames", "many"}).Status, 2);
+  EXPECT_EQ(RunHeadless(dir / "no-such-folder", {"--frames", "1"}).Status, 2);
+  EXPECT_EQ(RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "missing.txt").string()}).Status, 2);
+}
+
+TEST_F(HeadlessRunTest, HelpAndVersion) {
+  const RunResult help = Run({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_NE(help.Out.find("--replay"), std::string::npos);
+  const RunResult version = Run({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out.rfind("Zandolin ", 0), 0U);
+}
+
+TEST_F(HeadlessRunTest, ScreenshotIsAPngOfTheWindow) {
+  const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--frames", "3", "--screenshot", "2:shot.png"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  // Relative to where the program was started, not to its data folder.
+  const std::string png = ReadAll(dir / "shot.png");
+  ASSERT_GE(png.size(), 24U);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // IHDR: width and height, big-endian.
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8));
+}
+
+}  // namespace
+}  // namespace zandolin::shell
