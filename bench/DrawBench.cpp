@@ -18,7 +18,8 @@ using testing::SolidBmp;
 MemoryFiles Pictures() {
   MemoryFiles files;
   for (int n = 1; n <= 10; ++n) {
-    files.Files["pic\\W" + std::to_string(n) + ".bmp"] = SolidBmp(32, 32, 0x101010U * static_cast<uint32_t>(n));
+    files.Files["pic\\W" + std::to_string(n) + ".bmp"] =
+        SolidBmp(32, 32, 0x101010U * static_cast<uint32_t>(n));
   }
   for (int n = 1; n <= 7; ++n) {
     files.Files["pic\\E" + std::to_string(n) + ".bmp"] = HalvesBmp(32, 32, 0x800000, 0x008000);

@@ -99,7 +99,8 @@ void Audio::FreeWave(int channel) {
 }
 
 void Audio::Stop(int channel) {
-  if (impl_->Active && channel >= 0 && channel < kChannelCount && impl_->Waves[static_cast<size_t>(channel)]) {
+  if (impl_->Active && channel >= 0 && channel < kChannelCount &&
+      impl_->Waves[static_cast<size_t>(channel)]) {
     Mix_HaltChannel(channel);
   }
 }

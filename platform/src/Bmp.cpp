@@ -109,7 +109,8 @@ bool DecodeBmp(std::string_view bytes, BmpPicture& picture, std::string& reason)
     height = -height;
   }
   if (width <= 0 || height <= 0) {
-    return Fail(reason, "picture of " + std::to_string(width) + " x " + std::to_string(height) + " has no pixels");
+    return Fail(reason,
+                "picture of " + std::to_string(width) + " x " + std::to_string(height) + " has no pixels");
   }
 
   // Where the masks or the palette sit: right after the header, except that

@@ -41,8 +41,8 @@ struct TSXScene::Batcher {
 
   void Flush(SDL_Renderer* renderer) {
     if (!Indices.empty()) {
-      SDL_RenderGeometry(renderer, Texture, Vertices.data(), static_cast<int>(Vertices.size()), Indices.data(),
-                         static_cast<int>(Indices.size()));
+      SDL_RenderGeometry(renderer, Texture, Vertices.data(), static_cast<int>(Vertices.size()),
+                         Indices.data(), static_cast<int>(Indices.size()));
     }
     Vertices.clear();
     Indices.clear();
@@ -73,7 +73,8 @@ struct TSXScene::Batcher {
     if (!(maxX > 0.0F && maxY > 0.0F && minX < fw && minY < fh)) {
       return;  // wholly off the screen, or degenerate
     }
-    if (minX < -kSafeCoordinate || minY < -kSafeCoordinate || maxX > kSafeCoordinate || maxY > kSafeCoordinate) {
+    if (minX < -kSafeCoordinate || minY < -kSafeCoordinate || maxX > kSafeCoordinate ||
+        maxY > kSafeCoordinate) {
       if (!ClipAxisAligned(v, fw, fh, quad.Texture->TextureWidth(), quad.Texture->TextureHeight())) {
         return;
       }
@@ -175,8 +176,9 @@ void TSXScene::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t sten
   SDL_RenderClear(d.Renderer);
 }
 
-void TSXScene::PushQuad(TVector2 position, const std::array<TSXVertex, 4>& vertices, const TDGTexture* texture,
-                        int32_t blendMode, bool smooth, bool overlay, float depth) {
+void TSXScene::PushQuad(TVector2 position, const std::array<TSXVertex, 4>& vertices,
+                        const TDGTexture* texture, int32_t blendMode, bool smooth, bool overlay,
+                        float depth) {
   queue_.push_back(TSXQuad{position, vertices, texture, blendMode, smooth, overlay, depth});
 }
 

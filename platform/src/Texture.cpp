@@ -75,10 +75,12 @@ uint32_t ExpandToArgb(PixelFormat format, uint32_t texel) {
     case PixelFormat::A8R8G8B8:
       return texel;
     case PixelFormat::A4R4G4B4:
-      return (ExpandChannel((texel >> 12U) & 0xFU, 4) << 24U) | (ExpandChannel((texel >> 8U) & 0xFU, 4) << 16U) |
+      return (ExpandChannel((texel >> 12U) & 0xFU, 4) << 24U) |
+             (ExpandChannel((texel >> 8U) & 0xFU, 4) << 16U) |
              (ExpandChannel((texel >> 4U) & 0xFU, 4) << 8U) | ExpandChannel(texel & 0xFU, 4);
     case PixelFormat::A1R5G5B5:
-      return (ExpandChannel((texel >> 15U) & 1U, 1) << 24U) | (ExpandChannel((texel >> 10U) & 0x1FU, 5) << 16U) |
+      return (ExpandChannel((texel >> 15U) & 1U, 1) << 24U) |
+             (ExpandChannel((texel >> 10U) & 0x1FU, 5) << 16U) |
              (ExpandChannel((texel >> 5U) & 0x1FU, 5) << 8U) | ExpandChannel(texel & 0x1FU, 5);
   }
   return texel;
@@ -94,8 +96,7 @@ TDGTexture::~TDGTexture() {
 bool TDGTexture::HasSurface() const { return surface_ != nullptr; }
 
 float TDGTexture::MaxU() const {
-  return textureWidth_ == 0 ? 1.0F
-                            : static_cast<float>(static_cast<double>(pictureWidth_) / textureWidth_);
+  return textureWidth_ == 0 ? 1.0F : static_cast<float>(static_cast<double>(pictureWidth_) / textureWidth_);
 }
 float TDGTexture::MaxV() const {
   return textureHeight_ == 0 ? 1.0F
@@ -139,7 +140,8 @@ bool TDGTexture::LoadFromMemory(std::string_view bytes, std::string_view name, s
   // The first format of the game's list that the device takes.
   bool found = false;
   for (PixelFormat wanted : {PixelFormat::A8R8G8B8, PixelFormat::A4R4G4B4, PixelFormat::A1R5G5B5}) {
-    if (std::find(caps.TextureFormats.begin(), caps.TextureFormats.end(), wanted) != caps.TextureFormats.end()) {
+    if (std::find(caps.TextureFormats.begin(), caps.TextureFormats.end(), wanted) !=
+        caps.TextureFormats.end()) {
       format_ = wanted;
       found = true;
       break;
@@ -164,9 +166,10 @@ bool TDGTexture::LoadFromMemory(std::string_view bytes, std::string_view name, s
   if (!Restore(reason)) {
     return fail(reason);
   }
-  owner_->Log().Write("TDGTexture.LoadFromFile " + std::string(name) + ": " + std::to_string(picture.BitsPerPixel) +
-                      " bpp, picture " + std::to_string(pictureWidth_) + " x " + std::to_string(pictureHeight_) +
-                      ", surface " + std::to_string(textureWidth_) + " x " + std::to_string(textureHeight_) + " " +
+  owner_->Log().Write("TDGTexture.LoadFromFile " + std::string(name) + ": " +
+                      std::to_string(picture.BitsPerPixel) + " bpp, picture " +
+                      std::to_string(pictureWidth_) + " x " + std::to_string(pictureHeight_) + ", surface " +
+                      std::to_string(textureWidth_) + " x " + std::to_string(textureHeight_) + " " +
                       FormatName(format_));
   return true;
 }

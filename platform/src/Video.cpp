@@ -47,7 +47,7 @@ void FillTarget(SDL_Renderer* renderer, SDL_Texture* target, SDL_Color c) {
   SDL_RenderClear(renderer);
 }
 
-std::unique_ptr<Video::Impl> StartDevice(std::string& error) {
+std::unique_ptr<Video::Impl> StartDevice() {
   auto impl = std::make_unique<Video::Impl>();
   // The device hears of lost targets through the event queue.
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
@@ -59,7 +59,6 @@ std::unique_ptr<Video::Impl> StartDevice(std::string& error) {
   } else {
     impl->Log.Write(std::string("TTF_Init failed, no text will be written: ") + TTF_GetError());
   }
-  (void)error;
   return impl;
 }
 
@@ -169,7 +168,7 @@ std::unique_ptr<Video> Video::CreateForWindow(MainWindow& window, std::string& e
   if (native == nullptr) {
     return CreateOffscreen(window.ClientWidth(), window.ClientHeight(), error);
   }
-  auto impl = StartDevice(error);
+  auto impl = StartDevice();
   impl->Renderer = SDL_CreateRenderer(
       native, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
   if (impl->Renderer == nullptr) {
@@ -200,12 +199,13 @@ std::unique_ptr<Video> Video::CreateOffscreen(int width, int height, std::string
   return CreateOffscreen(width, height, DeviceCaps{}, error);
 }
 
-std::unique_ptr<Video> Video::CreateOffscreen(int width, int height, const DeviceCaps& caps, std::string& error) {
+std::unique_ptr<Video> Video::CreateOffscreen(int width, int height, const DeviceCaps& caps,
+                                              std::string& error) {
   if (width <= 0 || height <= 0) {
     error = "offscreen target needs a size";
     return nullptr;
   }
-  auto impl = StartDevice(error);
+  auto impl = StartDevice();
   impl->Caps = caps;
   impl->Offscreen = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (impl->Offscreen == nullptr) {
@@ -222,7 +222,8 @@ std::unique_ptr<Video> Video::CreateOffscreen(int width, int height, const Devic
   if (!impl->CreateTargets(error)) {
     return nullptr;
   }
-  impl->Log.Write("device created offscreen (software), " + std::to_string(width) + " x " + std::to_string(height));
+  impl->Log.Write("device created offscreen (software), " + std::to_string(width) + " x " +
+                  std::to_string(height));
   return std::unique_ptr<Video>(new Video(std::move(impl)));
 }
 

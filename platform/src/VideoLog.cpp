@@ -1,9 +1,9 @@
+#include "zandolin/platform/VideoLog.h"
+
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
-
-#include "zandolin/platform/VideoLog.h"
 
 namespace zandolin::platform {
 

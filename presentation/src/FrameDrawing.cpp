@@ -17,7 +17,8 @@ float ScreenCoord(int32_t world, int32_t camera) { return static_cast<float>(Sub
 
 // The crusher: a column from its top down to its bottom line Dir, its
 // picture stretched over it and smoothed.
-void QueueColumn(TSXScene& scene, const TDDGTexture& picture, const TEnemy& e, int32_t cameraX, int32_t cameraY) {
+void QueueColumn(TSXScene& scene, const TDDGTexture& picture, const TEnemy& e, int32_t cameraX,
+                 int32_t cameraY) {
   int32_t length = Sub32(e.Y, e.Dir);
   if (length < 0) {
     length = Neg32(length);
@@ -65,8 +66,8 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
   if (TruncToInt32(ball.Skin) == 1 && ballPicture != nullptr && BallShown(ball.HurtTimer)) {
     const auto halfW = static_cast<int32_t>(ballPicture->PictureWidth() / 2);
     const auto halfH = static_cast<int32_t>(ballPicture->PictureHeight() / 2);
-    ballPicture->DrawRotated(scene, Add32(Sub32(ball.X, cx), halfW), Add32(Sub32(ball.Y, cy), halfH), ball.Angle,
-                             true, kBlendAlpha);
+    ballPicture->DrawRotated(scene, Add32(Sub32(ball.X, cx), halfW), Add32(Sub32(ball.Y, cy), halfH),
+                             ball.Angle, true, kBlendAlpha);
   }
 
   // Water after the ball, additive, so the ball shows lighter through it.

@@ -96,7 +96,7 @@ bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFail
     slot = LoadPicture(*impl_->Device, files, name, error);
     if (!slot) {
       failure = LoadFailure{name, error};
-        return false;
+      return false;
     }
     return true;
   };

@@ -62,18 +62,19 @@ void TDDGTexture::DrawRotated(TSXScene& scene, int32_t x, int32_t y, double angl
                               int32_t blendMode) const {
   // Integer halves: an odd side is drawn one pixel short, the whole picture
   // squeezed into it.
-  const auto hw = static_cast<double>(PictureWidth() / 2);
-  const auto hh = static_cast<double>(PictureHeight() / 2);
+  const auto hw = static_cast<double>(PictureWidth() / 2);   // NOLINT(bugprone-integer-division)
+  const auto hh = static_cast<double>(PictureHeight() / 2);  // NOLINT(bugprone-integer-division)
   const double c = std::cos(angle);
   const double s = std::sin(angle);
   const auto corner = [&](double cx, double cy, float u, float v) {
-    return MakeVertex(kOpaqueWhite, static_cast<float>(cx * c - cy * s), static_cast<float>(cx * s + cy * c), u, v);
+    return MakeVertex(kOpaqueWhite, static_cast<float>(cx * c - cy * s), static_cast<float>(cx * s + cy * c),
+                      u, v);
   };
   const float u = MaxU();
   const float v = MaxV();
   scene.PushQuad(MakeVector2(static_cast<float>(x), static_cast<float>(y)),
-                 {corner(-hw, -hh, 0, 0), corner(hw, -hh, u, 0), corner(-hw, hh, 0, v), corner(hw, hh, u, v)}, this,
-                 blendMode, false, overlay, 0.0F);
+                 {corner(-hw, -hh, 0, 0), corner(hw, -hh, u, 0), corner(-hw, hh, 0, v), corner(hw, hh, u, v)},
+                 this, blendMode, false, overlay, 0.0F);
 }
 
 std::unique_ptr<TDDGTexture> LoadPicture(platform::Video& device, FileSource& files, std::string_view name,

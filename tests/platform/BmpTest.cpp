@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Empty", std::string(), "not a bitmap"},
                       BadCase{"NoPixels", MakeBmp(0, 3, 24, {}), "has no pixels"},
                       BadCase{"Truncated", Truncated(), "file ends before its pixel data"},
-                      BadCase{"HeaderCut", MakeBmp(2, 2, 24, {1, 2, 3, 4}).substr(0, 30), "inside the bitmap header"},
+                      BadCase{"HeaderCut", MakeBmp(2, 2, 24, {1, 2, 3, 4}).substr(0, 30),
+                              "inside the bitmap header"},
                       BadCase{"PaletteCut", CutPalette(), "palette"}),
     [](const auto& p) { return std::string(p.param.Name); });
 

@@ -54,7 +54,9 @@ class SceneTest : public ::testing::Test {
     ASSERT_TRUE(Device->ReadWindow(Pixels, error)) << error;
   }
 
-  [[nodiscard]] uint32_t At(int x, int y) const { return Pixels.at(static_cast<size_t>(y) * 200 + static_cast<size_t>(x)); }
+  [[nodiscard]] uint32_t At(int x, int y) const {
+    return Pixels.at(static_cast<size_t>(y) * 200 + static_cast<size_t>(x));
+  }
 
   std::unique_ptr<Video> Device;
   std::unique_ptr<TSXScene> Scene;

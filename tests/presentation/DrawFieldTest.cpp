@@ -90,7 +90,8 @@ TEST_F(Field, RemovedThingsAndKindsWithoutPictureAreNotDrawn) {
 }
 
 TEST_F(Field, EnemiesFaceByStepX) {
-  for (auto [stepX, leftRgb] : {std::pair{-0.5, kFacingLeftRgb}, {0.0, kFacingRightRgb}, {2.0, kFacingRightRgb}}) {
+  for (auto [stepX, leftRgb] :
+       {std::pair{-0.5, kFacingLeftRgb}, {0.0, kFacingRightRgb}, {2.0, kFacingRightRgb}}) {
     Map().Enemies.clear();
     AddEnemy(100, 100, 1).StepX = stepX;
     FieldFrame();

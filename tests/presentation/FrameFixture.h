@@ -12,8 +12,8 @@
 namespace zandolin::testing {
 
 inline constexpr uint32_t kSky = 0xFF40C0FFU;
-inline constexpr uint32_t kBallRgb = 0xC80000;      // (200, 0, 0)
-inline constexpr uint32_t kWaterRgb = 0x000064;     // (0, 0, 100)
+inline constexpr uint32_t kBallRgb = 0xC80000;   // (200, 0, 0)
+inline constexpr uint32_t kWaterRgb = 0x000064;  // (0, 0, 100)
 inline constexpr uint32_t kColumnRgb = 0x00FF00;
 inline constexpr uint32_t kFacingLeftRgb = 0xAA0000;   // left half of E1 as stored
 inline constexpr uint32_t kFacingRightRgb = 0x0000AA;  // right half of E1 as stored
@@ -50,7 +50,9 @@ inline MemoryFiles GameData() {
 
 class FrameTest : public ::testing::Test {
  public:
-  [[nodiscard]] uint32_t At(int x, int y) const { return Window.at(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)); }
+  [[nodiscard]] uint32_t At(int x, int y) const {
+    return Window.at(static_cast<size_t>(y) * 800 + static_cast<size_t>(x));
+  }
 
  protected:
   void SetUp() override {

@@ -103,7 +103,8 @@ inline std::string HalvesBmp(uint32_t w, uint32_t h, uint32_t left, uint32_t rig
 }
 
 // A RIFF WAVE of 16-bit mono samples.
-inline std::string MakeWav(const std::vector<int16_t>& samples, uint32_t rate = 44100, uint16_t channels = 1) {
+inline std::string MakeWav(const std::vector<int16_t>& samples, uint32_t rate = 44100,
+                           uint16_t channels = 1) {
   std::string s = "RIFF";
   const auto dataSize = static_cast<uint32_t>(samples.size() * 2);
   PutU32(s, 36 + dataSize);

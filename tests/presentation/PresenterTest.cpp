@@ -238,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Files, BadSounds,
                          ::testing::Values(BadSound{"MissingSecond", "wave\\S1.wav", ""},
                                            BadSound{"MissingFirst", "wave\\S0.wav", ""},
                                            BadSound{"NotAWave", "wave\\S0.wav", "RIFF....WAVEjunk"},
-                                           BadSound{"Truncated", "wave\\S1.wav", MakeWav({1, 2, 3}).substr(0, 30)}),
+                                           BadSound{"Truncated", "wave\\S1.wav",
+                                                    MakeWav({1, 2, 3}).substr(0, 30)}),
                          [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(Effects, GoodWavesLoadAndPlayWithOrWithoutSound) {

@@ -66,7 +66,9 @@ TEST(ColorKey, KeyAlphaTakesNoPartAndTheMarginKeepsItsFill) {
   TDDGTexture t(*device);
   t.FillColor = 0xFF123456;
   std::string error;
-  ASSERT_TRUE(t.LoadFromMemory(MakeBmp(3, 3, 24, {0x102030, 0x000000, 0x102030, 0, 0, 0, 0, 0, 0}), "k.bmp", error)) << error;
+  ASSERT_TRUE(
+      t.LoadFromMemory(MakeBmp(3, 3, 24, {0x102030, 0x000000, 0x102030, 0, 0, 0, 0, 0, 0}), "k.bmp", error))
+      << error;
   ASSERT_TRUE(t.SetColorKey(0xFF, 0x10, 0x20, 0x30));
   std::span<uint32_t> texels;
   ASSERT_TRUE(t.Lock(texels, error));
@@ -160,19 +162,62 @@ constexpr float kV = 0.9375F;   // 60 / 64
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuadGeometry,
-    ::testing::Values(
-        GeometryCase{"Draw32At_10_5", 32, 32, false, 0, -10, 5, 0, {{{0, 0, 0, 0}, {32, 0, 1, 0}, {0, 32, 0, 1}, {32, 32, 1, 1}}}},
-        GeometryCase{"Draw100x60PowerOfTwo", 100, 60, true, 0, 3, 4, 0,
-                     {{{0, 0, 0, 0}, {100, 0, kU, 0}, {0, 60, 0, kV}, {100, 60, kU, kV}}}},
-        GeometryCase{"Mirrored100x60PowerOfTwo", 100, 60, true, 2, 0, 0, 0,
-                     {{{0, 0, kU, 0}, {100, 0, 0, 0}, {0, 60, kU, kV}, {100, 60, 0, kV}}}},
-        GeometryCase{"Rotated33Angle0", 33, 33, false, 1, 100, 100, 0,
-                     {{{-16, -16, 0, 0}, {16, -16, 1, 0}, {-16, 16, 0, 1}, {16, 16, 1, 1}}}},
-        // Clockwise on screen: the top-left corner swings to the top-right.
-        GeometryCase{"Rotated33HalfPi", 33, 33, false, 1, 100, 100, kPi / 2,
-                     {{{16, -16, 0, 0}, {16, 16, 1, 0}, {-16, -16, 0, 1}, {-16, 16, 1, 1}}}},
-        GeometryCase{"Rotated100x60PowerOfTwoPi", 100, 60, true, 1, 0, 0, kPi,
-                     {{{50, 30, 0, 0}, {-50, 30, kU, 0}, {50, -30, 0, kV}, {-50, -30, kU, kV}}}}),
+    ::testing::Values(GeometryCase{"Draw32At_10_5",
+                                   32,
+                                   32,
+                                   false,
+                                   0,
+                                   -10,
+                                   5,
+                                   0,
+                                   {{{0, 0, 0, 0}, {32, 0, 1, 0}, {0, 32, 0, 1}, {32, 32, 1, 1}}}},
+                      GeometryCase{"Draw100x60PowerOfTwo",
+                                   100,
+                                   60,
+                                   true,
+                                   0,
+                                   3,
+                                   4,
+                                   0,
+                                   {{{0, 0, 0, 0}, {100, 0, kU, 0}, {0, 60, 0, kV}, {100, 60, kU, kV}}}},
+                      GeometryCase{"Mirrored100x60PowerOfTwo",
+                                   100,
+                                   60,
+                                   true,
+                                   2,
+                                   0,
+                                   0,
+                                   0,
+                                   {{{0, 0, kU, 0}, {100, 0, 0, 0}, {0, 60, kU, kV}, {100, 60, 0, kV}}}},
+                      GeometryCase{"Rotated33Angle0",
+                                   33,
+                                   33,
+                                   false,
+                                   1,
+                                   100,
+                                   100,
+                                   0,
+                                   {{{-16, -16, 0, 0}, {16, -16, 1, 0}, {-16, 16, 0, 1}, {16, 16, 1, 1}}}},
+                      // Clockwise on screen: the top-left corner swings to the top-right.
+                      GeometryCase{"Rotated33HalfPi",
+                                   33,
+                                   33,
+                                   false,
+                                   1,
+                                   100,
+                                   100,
+                                   kPi / 2,
+                                   {{{16, -16, 0, 0}, {16, 16, 1, 0}, {-16, -16, 0, 1}, {-16, 16, 1, 1}}}},
+                      GeometryCase{
+                          "Rotated100x60PowerOfTwoPi",
+                          100,
+                          60,
+                          true,
+                          1,
+                          0,
+                          0,
+                          kPi,
+                          {{{50, 30, 0, 0}, {-50, 30, kU, 0}, {50, -30, 0, kV}, {-50, -30, kU, kV}}}}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(Texture, SizesAndTextureCoordinates) {

@@ -51,14 +51,14 @@ class PresentationRun : public ::testing::Test {
   }
 
   ProgramRun Start(const std::string& replay, int frames, const std::string& extra = {},
-            const std::string& audioDriver = "dummy") {
+                   const std::string& audioDriver = "dummy") {
     WriteAll(Dir / "replay.txt", replay);
     const fs::path out = Dir / "out.txt";
     const fs::path dump = Dir / "dump.txt";
     const std::string command = "SDL_AUDIODRIVER=" + audioDriver + " '" + std::string(ZANDOLIN_BINARY) +
-                                "' --headless --data '" + Data.string() + "' --replay '" + (Dir / "replay.txt").string() +
-                                "' --dump '" + dump.string() + "' --frames " + std::to_string(frames) + " " + extra +
-                                " > '" + out.string() + "' 2>&1";
+                                "' --headless --data '" + Data.string() + "' --replay '" +
+                                (Dir / "replay.txt").string() + "' --dump '" + dump.string() + "' --frames " +
+                                std::to_string(frames) + " " + extra + " > '" + out.string() + "' 2>&1";
     ProgramRun r;
     const int raw = std::system(command.c_str());
     r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -90,9 +90,10 @@ TEST_F(PresentationRun, TitleChoosesAmongThreeStagesWithWrapAround) {
   AddStages(3);
   const std::string replay = Press(2, "right") + Press(4, "right") + Press(6, "right") + Press(8, "left") +
                              Press(10, "left") + Press(12, "enter");
-  const ProgramRun r = Start(replay, 14, "--screenshot 3:'" + (Dir / "two.png").string() + "' --screenshot 5:'" +
-                                      (Dir / "three.png").string() + "' --screenshot 7:'" +
-                                      (Dir / "one.png").string() + "'");
+  const ProgramRun r =
+      Start(replay, 14,
+            "--screenshot 3:'" + (Dir / "two.png").string() + "' --screenshot 5:'" +
+                (Dir / "three.png").string() + "' --screenshot 7:'" + (Dir / "one.png").string() + "'");
   ASSERT_EQ(r.Status, 0) << r.Output;
   ASSERT_EQ(r.Dump.size(), 14U) << r.Output;
   EXPECT_EQ(Field(r.Dump[0], "stageCount"), 3);
@@ -114,7 +115,8 @@ TEST_F(PresentationRun, TitleChoosesAmongThreeStagesWithWrapAround) {
 }
 
 TEST_F(PresentationRun, TitleWithOneStageKeepsItAndHoldingMovesOnce) {
-  const std::string replay = Press(2, "left") + Press(4, "right") + "6 down right\n7 repeat right\n8 repeat right\n";
+  const std::string replay =
+      Press(2, "left") + Press(4, "right") + "6 down right\n7 repeat right\n8 repeat right\n";
   const ProgramRun r = Start(replay, 9);
   ASSERT_EQ(r.Status, 0) << r.Output;
   ASSERT_EQ(r.Dump.size(), 9U);
@@ -156,13 +158,14 @@ TEST_P(BrokenData, EndsTheProgramSayingWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenData,
-    ::testing::Values(BrokenFile{"FourBitEnemy", "pic/E3.bmp", zandolin::testing::MakeBmp(8, 8, 4, {}),
-                                 "pic\\E3.bmp: 4 bits per pixel; fewer than 8 are not supported"},
-                      BrokenFile{"ThirtyTwoPlusBitWall", "pic/W10.bmp", zandolin::testing::MakeBmp(2, 2, 64, {}),
-                                 "pic\\W10.bmp: 64 bits per pixel; more than 32"},
-                      BrokenFile{"MissingTitle", "Menu.bmp", "", "Menu.bmp: cannot be opened or read"},
-                      BrokenFile{"MissingSecondEffect", "wave/S1.wav", "", "効果音ファイルがおかしいです"},
-                      BrokenFile{"MalformedFirstEffect", "wave/S0.wav", "RIFF", "効果音ファイルがおかしいです"}),
+    ::testing::Values(
+        BrokenFile{"FourBitEnemy", "pic/E3.bmp", zandolin::testing::MakeBmp(8, 8, 4, {}),
+                   "pic\\E3.bmp: 4 bits per pixel; fewer than 8 are not supported"},
+        BrokenFile{"ThirtyTwoPlusBitWall", "pic/W10.bmp", zandolin::testing::MakeBmp(2, 2, 64, {}),
+                   "pic\\W10.bmp: 64 bits per pixel; more than 32"},
+        BrokenFile{"MissingTitle", "Menu.bmp", "", "Menu.bmp: cannot be opened or read"},
+        BrokenFile{"MissingSecondEffect", "wave/S1.wav", "", "効果音ファイルがおかしいです"},
+        BrokenFile{"MalformedFirstEffect", "wave/S0.wav", "RIFF", "効果音ファイルがおかしいです"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace

@@ -22,7 +22,8 @@ struct TextureSize {
 
 // The surface size for a picture: made square first if the device wants
 // square surfaces, then each side raised to a power of two if it wants that.
-[[nodiscard]] TextureSize SurfaceSizeFor(uint32_t pictureWidth, uint32_t pictureHeight, const DeviceCaps& caps);
+[[nodiscard]] TextureSize SurfaceSizeFor(uint32_t pictureWidth, uint32_t pictureHeight,
+                                         const DeviceCaps& caps);
 
 // Packing between 8-bit ARGB and a surface format. Narrowing drops the low
 // bits; widening scales an n-bit channel c to c * 255 / (2^n - 1), remainder

@@ -68,7 +68,8 @@ class Video {
   void BeginScene();
   void EndScene();
   // The back buffer becomes the window's picture; text written on the
-  // window before is gone.
+  // window before is gone. The back buffer is discarded: until the next
+  // Clear its content is undefined.
   void Present();
 
   // Text onto the window over the presented picture, as the form's canvas

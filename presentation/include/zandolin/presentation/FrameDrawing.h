@@ -28,9 +28,9 @@ struct GamePictures {
 };
 
 enum class FrameStart : uint8_t {
-  Draw,     // the scene is cleared to the sky; queue, then EndFrame
-  Skip,     // the device is lost or was just reset: nothing this frame
-  Failed,   // the reset failed; error says why
+  Draw,    // the scene is cleared to the sky; queue, then EndFrame
+  Skip,    // the device is lost or was just reset: nothing this frame
+  Failed,  // the reset failed; error says why
 };
 
 // Steps 1 to 5 of every drawn frame.

@@ -32,7 +32,8 @@ class TDDGTexture : public platform::TDGTexture {
   void Draw(TSXScene& scene, int32_t x, int32_t y, bool overlay, int32_t blendMode) const;
   // Centre at (x, y), turned by angle radians, clockwise on the screen for
   // positive angles.
-  void DrawRotated(TSXScene& scene, int32_t x, int32_t y, double angle, bool overlay, int32_t blendMode) const;
+  void DrawRotated(TSXScene& scene, int32_t x, int32_t y, double angle, bool overlay,
+                   int32_t blendMode) const;
   // As Draw on the overlay layer, with the picture's left column at the right.
   void DrawMirrored(TSXScene& scene, int32_t x, int32_t y, int32_t blendMode) const;
 };
