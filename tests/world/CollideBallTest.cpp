@@ -22,14 +22,12 @@ struct OverlapCase {
 
 TEST(RectsOverlap, SharedPixelsOnlyAndOrderFree) {
   const OverlapCase cases[] = {
-      {{0, 0, 10, 10}, {10, 0, 20, 10}, false},  // shared edge
-      {{0, 0, 10, 10}, {0, 10, 10, 20}, false},
-      {{0, 0, 10, 10}, {10, 10, 20, 20}, false},  // corner
-      {{0, 0, 10, 10}, {9, 9, 20, 20}, true},     // one pixel
-      {{0, 0, 10, 10}, {2, 2, 4, 4}, true},       // inside
-      {{5, 5, 5, 9}, {5, 5, 5, 9}, false},        // empty, not even itself
-      {{5, 5, 5, 9}, {0, 0, 20, 20}, false},
-      {{0, 0, 10, 10}, {8, 3, 2, 6}, false},  // right < left
+      {{0, 0, 10, 10}, {10, 0, 20, 10}, false},                                             // shared edge
+      {{0, 0, 10, 10}, {0, 10, 10, 20}, false}, {{0, 0, 10, 10}, {10, 10, 20, 20}, false},  // corner
+      {{0, 0, 10, 10}, {9, 9, 20, 20}, true},                                               // one pixel
+      {{0, 0, 10, 10}, {2, 2, 4, 4}, true},                                                 // inside
+      {{5, 5, 5, 9}, {5, 5, 5, 9}, false},  // empty, not even itself
+      {{5, 5, 5, 9}, {0, 0, 20, 20}, false},    {{0, 0, 10, 10}, {8, 3, 2, 6}, false},  // right < left
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RectsOverlap(c.A, c.B), c.Overlap) << c.B.Left << "," << c.B.Top;
@@ -54,8 +52,8 @@ void Place(TBall& b, const BallStart& s) {
   b.SpeedY = s.SpeedY;
 }
 
-constexpr BallStart kFalling{0, 60, 0, 5, 0, 4};        // predicted top 69, reaches row 100
-constexpr BallStart kRising{0, 130, 0, -5, 0, -4};      // predicted top 121, inside rows up to 124
+constexpr BallStart kFalling{0, 60, 0, 5, 0, 4};         // predicted top 69, reaches row 100
+constexpr BallStart kRising{0, 130, 0, -5, 0, -4};       // predicted top 121, inside rows up to 124
 constexpr BallStart kFromLeft{-35, kWallY, 5, 0, 5, 0};  // predicted left -29, columns reach 0
 
 TEST(CollideBall, LandingAndBumpingFromBelowOnSolidKinds) {
@@ -122,15 +120,9 @@ TEST(CollideBall, ConveyorsAndSpringsActOnlyOnLanding) {
   };
   // SpeedLimit 14 shows that conveyors take the current limit, not MaxSpeed.
   const Case cases[] = {
-      {8, kFalling, -14.0, 0.0},
-      {9, kFalling, 14.0, 0.0},
-      {10, kFalling, 0.0, -5.0},
-      {8, kRising, 0.0, 0.0},
-      {9, kRising, 0.0, 0.0},
-      {10, kRising, 0.0, 0.0},
-      {8, kFromLeft, 0.0, 0.0},
-      {9, kFromLeft, 0.0, 0.0},
-      {10, kFromLeft, 0.0, 0.0},
+      {8, kFalling, -14.0, 0.0}, {9, kFalling, 14.0, 0.0}, {10, kFalling, 0.0, -5.0},
+      {8, kRising, 0.0, 0.0},    {9, kRising, 0.0, 0.0},   {10, kRising, 0.0, 0.0},
+      {8, kFromLeft, 0.0, 0.0},  {9, kFromLeft, 0.0, 0.0}, {10, kFromLeft, 0.0, 0.0},
   };
   for (const auto& c : cases) {
     World w;
@@ -149,11 +141,9 @@ TEST(CollideBall, BreakableBlockBreaksOnlyAboveMaxSpeed) {
     bool Breaks;
   };
   const Case cases[] = {
-      {{0, 60, 0, 5, 10, 4}, false},   // exactly MaxSpeed: stands on it
-      {{0, 60, 0, 5, -10, 4}, false},
-      {{0, 60, 0, 5, 10.5, 4}, true},  // a fast ball landing breaks it
-      {{0, 60, 0, 5, -10.5, 4}, true},
-      {{-35, kWallY, 4, 0, 11, 0}, true},  // from the side
+      {{0, 60, 0, 5, 10, 4}, false},                                        // exactly MaxSpeed: stands on it
+      {{0, 60, 0, 5, -10, 4}, false},      {{0, 60, 0, 5, 10.5, 4}, true},  // a fast ball landing breaks it
+      {{0, 60, 0, 5, -10.5, 4}, true},     {{-35, kWallY, 4, 0, 11, 0}, true},  // from the side
       {{-35, kWallY, 4, 0, 10, 0}, false},
   };
   for (const auto& c : cases) {
@@ -238,10 +228,8 @@ TEST(CollideBall, WaterLimitsSpeedsAndGivesAStrokeOnAFreshUp) {
     int32_t WantJumpTimer;
   };
   const Case cases[] = {
-      {5, 3, false, 0, -1, 2.0, 0.8, -1},
-      {-5, -3, false, 0, -1, -2.0, -1.5, -1},
-      {1, 0.5, true, 0, -1, 1.0, 0.5, 20},
-      {1, 0.5, true, 1, -1, 1.0, 0.5, 20},
+      {5, 3, false, 0, -1, 2.0, 0.8, -1},   {-5, -3, false, 0, -1, -2.0, -1.5, -1},
+      {1, 0.5, true, 0, -1, 1.0, 0.5, 20},  {1, 0.5, true, 1, -1, 1.0, 0.5, 20},
       {1, 0.5, true, 2, -1, 1.0, 0.5, -1},  // held too long
       {1, 0.5, true, 0, 0, 1.0, 0.5, 0},    // a stroke is still running
       {1, 0.5, false, 0, -1, 1.0, 0.5, -1},

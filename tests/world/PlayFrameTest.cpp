@@ -1,11 +1,10 @@
-#include "zandolin/world/PlayFrame.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "WorldFixture.h"
+#include "zandolin/world/PlayFrame.h"
 
 namespace zandolin {
 namespace {
@@ -33,12 +32,10 @@ TEST(PlayFrame, LifeBarClosesATwentiethOfItsGap) {
     bool GameOver;
   };
   const Case cases[] = {
-      {691, 699.5, 691, false},  // gap -8: stands still
-      {691, 650.0, 689, false},  // 41 div 20
-      {691, 671.0, 690, false},
-      {100, 700.0, 130, false},  // grows back upward too
-      {5, -200.0, -5, true},
-      {0, 10.0, 0, true},  // an empty bar with a small gap stays empty
+      {691, 699.5, 691, false},                            // gap -8: stands still
+      {691, 650.0, 689, false},                            // 41 div 20
+      {691, 671.0, 690, false}, {100, 700.0, 130, false},  // grows back upward too
+      {5, -200.0, -5, true},    {0, 10.0, 0, true},        // an empty bar with a small gap stays empty
       {0, 700.0, 35, false},
   };
   for (const auto& c : cases) {
@@ -118,7 +115,8 @@ TEST(PlayFrame, SteeringBrakingSpaceAndLimits) {
     keys.Right = c.Right;
     keys.Space = c.Space;
     Frame(w, keys);
-    EXPECT_DOUBLE_EQ(w.Ball().SpeedX, c.Want) << c.SpeedX << " L" << c.Left << " R" << c.Right << " S" << c.Space;
+    EXPECT_DOUBLE_EQ(w.Ball().SpeedX, c.Want)
+        << c.SpeedX << " L" << c.Left << " R" << c.Right << " S" << c.Space;
     EXPECT_EQ(w.g.SpeedLimit, c.Limit);
   }
 }

@@ -1,5 +1,3 @@
-#include "zandolin/world/StageFlow.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <limits>
 
 #include "WorldFixture.h"
+#include "zandolin/world/StageFlow.h"
 
 namespace zandolin {
 namespace {

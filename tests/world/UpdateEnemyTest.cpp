@@ -51,13 +51,9 @@ TEST(UpdateEnemy, WholePixelsPerFrameByKind) {
   // The ball is far to the right on the enemy's row. Chasers overwrite their
   // step every frame, so 3.5 px gives 3; walkers keep the fraction.
   const Case cases[] = {
-      {1, 0.0, {1, 1, 1, 1}},
-      {2, 0.0, {1, 2, 1, 2}},
-      {3, 0.0, {3, 3, 3, 3}},
+      {1, 0.0, {1, 1, 1, 1}},       {2, 0.0, {1, 2, 1, 2}}, {3, 0.0, {3, 3, 3, 3}},
       {4, 10.0, {0, 0, 0, 0}},  // a dash chaser waits for a fast ball
-      {4, -10.5, {10, 10, 10, 10}},
-      {5, 0.0, {5, 5, 5, 5}},
-      {6, 0.0, {2, 2, 2, 2}},
+      {4, -10.5, {10, 10, 10, 10}}, {5, 0.0, {5, 5, 5, 5}}, {6, 0.0, {2, 2, 2, 2}},
   };
   for (const auto& c : cases) {
     World w;
@@ -201,8 +197,8 @@ TEST(UpdateEnemy, BallLandsOnAMovingPlatformOnlyFromOutside) {
   };
   // Platform at (0, 100): its box is (0, 100, 32, 125).
   const Case cases[] = {
-      {0, 60, 0, 5, 4, true},     // falling onto it
-      {0, 90, 0, 5, 4, false},    // already inside it
+      {0, 60, 0, 5, 4, true},      // falling onto it
+      {0, 90, 0, 5, 4, false},     // already inside it
       {0, 130, 0, -5, -4, false},  // from below
       {-35, 100, 6, 0, 0, false},  // from the side
   };
@@ -263,12 +259,12 @@ TEST(UpdateEnemy, RiddenCrusherTakes2000LifePerBlockingWallInItsZone) {
   w.Ball().Y = 160;
   w.Ball().StepY = 5;
   w.Ball().SpeedY = 4;
-  w.AddWall(0, 130, 1);   // reaches rows 160 and 161 of the zone
+  w.AddWall(0, 130, 1);  // reaches rows 160 and 161 of the zone
   w.AddWall(0, 129, 5);
-  w.AddWall(0, 130, 2);   // water does not crush
+  w.AddWall(0, 130, 2);  // water does not crush
   w.AddWall(0, 130, 6);
   w.Wall(3).Removed = true;
-  w.AddWall(0, 128, 1);   // ends at row 160: just touches the zone
+  w.AddWall(0, 128, 1);  // ends at row 160: just touches the zone
   w.AddEnemy(0, 200, 7);
   UpdateEnemy(w.g, w.Enemy(0), w.events);
   EXPECT_EQ(w.Ball().Life, 700.0 - 4000.0);
@@ -311,14 +307,14 @@ CrusherRun RunCrusher(World& w, int frames) {
 TEST(UpdateEnemy, CrusherRisesToItsCeilingFallsAndRisesAgain) {
   World w;
   BallFarAway(w);
-  w.AddWall(0, 150, 1);  // ceiling box rows 150..174
+  w.AddWall(0, 150, 1);   // ceiling box rows 150..174
   w.AddEnemy(0, 180, 7);  // bottom line 300
   const CrusherRun run = RunCrusher(w, 300);
   // Stops under the ceiling's box (rows up to 174); the accumulated step may
   // leave it a pixel short.
   EXPECT_GE(run.TopmostY, 175);
   EXPECT_LE(run.TopmostY, 176);
-  EXPECT_GT(run.LowestY, 250);   // falls until its top is under 50 px from the foot
+  EXPECT_GT(run.LowestY, 250);  // falls until its top is under 50 px from the foot
   EXPECT_LE(run.LowestY, 300);
   EXPECT_GE(run.Turns, 4);
   EXPECT_EQ(w.Enemy(0).Dir, 300);
@@ -356,10 +352,10 @@ TEST(UpdateEnemy, BouncingFlierMirrorsItsHeadingAtWalls) {
   };
   // Flier at (100, 100); walls chosen to meet only one of its two boxes.
   const Case cases[] = {
-      {0.0, 134, 100, kPi},             // side hit moving right
-      {kPi, 66, 100, 0.0},              // side hit moving left
-      {kPi / 2, 100, 132, 1.5 * kPi},   // lands on a floor
-      {0.0, 75, 100, 2 * kPi},          // exactly 2 pi stays
+      {0.0, 134, 100, kPi},              // side hit moving right
+      {kPi, 66, 100, 0.0},               // side hit moving left
+      {kPi / 2, 100, 132, 1.5 * kPi},    // lands on a floor
+      {0.0, 75, 100, 2 * kPi},           // exactly 2 pi stays
       {2 * kPi + 0.5, 1000, 1000, 0.5},  // above 2 pi wraps once
       {-0.5, 1000, 1000, -0.5},          // negative is kept
   };

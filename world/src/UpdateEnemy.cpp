@@ -187,7 +187,8 @@ void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
     }
     const PictureSize ws = g.Pictures.Wall[w.Kind];
     const Box wallBox{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
-    if (!RectsOverlap(Box{Add32(e.X, kSideInset), ey, Sub32(Add32(e.X, es.Width), kSideInset), e.Dir}, wallBox)) {
+    if (!RectsOverlap(Box{Add32(e.X, kSideInset), ey, Sub32(Add32(e.X, es.Width), kSideInset), e.Dir},
+                      wallBox)) {
       continue;
     }
     if (e.StepY > 0) {
