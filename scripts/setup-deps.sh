@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libfontconfig-dev fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth x11-utils time
 )
 
 missing=()
