@@ -38,6 +38,13 @@ std::unique_ptr<MainWindow> MainWindow::Create(bool headless, std::string& error
   auto impl = std::make_unique<Impl>();
   impl->Headless = headless;
   if (!headless) {
+    // The window draws with SDL's software renderer and copies straight to the
+    // window, as the headless target does: the same pixels in both, and at 30
+    // frames a second far less processor than GL on a software rasteriser,
+    // which is what most machines without a driver (and Xvfb) would get.
+    // The environment can still choose otherwise.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot open the display: ") + SDL_GetError();
       return nullptr;
