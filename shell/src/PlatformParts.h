@@ -21,6 +21,9 @@ class WindowPart final : public FormWindow {
 
 class PresenterPart final : public FormPresenter {
  public:
+  // Off: the frame's picture is not made (nobody will see it).
+  bool Drawing = true;
+
   PresenterPart(presentation::Presenter& presenter, FileSource& files) : presenter_(presenter), files_(files) {}
 
   bool CreateTitleMenu(PartFailure& failure) override {
@@ -36,10 +39,16 @@ class PresenterPart final : public FormPresenter {
     presentation::LoadFailure f;
     return Report(presenter_.LoadPictures(files_, pictures, f), f, failure);
   }
-  void DrawField(const Globals& g) override { presenter_.DrawField(g); }
-  void DrawTitle(const Globals& g) override { presenter_.DrawTitle(g); }
+  void DrawField(const Globals& g) override {
+    if (Drawing) presenter_.DrawField(g);
+  }
+  void DrawTitle(const Globals& g) override {
+    if (Drawing) presenter_.DrawTitle(g);
+  }
   void PlayEffect(int32_t n) override { presenter_.PlayEffect(n); }
-  void ShowWindow(const Globals& g) override { presenter_.ShowWindow(g); }
+  void ShowWindow(const Globals& g) override {
+    if (Drawing) presenter_.ShowWindow(g);
+  }
   void Release() override { presenter_.Release(); }
 
  private:

@@ -1,5 +1,6 @@
 #include "zandolin/shell/Runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,15 @@ int RunGame(const RunOptions& o) {
     form.HandleKey(event);
   };
   form.OnFrameStart = [&](int64_t frame) {
+    if (o.Headless) {
+      // Nobody sees a headless frame unless a screenshot asks for it. The
+      // window picture after frame F is made by F, or by F - 1 when F draws
+      // nothing (a clear frame, which only ever follows a play frame).
+      presenterPart.Drawing = std::any_of(extras.Screenshots.begin(), extras.Screenshots.end(),
+                                          [&](const ScreenshotRequest& s) {
+                                            return s.Frame == frame || s.Frame == frame + 1;
+                                          });
+    }
     if (extras.Replay) {
       extras.Replay->ForFrame(frame, deliver);
     }
@@ -152,7 +162,14 @@ int RunGame(const RunOptions& o) {
     if (extras.Dump) {
       std::string line = FrameDumpLine(frame, form.Game, form.Caption, form.Events.Effects);
       line += '\n';
-      (void)std::fwrite(line.data(), 1, line.size(), extras.Dump.get());
+      // Flushed frame by frame, so the file can be followed while the game
+      // runs and holds every finished frame should the program die.
+      if (std::fwrite(line.data(), 1, line.size(), extras.Dump.get()) != line.size() ||
+          std::fflush(extras.Dump.get()) != 0) {
+        Complain(o.DumpFile + ": cannot write the file");
+        badOutput = true;
+        form.Close();
+      }
     }
     for (const ScreenshotRequest& shot : extras.Screenshots) {
       if (shot.Frame == frame && !video->SaveScreenshot(shot.Path, error)) {
@@ -198,7 +215,7 @@ int RunGame(const RunOptions& o) {
   }
   form.FormClose();
 
-  if (extras.Dump && (std::fflush(extras.Dump.get()) != 0 || std::ferror(extras.Dump.get()) != 0)) {
+  if (extras.Dump && !badOutput && (std::fflush(extras.Dump.get()) != 0 || std::ferror(extras.Dump.get()) != 0)) {
     Complain(o.DumpFile + ": cannot write the file");
     badOutput = true;
   }

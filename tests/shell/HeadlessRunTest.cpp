@@ -196,6 +196,11 @@ TEST_F(HeadlessRunTest, UnusableCommandLinesExitWithTwo) {
   EXPECT_EQ(Run({"--headless", "--frames", "many"}).Status, 2);
   EXPECT_EQ(RunHeadless(dir / "no-such-folder", {"--frames", "1"}).Status, 2);
   EXPECT_EQ(RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "missing.txt").string()}).Status, 2);
+  EXPECT_EQ(RunHeadless(ZANDOLIN_DATA_DIR, {"--dump", (dir / "no-such-folder" / "d.jsonl").string()}).Status, 2);
+  // A dump that cannot be written stops the run at once.
+  const RunResult full = RunHeadless(ZANDOLIN_DATA_DIR, {"--dump", "/dev/full"});
+  EXPECT_EQ(full.Status, 2);
+  EXPECT_NE(full.Err.find("/dev/full"), std::string::npos) << full.Err;
 }
 
 TEST_F(HeadlessRunTest, HelpAndVersion) {
