@@ -7,9 +7,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-  libfontconfig-dev fonts-ipafont-gothic
+  libfontconfig-dev libx11-dev fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils time
+  xvfb xauth x11-utils xdotool time
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "MainWindowInternal.h"
+#include "X11Pointer.h"
 #include "zandolin/platform/VirtualKeys.h"
 
 namespace zandolin::platform {
@@ -91,8 +92,8 @@ void MainWindow::SetCaption(const std::string& caption) {
 const std::string& MainWindow::Caption() const { return impl_->Caption; }
 
 void MainWindow::ShowMessage(const std::string& text) {
-  if (impl_->Window != nullptr &&
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kApplicationTitle, text.c_str(), impl_->Window) == 0) {
+  if (impl_->Window != nullptr && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, kApplicationTitle,
+                                                           text.c_str(), impl_->Window) == 0) {
     return;
   }
   std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
@@ -149,7 +150,9 @@ ScreenPoint MainWindow::GetCursorPos() {
   }
   int x = 0;
   int y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
+  if (!QueryX11Pointer(impl_->Window, x, y)) {
+    SDL_GetGlobalMouseState(&x, &y);
+  }
   return {x, y};
 }
 

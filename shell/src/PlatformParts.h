@@ -24,7 +24,8 @@ class PresenterPart final : public FormPresenter {
   // Off: the frame's picture is not made (nobody will see it).
   bool Drawing = true;
 
-  PresenterPart(presentation::Presenter& presenter, FileSource& files) : presenter_(presenter), files_(files) {}
+  PresenterPart(presentation::Presenter& presenter, FileSource& files)
+      : presenter_(presenter), files_(files) {}
 
   bool CreateTitleMenu(PartFailure& failure) override {
     presentation::LoadFailure f;

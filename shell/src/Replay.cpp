@@ -73,8 +73,8 @@ bool ParseReplayLine(std::string_view line, std::optional<ReplayEvent>& event, s
     return true;
   }
   if (fields.size() != 3) {
-    reason = "expected \"<frame> <down|up|repeat> <key>\", found " + std::to_string(fields.size()) + " field" +
-             (fields.size() == 1 ? "" : "s");
+    reason = "expected \"<frame> <down|up|repeat> <key>\", found " + std::to_string(fields.size()) +
+             " field" + (fields.size() == 1 ? "" : "s");
     return false;
   }
 
@@ -96,7 +96,8 @@ bool ParseReplayLine(std::string_view line, std::optional<ReplayEvent>& event, s
   }
 
   const std::string_view key = fields[2];
-  const auto named = std::find_if(kKeyNames.begin(), kKeyNames.end(), [&](const KeyName& k) { return k.Name == key; });
+  const auto named =
+      std::find_if(kKeyNames.begin(), kKeyNames.end(), [&](const KeyName& k) { return k.Name == key; });
   if (named != kKeyNames.end()) {
     e.Event.Key = named->Code;
   } else if (int32_t code = 0; ParseDecimal(key, code) && code >= 1 && code <= kMaxKeyCode) {

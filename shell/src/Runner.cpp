@@ -149,10 +149,9 @@ int RunGame(const RunOptions& o) {
       // Nobody sees a headless frame unless a screenshot asks for it. The
       // window picture after frame F is made by F, or by F - 1 when F draws
       // nothing (a clear frame, which only ever follows a play frame).
-      presenterPart.Drawing = std::any_of(extras.Screenshots.begin(), extras.Screenshots.end(),
-                                          [&](const ScreenshotRequest& s) {
-                                            return s.Frame == frame || s.Frame == frame + 1;
-                                          });
+      presenterPart.Drawing =
+          std::any_of(extras.Screenshots.begin(), extras.Screenshots.end(),
+                      [&](const ScreenshotRequest& s) { return s.Frame == frame || s.Frame == frame + 1; });
     }
     if (extras.Replay) {
       extras.Replay->ForFrame(frame, deliver);
@@ -215,7 +214,8 @@ int RunGame(const RunOptions& o) {
   }
   form.FormClose();
 
-  if (extras.Dump && !badOutput && (std::fflush(extras.Dump.get()) != 0 || std::ferror(extras.Dump.get()) != 0)) {
+  if (extras.Dump && !badOutput &&
+      (std::fflush(extras.Dump.get()) != 0 || std::ferror(extras.Dump.get()) != 0)) {
     Complain(o.DumpFile + ": cannot write the file");
     badOutput = true;
   }

@@ -97,8 +97,9 @@ IdleResult TForm1::ApplicationEvents1Idle() {
   Events.Reset();
 
   using StateRoutine = void (TForm1::*)();
-  static constexpr std::array<StateRoutine, 5> kStateRoutines{
-      &TForm1::PlayFrame, &TForm1::TitleFrame, &TForm1::ClearFrame, &TForm1::PauseFrame, &TForm1::GameOverFrame};
+  static constexpr std::array<StateRoutine, 5> kStateRoutines{&TForm1::PlayFrame, &TForm1::TitleFrame,
+                                                              &TForm1::ClearFrame, &TForm1::PauseFrame,
+                                                              &TForm1::GameOverFrame};
   // The state is read once: a state set during the frame acts in the next.
   const uint8_t state = Game.GameState;
   if (state < kStateRoutines.size()) {

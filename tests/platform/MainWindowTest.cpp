@@ -3,12 +3,7 @@
 // xprop.
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "XvfbServer.h"
 #include "zandolin/platform/MainWindow.h"
 
 namespace zandolin::platform {
@@ -50,62 +46,6 @@ TEST(HeadlessWindowTest, NeedsNoDisplay) {
   EXPECT_EQ(keys, 0);
 }
 
-bool OnPath(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// An X server for this test alone, on a display number it picks itself.
-class Xvfb {
- public:
-  bool Start(std::string& error) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      error = "pipe failed";
-      return false;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-      char buf[32];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-      error = "Xvfb did not start";
-      return false;
-    }
-    display_ = ":" + number.substr(0, number.find('\n'));
-    return true;
-  }
-
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 std::string Capture(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
@@ -123,11 +63,13 @@ int Number(const std::string& text, const std::string& label) {
 }
 
 TEST(RealWindowTest, BorderlessAndCentredOnTheScreen) {
-  if (!OnPath("Xvfb")) {
-    GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh installs it); the real window is not tested";
+  if (!zandolin::testing::OnPath("Xvfb")) {
+    GTEST_SKIP()
+        << "Xvfb is not installed (scripts/setup-deps.sh installs it); the real window is not tested";
   }
-  ASSERT_TRUE(OnPath("xwininfo") && OnPath("xprop")) << "xwininfo and xprop (x11-utils) are needed";
-  Xvfb server;
+  ASSERT_TRUE(zandolin::testing::OnPath("xwininfo") && zandolin::testing::OnPath("xprop"))
+      << "xwininfo and xprop (x11-utils) are needed";
+  zandolin::testing::Xvfb server;
   std::string error;
   ASSERT_TRUE(server.Start(error)) << error;
   setenv("DISPLAY", server.Display().c_str(), 1);
@@ -163,7 +105,8 @@ TEST(RealWindowTest, BorderlessAndCentredOnTheScreen) {
     const std::string hints =
         Capture("xprop -display " + server.Display() + " -name Zandolin _MOTIF_WM_HINTS 2>&1");
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(hints, m, std::regex("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)"))) << hints;
+    ASSERT_TRUE(std::regex_search(hints, m, std::regex("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)")))
+        << hints;
     EXPECT_NE(std::stoul(m[1], nullptr, 16) & 2U, 0U) << hints;
     EXPECT_EQ(std::stoul(m[3], nullptr, 16), 0U) << hints;
 

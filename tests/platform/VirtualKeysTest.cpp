@@ -20,17 +20,19 @@ class VirtualKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(VirtualKeyTest, MapsToTheWindowsCode) { EXPECT_EQ(VirtualKeyFromSdl(GetParam().Sdl), GetParam().Vk); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, VirtualKeyTest,
-    ::testing::Values(KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_KP_ENTER, 13}, KeyCase{SDLK_SPACE, 32},
-                      KeyCase{SDLK_LEFT, 37}, KeyCase{SDLK_UP, 38}, KeyCase{SDLK_RIGHT, 39},
-                      KeyCase{SDLK_DOWN, 40}, KeyCase{SDLK_a, 'A'}, KeyCase{SDLK_z, 'Z'}, KeyCase{SDLK_0, '0'},
-                      KeyCase{SDLK_9, '9'}, KeyCase{SDLK_ESCAPE, 27}, KeyCase{SDLK_F1, 0x70},
-                      KeyCase{SDLK_F12, 0x7B}, KeyCase{SDLK_KP_5, 0x65}, KeyCase{SDLK_LSHIFT, 0x10}));
+INSTANTIATE_TEST_SUITE_P(Keys, VirtualKeyTest,
+                         ::testing::Values(KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_KP_ENTER, 13},
+                                           KeyCase{SDLK_SPACE, 32}, KeyCase{SDLK_LEFT, 37},
+                                           KeyCase{SDLK_UP, 38}, KeyCase{SDLK_RIGHT, 39},
+                                           KeyCase{SDLK_DOWN, 40}, KeyCase{SDLK_a, 'A'}, KeyCase{SDLK_z, 'Z'},
+                                           KeyCase{SDLK_0, '0'}, KeyCase{SDLK_9, '9'},
+                                           KeyCase{SDLK_ESCAPE, 27}, KeyCase{SDLK_F1, 0x70},
+                                           KeyCase{SDLK_F12, 0x7B}, KeyCase{SDLK_KP_5, 0x65},
+                                           KeyCase{SDLK_LSHIFT, 0x10}));
 
 TEST(VirtualKeyTest, EveryOtherKeyHasSomeCodeOtherThanZero) {
-  for (const SDL_Keycode k : std::initializer_list<SDL_Keycode>{SDLK_MENU, SDLK_VOLUMEUP, SDLK_AUDIOPLAY, SDLK_F24,
-                                                                SDLK_APPLICATION, SDLK_UNKNOWN, 0x40000999}) {
+  for (const SDL_Keycode k : std::initializer_list<SDL_Keycode>{
+           SDLK_MENU, SDLK_VOLUMEUP, SDLK_AUDIOPLAY, SDLK_F24, SDLK_APPLICATION, SDLK_UNKNOWN, 0x40000999}) {
     EXPECT_NE(VirtualKeyFromSdl(k), 0) << k;
   }
 }

@@ -49,8 +49,8 @@ class MemoryFiles final : public FileSource {
 // A map file with the ball at (x, y), the usual parameters and the given wall
 // lines.
 inline std::string MapText(int x, int y, const std::vector<std::string>& walls = {}) {
-  std::string text = "g\n40\nj\n90\nd\n50\na\n20\nm\n20\nxy\n" + std::to_string(x) + "\n" + std::to_string(y) +
-                     "\nf\n800\nl\n1\nwalls\n";
+  std::string text = "g\n40\nj\n90\nd\n50\na\n20\nm\n20\nxy\n" + std::to_string(x) + "\n" +
+                     std::to_string(y) + "\nf\n800\nl\n1\nwalls\n";
   for (const auto& w : walls) text += w + "\n";
   return text;
 }
@@ -89,7 +89,7 @@ class FakeWindow final : public FormWindow {
 class FakePresenter final : public FormPresenter {
  public:
   std::vector<std::string>& Log;
-  std::string FailOn;  // the call that fails
+  std::string FailOn;            // the call that fails
   std::function<void()> OnDraw;  // runs inside every drawing call
   explicit FakePresenter(std::vector<std::string>& log) : Log(log) {}
 
@@ -168,7 +168,9 @@ class FormTest : public ::testing::Test {
   }
 
   int BallX() const { return form->Game.CurrentMap->Ball.X; }
-  int Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+  int Count(const std::string& entry) const {
+    return static_cast<int>(std::count(log.begin(), log.end(), entry));
+  }
 };
 
 }  // namespace zandolin::shell::testing

@@ -215,8 +215,9 @@ TEST_F(FormTest, PlayFrameSoundsTheEffectsItReports) {
 }
 
 TEST_F(FormTest, SteeringReadsTheKeyTable) {
-  files.Put("Map1.txt", MapText(100, 100, {"0,132,1", "32,132,1", "64,132,1", "96,132,1", "128,132,1",
-                                           "160,132,1", "192,132,1", "224,132,1"}));
+  files.Put("Map1.txt", MapText(100, 100,
+                                {"0,132,1", "32,132,1", "64,132,1", "96,132,1", "128,132,1", "160,132,1",
+                                 "192,132,1", "224,132,1"}));
   Start();
   Down(VK_RETURN);
   Frame();

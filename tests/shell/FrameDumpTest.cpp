@@ -75,14 +75,15 @@ TEST(FrameDumpTest, HasEveryFieldInItsPlace) {
   e.Landed = true;
 
   const std::string line = FrameDumpLine(12, g, "Zandolin", {1, 0, 1});
-  EXPECT_EQ(line,
-            "{\"frame\":12,\"state\":3,\"stage\":2,\"stageCount\":3,\"camera\":[-75,140],\"lifeBar\":650,"
-            "\"lifeBarVisible\":true,\"upHeld\":4,\"gravity\":0.25,\"caption\":\"Zandolin\",\"effects\":[1,0,1],"
-            "\"ball\":{\"x\":10,\"y\":20,\"stepX\":0.01,\"stepY\":0,\"speedX\":0,\"speedY\":-9.5,\"life\":700,"
-            "\"hurtTimer\":-1,\"jumpTimer\":0,\"onGround\":true,\"angle\":0,\"deathStarted\":false},"
-            "\"removedWalls\":[1,3],"
-            "\"enemies\":[{\"kind\":7,\"x\":300,\"y\":40,\"dir\":160,\"mode\":-1,\"removed\":false,\"stepX\":0,"
-            "\"stepY\":0,\"speedY\":0,\"heading\":1.5,\"landed\":true}]}");
+  EXPECT_EQ(
+      line,
+      "{\"frame\":12,\"state\":3,\"stage\":2,\"stageCount\":3,\"camera\":[-75,140],\"lifeBar\":650,"
+      "\"lifeBarVisible\":true,\"upHeld\":4,\"gravity\":0.25,\"caption\":\"Zandolin\",\"effects\":[1,0,1],"
+      "\"ball\":{\"x\":10,\"y\":20,\"stepX\":0.01,\"stepY\":0,\"speedX\":0,\"speedY\":-9.5,\"life\":700,"
+      "\"hurtTimer\":-1,\"jumpTimer\":0,\"onGround\":true,\"angle\":0,\"deathStarted\":false},"
+      "\"removedWalls\":[1,3],"
+      "\"enemies\":[{\"kind\":7,\"x\":300,\"y\":40,\"dir\":160,\"mode\":-1,\"removed\":false,\"stepX\":0,"
+      "\"stepY\":0,\"speedY\":0,\"heading\":1.5,\"landed\":true}]}");
   EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 

@@ -202,8 +202,7 @@ TEST_P(ConfineCursorTest, MovesAsTheFourTestsSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfineCursorTest,
-    ::testing::Values(ConfineCase{"Inside", {500, 300}, {}},
-                      ConfineCase{"OnTheTopLeftCorner", {100, 50}, {}},
+    ::testing::Values(ConfineCase{"Inside", {500, 300}, {}}, ConfineCase{"OnTheTopLeftCorner", {100, 50}, {}},
                       // One pixel right of the last column and below the last row: still allowed.
                       ConfineCase{"OnTheRightEdgePlusOne", {900, 300}, {}},
                       ConfineCase{"OnTheBottomEdgePlusOne", {500, 650}, {}},

@@ -113,8 +113,8 @@ TEST_F(HeadlessRunTest, ReplayStartsPlayPausesAndResumes) {
            "5 down enter\n6 up enter\n"
            "8 down enter\n9 up enter\n");
   const fs::path dump = dir / "dump.jsonl";
-  const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--frames", "10",
-                                                     "--dump", dump.string()});
+  const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--frames",
+                                                      "10", "--dump", dump.string()});
   ASSERT_EQ(r.Status, 0) << r.Err;
   const std::string text = ReadAll(dump);
   EXPECT_EQ(Field(text, "frame"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -129,7 +129,7 @@ TEST_F(HeadlessRunTest, SameReplayGivesTheSameDump) {
   std::vector<std::string> dumps;
   for (const char* name : {"a.jsonl", "b.jsonl"}) {
     const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--frames",
-                                                       "60", "--dump", (dir / name).string()});
+                                                        "60", "--dump", (dir / name).string()});
     ASSERT_EQ(r.Status, 0) << r.Err;
     dumps.push_back(ReadAll(dir / name));
   }
@@ -140,7 +140,7 @@ TEST_F(HeadlessRunTest, SameReplayGivesTheSameDump) {
 TEST_F(HeadlessRunTest, RecordWritesTheSessionsKeyEvents) {
   WriteAll(dir / "keys.txt", "# comment\n4 up left\n1 down enter\n1 up enter\n  3 repeat 90\n");
   const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--record",
-                                                     (dir / "rec.txt").string(), "--frames", "5"});
+                                                      (dir / "rec.txt").string(), "--frames", "5"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(ReadAll(dir / "rec.txt"), "1 down enter\n1 up enter\n3 repeat 90\n4 up left\n");
 }
@@ -196,7 +196,8 @@ TEST_F(HeadlessRunTest, UnusableCommandLinesExitWithTwo) {
   EXPECT_EQ(Run({"--headless", "--frames", "many"}).Status, 2);
   EXPECT_EQ(RunHeadless(dir / "no-such-folder", {"--frames", "1"}).Status, 2);
   EXPECT_EQ(RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "missing.txt").string()}).Status, 2);
-  EXPECT_EQ(RunHeadless(ZANDOLIN_DATA_DIR, {"--dump", (dir / "no-such-folder" / "d.jsonl").string()}).Status, 2);
+  EXPECT_EQ(RunHeadless(ZANDOLIN_DATA_DIR, {"--dump", (dir / "no-such-folder" / "d.jsonl").string()}).Status,
+            2);
   // A dump that cannot be written stops the run at once.
   const RunResult full = RunHeadless(ZANDOLIN_DATA_DIR, {"--dump", "/dev/full"});
   EXPECT_EQ(full.Status, 2);

@@ -12,10 +12,10 @@ namespace {
 
 TEST(OptionsTest, ReadsEveryOption) {
   std::string error;
-  const auto o = ParseOptions({"--data", "d", "--headless", "--replay=r.txt", "--record", "rec.txt", "--frames",
-                               "120", "--dump", "out.jsonl", "--screenshot", "5:a.png", "--screenshot",
-                               "60:dir/b:c.png"},
-                              error);
+  const auto o =
+      ParseOptions({"--data", "d", "--headless", "--replay=r.txt", "--record", "rec.txt", "--frames", "120",
+                    "--dump", "out.jsonl", "--screenshot", "5:a.png", "--screenshot", "60:dir/b:c.png"},
+                   error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->DataDir, "d");
   EXPECT_TRUE(o->Headless);

@@ -59,13 +59,12 @@ TEST_P(ReplayBadLineTest, IsRejectedWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReplayBadLineTest,
-                         ::testing::Values("0 down left",             // frames count from 1
+                         ::testing::Values("0 down left",  // frames count from 1
                                            "-1 down left", "+1 down left", "x down left", "1.5 down left",
                                            "99999999999999999999 down left",  // beyond any frame count
-                                           "1 press left", "1 DOWN left", "1 down",
-                                           "1 down left extra", "down left", "1 down 0", "1 down 65536",
-                                           "1 down -37", "1 down 0x25", "1 down leftish", "1 down Left",
-                                           "1 down\vleft"));
+                                           "1 press left", "1 DOWN left", "1 down", "1 down left extra",
+                                           "down left", "1 down 0", "1 down 65536", "1 down -37",
+                                           "1 down 0x25", "1 down leftish", "1 down Left", "1 down\vleft"));
 
 TEST(ReplayFileTest, NamesTheLineOfTheFirstBadLine) {
   ReplayError error;

@@ -20,7 +20,9 @@ class KeyboardState {
     down_.set(static_cast<size_t>(event.Key), event.Action != KeyAction::Up);
   }
 
-  [[nodiscard]] bool IsDown(int32_t key) const { return InRange(key) && down_.test(static_cast<size_t>(key)); }
+  [[nodiscard]] bool IsDown(int32_t key) const {
+    return InRange(key) && down_.test(static_cast<size_t>(key));
+  }
 
   void Clear() { down_.reset(); }
 

@@ -15,11 +15,11 @@ struct ScreenshotRequest {
 };
 
 struct RunOptions {
-  std::string DataDir;     // --data: changed into before anything is opened
-  bool Headless = false;   // --headless
-  std::string ReplayFile;  // --replay
-  std::string RecordFile;  // --record
-  std::string DumpFile;    // --dump
+  std::string DataDir;            // --data: changed into before anything is opened
+  bool Headless = false;          // --headless
+  std::string ReplayFile;         // --replay
+  std::string RecordFile;         // --record
+  std::string DumpFile;           // --dump
   std::optional<int64_t> Frames;  // --frames: stop after this frame
   std::vector<ScreenshotRequest> Screenshots;
   bool Help = false;
@@ -28,7 +28,8 @@ struct RunOptions {
 
 // args without the program name. Nothing, with error set, for a command line
 // that cannot be followed.
-[[nodiscard]] std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+[[nodiscard]] std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args,
+                                                     std::string& error);
 
 [[nodiscard]] std::string UsageText();
 

@@ -22,7 +22,8 @@ struct ReplayEvent {
 
 // One line. True with no event for a blank or comment line; false with the
 // reason for a line that is not an event.
-[[nodiscard]] bool ParseReplayLine(std::string_view line, std::optional<ReplayEvent>& event, std::string& reason);
+[[nodiscard]] bool ParseReplayLine(std::string_view line, std::optional<ReplayEvent>& event,
+                                   std::string& reason);
 
 struct ReplayError {
   int Line = 0;  // 1-based

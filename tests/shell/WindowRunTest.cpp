@@ -1,0 +1,162 @@
+// The program in its real window on an X server of the test's own: keys
+// typed on the X server reach the game, the pointer is kept inside the
+// focused window, and the system's close request ends the program cleanly.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "../platform/XvfbServer.h"
+
+namespace zandolin::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+class WindowRunTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  zandolin::testing::Xvfb server;
+  pid_t game = -1;
+
+  void SetUp() override {
+    if (!zandolin::testing::OnPath("Xvfb")) {
+      GTEST_SKIP()
+          << "Xvfb is not installed (scripts/setup-deps.sh installs it); the real window is not tested";
+    }
+    ASSERT_TRUE(zandolin::testing::OnPath("xdotool")) << "xdotool is needed";
+    std::string pattern = (fs::temp_directory_path() / "zandolin-window-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+  }
+
+  void TearDown() override {
+    if (game > 0) {
+      kill(game, SIGKILL);
+      waitpid(game, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  std::string X(const std::string& args) {
+    return Capture("DISPLAY=" + server.Display() + " xdotool " + args + " 2>/dev/null");
+  }
+
+  void StartGame() {
+    const std::string binary = ZANDOLIN_BINARY;
+    const std::string data = ZANDOLIN_DATA_DIR;
+    const std::string dump = (dir / "dump.jsonl").string();
+    const std::string record = (dir / "record.txt").string();
+    const std::string err = (dir / "stderr").string();
+    game = fork();
+    if (game == 0) {
+      setenv("DISPLAY", server.Display().c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (std::freopen(err.c_str(), "w", stderr) == nullptr) _exit(126);
+      execl(binary.c_str(), binary.c_str(), "--data", data.c_str(), "--dump", dump.c_str(), "--record",
+            record.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  // The game's X window, once it is on the screen.
+  std::string WaitForWindow() {
+    for (int i = 0; i < 100; ++i) {
+      const std::string id = X("search --onlyvisible --name '^Zandolin$'");
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(50ms);
+    }
+    return {};
+  }
+
+  // Waits until the dump holds a frame whose state is state.
+  bool WaitForState(int state) {
+    const std::regex last("\"state\":([0-9]+)[^\\n]*\\n$");
+    for (int i = 0; i < 200; ++i) {
+      std::smatch m;
+      const std::string text = ReadAll(dir / "dump.jsonl");
+      if (std::regex_search(text, m, last) && std::stoi(m[1]) == state) return true;
+      std::this_thread::sleep_for(25ms);
+    }
+    return false;
+  }
+};
+
+TEST_F(WindowRunTest, KeysPointerAndCloseInTheRealWindow) {
+  StartGame();
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadAll(dir / "stderr");
+  ASSERT_TRUE(WaitForState(1)) << "no title frame";
+
+  X("windowfocus --sync " + window);
+  // Held across a frame or two: a key that goes down and up between two
+  // frames is never seen, which is the game's rule, not a lost event.
+  X("keydown Return");
+  std::this_thread::sleep_for(120ms);
+  X("keyup Return");
+  ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
+
+  // Outside the bottom-right corner of the window at (112, 84), 800 x 600.
+  X("mousemove 1000 740");
+  std::string where;
+  for (int i = 0; i < 40 && where.find("x:912 y:684") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(25ms);
+    where = X("getmouselocation");
+  }
+  EXPECT_NE(where.find("x:912 y:684"), std::string::npos) << where;
+
+  // With the focus elsewhere (here the root window) the pointer goes free.
+  const std::string root = Capture("DISPLAY=" + server.Display() +
+                                   " xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p'");
+  ASSERT_FALSE(root.empty());
+  X("windowfocus " + root);
+  std::this_thread::sleep_for(400ms);
+  X("mousemove 1000 740");
+  std::this_thread::sleep_for(300ms);
+  where = X("getmouselocation");
+  EXPECT_NE(where.find("x:1000 y:740"), std::string::npos) << where;
+
+  // The system's close request (SIGINT arrives as one): a clean end.
+  kill(game, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(game, &status, 0), game);
+  game = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(dir / "stderr");
+
+  const std::string record = ReadAll(dir / "record.txt");
+  EXPECT_TRUE(std::regex_search(record, std::regex("^[0-9]+ down enter\n[0-9]+ up enter\n"))) << record;
+}
+
+}  // namespace
+}  // namespace zandolin::shell
