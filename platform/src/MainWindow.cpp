@@ -101,7 +101,9 @@ void MainWindow::ShowMessage(const std::string& text) {
 }
 
 void MainWindow::PumpEvents(const Handlers& handlers) {
-  if (impl_->Headless) {
+  // Headless there is no window, but once anything (the sound) has started
+  // SDL's events, SDL turns Ctrl+C into a quit event that must be heard.
+  if (impl_->Headless && SDL_WasInit(SDL_INIT_EVENTS) == 0) {
     return;
   }
   SDL_Event event;

@@ -2,15 +2,19 @@
 // of it with something broken.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zandolin/world/LevelLoader.h"
@@ -202,6 +206,43 @@ TEST_F(HeadlessRunTest, UnusableCommandLinesExitWithTwo) {
   const RunResult full = RunHeadless(ZANDOLIN_DATA_DIR, {"--dump", "/dev/full"});
   EXPECT_EQ(full.Status, 2);
   EXPECT_NE(full.Err.find("/dev/full"), std::string::npos) << full.Err;
+}
+
+TEST_F(HeadlessRunTest, CtrlCEndsARunWithoutFramesCleanly) {
+  const std::string binary = ZANDOLIN_BINARY;
+  const std::string data = ZANDOLIN_DATA_DIR;
+  const std::string dump = (dir / "d.jsonl").string();
+  const pid_t game = fork();
+  if (game == 0) {
+    // A shell may have started the test with Ctrl+C ignored; the game must
+    // see it as a terminal would send it.
+    signal(SIGINT, SIG_DFL);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
+    execl(binary.c_str(), binary.c_str(), "--headless", "--data", data.c_str(), "--dump", dump.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(game, 0);
+  // The dump grows faster than it could be read back; only its size counts.
+  std::error_code ec;
+  for (int i = 0; i < 200 && (fs::file_size(dump, ec) == 0 || ec); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(game, SIGINT);
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 500 && done == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    done = waitpid(game, &status, WNOHANG);
+  }
+  if (done == 0) {
+    kill(game, SIGKILL);
+    waitpid(game, &status, 0);
+    FAIL() << "the run went on after Ctrl+C";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(HeadlessRunTest, HelpAndVersion) {
