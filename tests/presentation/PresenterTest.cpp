@@ -158,7 +158,8 @@ TEST_P(BadPictures, FailWithFileAndReasonInTheDeviceLog) {
   std::string error;
   auto device = platform::Video::CreateOffscreen(800, 600, error);
   ASSERT_TRUE(device) << error;
-  const std::string logPath = ::testing::TempDir() + "bad_picture_log.txt";
+  // One log per case: ctest runs the cases as parallel processes.
+  const std::string logPath = ::testing::TempDir() + "bad_picture_log_" + c.Name + ".txt";
   { std::ofstream(logPath) << "left by an earlier run\n"; }
   device->Log() = platform::DeviceLog(logPath);
   presentation::Presenter show(*device);
