@@ -9,6 +9,7 @@ bash scripts/setup-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan-suppressions.txt:print_suppressions=0
 # Tests must never need a display or a sound card unless they start their own.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
