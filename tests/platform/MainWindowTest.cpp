@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -62,6 +63,29 @@ int Number(const std::string& text, const std::string& label) {
   return std::regex_search(text, m, re) ? std::stoi(m[1]) : -9999;
 }
 
+// Sets an environment variable for one test and puts it back afterwards, so
+// later tests in the same process do not look for a server that is gone.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 TEST(RealWindowTest, BorderlessAndCentredOnTheScreen) {
   if (!zandolin::testing::OnPath("Xvfb")) {
     GTEST_SKIP()
@@ -72,8 +96,8 @@ TEST(RealWindowTest, BorderlessAndCentredOnTheScreen) {
   zandolin::testing::Xvfb server;
   std::string error;
   ASSERT_TRUE(server.Start(error)) << error;
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const ScopedEnv display("DISPLAY", server.Display());
+  const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
   // SDL asks for no decorations only through an atom that a window manager
   // has made; this bare server has none, so make the atom as one would.
   ASSERT_EQ(std::system(("xprop -display " + server.Display() +
