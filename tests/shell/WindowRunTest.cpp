@@ -77,15 +77,15 @@ class WindowRunTest : public ::testing::Test {
     const std::string dump = (dir / "dump.jsonl").string();
     const std::string record = (dir / "record.txt").string();
     const std::string err = (dir / "stderr").string();
-    // Under LeakSanitizer: SDL leaves the session bus library's memory to the
-    // end of the process on purpose (shutting that library down is unsafe
-    // while anything else might use it).
+    // Under LeakSanitizer without the suite's suppressions (a direct run of
+    // this binary): the same system-library allocations a real display
+    // brings, which are not ours.
     const std::string suppressions = (dir / "lsan.supp").string();
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libfontconfig.so\n";
     const std::string lsan = "suppressions=" + suppressions;
     game = fork();
     if (game == 0) {
-      setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+      setenv("LSAN_OPTIONS", lsan.c_str(), 0);
       setenv("DISPLAY", server.Display().c_str(), 1);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
