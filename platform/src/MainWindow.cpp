@@ -38,7 +38,11 @@ struct MainWindow::Impl {
 std::unique_ptr<MainWindow> MainWindow::Create(bool headless, std::string& error) {
   auto impl = std::make_unique<Impl>();
   impl->Headless = headless;
-  if (!headless) {
+  if (headless) {
+    // A headless run needs no sound card: the effects go to SDL's dummy
+    // output unless the environment names a driver (tests use "disk").
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
+  } else {
     // The window draws with SDL's software renderer and copies straight to the
     // window, as the headless target does: the same pixels in both, and at 30
     // frames a second far less processor than GL on a software rasteriser,

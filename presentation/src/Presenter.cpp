@@ -42,8 +42,8 @@ struct Presenter::Impl {
       case FrameStart::Skip:
         break;
       case FrameStart::Failed:
-        Halted = LoadFailure{"", "the drawing device cannot be reset: " + error};
-        std::fprintf(stderr, "Zandolin: %s\n", Halted->Reason.c_str());
+        // Reported once, by the shell, like a picture that cannot be loaded.
+        Halted = LoadFailure{"drawing device", "cannot be reset: " + error};
         break;
     }
   }

@@ -51,6 +51,10 @@ class PresenterPart final : public FormPresenter {
     if (Drawing) presenter_.ShowWindow(g);
   }
   void Release() override { presenter_.Release(); }
+  bool DeviceHalted(PartFailure& failure) const override {
+    presentation::LoadFailure f;
+    return !Report(!presenter_.DeviceHalted(f), f, failure);
+  }
 
  private:
   static bool Report(bool ok, const presentation::LoadFailure& from, PartFailure& to) {

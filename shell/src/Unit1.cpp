@@ -105,6 +105,9 @@ IdleResult TForm1::ApplicationEvents1Idle() {
   if (state < kStateRoutines.size()) {
     (this->*kStateRoutines[state])();
   }
+  if (PartFailure failure; parts_.Presenter.DeviceHalted(failure)) {
+    Halt(failure);
+  }
   if (ending_ == Ending::Halted) {
     return {true, 0};
   }

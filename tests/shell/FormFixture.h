@@ -109,6 +109,10 @@ class FakePresenter final : public FormPresenter {
   void PlayEffect(int32_t n) override { Log.push_back("PlayEffect " + std::to_string(n)); }
   void ShowWindow(const Globals&) override { Log.push_back("ShowWindow"); }
   void Release() override { Log.push_back("Release"); }
+  bool DeviceHalted(PartFailure& f) const override {
+    if (FailOn == "Device") f = {"drawing device", "cannot be reset"};
+    return FailOn == "Device";
+  }
 
  private:
   bool Call(const std::string& name, PartFailure& f) {

@@ -197,6 +197,18 @@ TEST_F(FormTest, GameOverFallGoesOnWhileTheBallIsOnScreen) {
   EXPECT_EQ(Count("CreateTitleMenu"), 0);
 }
 
+TEST_F(FormTest, ADeviceThatCannotBeResetEndsTheProgramAfterItsFrame) {
+  Start();
+  presenter.FailOn = "Device";
+  ::testing::internal::CaptureStderr();
+  Frame();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(form->CloseRequested());
+  EXPECT_EQ(form->HowEnded(), Ending::Halted);
+  EXPECT_TRUE(Contains(err, "drawing device")) << err;
+  EXPECT_EQ(Count("ShowWindow"), 0) << "the halted frame shows nothing more";
+}
+
 TEST_F(FormTest, PlayFrameSoundsTheEffectsItReports) {
   // The ball sits on a hazard; it can be hurt once its HurtTimer is below 0.
   files.Put("Map1.txt", MapText(100, 100, {"100,100,3"}));

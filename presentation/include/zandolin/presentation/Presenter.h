@@ -60,8 +60,7 @@ class Presenter {
 
   // The device could not be reset after it was lost. Like a picture that
   // cannot be loaded, this ends the program: the shell asks after every
-  // frame and exits non-zero when it is set. The failure is already on
-  // standard error and in the device log.
+  // frame, reports the failure and exits non-zero. The device log has it.
   [[nodiscard]] bool DeviceHalted(LoadFailure& failure) const;
 
  private:

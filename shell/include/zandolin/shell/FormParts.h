@@ -40,6 +40,8 @@ class FormPresenter {
   virtual void PlayEffect(int32_t n) = 0;
   virtual void ShowWindow(const Globals& g) = 0;
   virtual void Release() = 0;
+  // The drawing device failed for good (a reset that did not work).
+  [[nodiscard]] virtual bool DeviceHalted(PartFailure& failure) const = 0;
 };
 
 }  // namespace zandolin::shell
