@@ -1,5 +1,6 @@
 #include "zandolin/presentation/FrameDrawing.h"
 
+#include "zandolin/world/Kinds.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/Wrap.h"
 
@@ -74,14 +75,14 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
   // Water is never removed, and the pass has never asked.
   if (const TDDGTexture* water = pictures.WallTex[2].get(); water != nullptr) {
     for (const Twall& w : map.Walls) {
-      if (w.Kind == 2) {
+      if (w.Kind == kWater) {
         water->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAdditive);
       }
     }
   }
 
   for (const Twall& w : map.Walls) {
-    if (w.Removed || w.Kind == 2 || !PictureSizes::HasWallPicture(w.Kind)) {
+    if (w.Removed || w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind)) {
       continue;
     }
     if (const TDDGTexture* picture = pictures.WallTex[w.Kind].get(); picture != nullptr) {
@@ -97,7 +98,7 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
     if (picture == nullptr) {
       continue;
     }
-    if (e.Kind == 7) {
+    if (e.Kind == kCrusher) {
       QueueColumn(scene, *picture, e, cx, cy);
     } else if (e.StepX >= 0) {
       // Standing still faces the same way as moving right.

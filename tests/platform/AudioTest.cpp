@@ -6,34 +6,11 @@
 #include <iterator>
 
 #include "../presentation/PictureFixtures.h"
+#include "ScopedEnv.h"
 #include "zandolin/platform/Audio.h"
 
 namespace zandolin::platform {
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Half a second of a rising ramp 1, 2, 3, ...: any stretch of output tells
 // how far into the wave it is, so a restart shows as a fall back to 1.

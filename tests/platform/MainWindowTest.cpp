@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "ScopedEnv.h"
 #include "XvfbServer.h"
 #include "zandolin/platform/MainWindow.h"
 
@@ -62,29 +63,6 @@ int Number(const std::string& text, const std::string& label) {
   const std::regex re(label + ":\\s*(-?[0-9]+)");
   return std::regex_search(text, m, re) ? std::stoi(m[1]) : -9999;
 }
-
-// Sets an environment variable for one test and puts it back afterwards, so
-// later tests in the same process do not look for a server that is gone.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(RealWindowTest, BorderlessAndCentredOnTheScreen) {
   if (!zandolin::testing::OnPath("Xvfb")) {

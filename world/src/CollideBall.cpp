@@ -1,25 +1,13 @@
 #include <cmath>
 
 #include "zandolin/world/Collision.h"
+#include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
 namespace {
-
-enum WallKind : uint8_t {
-  kSolid = 1,
-  kWater = 2,
-  kHazard = 3,
-  kHeal = 4,
-  kBouncer = 5,
-  kBreakable = 6,
-  kGoal = 7,
-  kConveyorLeft = 8,
-  kConveyorRight = 9,
-  kSpring = 10,
-};
 
 constexpr int32_t kSideInset = 2;
 constexpr int32_t kFootRows = 7;  // the lowest rows of a wall picture are scenery, not wall

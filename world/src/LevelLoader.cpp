@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LevelText.h"
+#include "zandolin/world/Kinds.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
@@ -20,7 +21,6 @@ using leveltext::SplitLines;
 constexpr std::size_t kFirstWallLine = 18;
 constexpr std::size_t kFirstEnemyLine = 1;
 constexpr std::size_t kObjectFields = 3;
-constexpr int32_t kCrusherKind = 7;
 constexpr std::size_t kShownTextLimit = 40;
 
 // The map file's parameter lines in the order they are read; a failure stops
@@ -182,8 +182,8 @@ std::optional<LevelLoadError> ReadEnemyFile(Globals& g, FileSource& files, TMap&
     enemy.Kind = KindOf(fields.KindNumber);
     // The crusher rests with its lower edge here; the kind is tested after
     // the modulo, so 263 is a crusher too.
-    if (enemy.Kind == kCrusherKind) {
-      enemy.Dir = Add32(enemy.Y, g.Pictures.Enemy[kCrusherKind].Height);
+    if (enemy.Kind == kCrusher) {
+      enemy.Dir = Add32(enemy.Y, g.Pictures.Enemy[kCrusher].Height);
     }
   }
   return std::nullopt;

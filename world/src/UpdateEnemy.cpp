@@ -4,22 +4,13 @@
 
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
+#include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
 namespace {
-
-enum EnemyKind : uint8_t {
-  kHopper = 1,
-  kWalker = 2,
-  kChaser = 3,
-  kDashChaser = 4,
-  kFlier = 5,
-  kPlatform = 6,
-  kCrusher = 7,
-};
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int32_t kSideInset = 2;

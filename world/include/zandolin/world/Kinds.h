@@ -1,0 +1,31 @@
+#pragma once
+// The kinds of walls and enemies, as the level files number them.
+
+#include <cstdint>
+
+namespace zandolin {
+
+enum WallKind : uint8_t {
+  kSolid = 1,
+  kWater = 2,
+  kHazard = 3,
+  kHeal = 4,
+  kBouncer = 5,
+  kBreakable = 6,
+  kGoal = 7,
+  kConveyorLeft = 8,
+  kConveyorRight = 9,
+  kSpring = 10,
+};
+
+enum EnemyKind : uint8_t {
+  kHopper = 1,
+  kWalker = 2,
+  kChaser = 3,
+  kDashChaser = 4,
+  kFlier = 5,
+  kPlatform = 6,
+  kCrusher = 7,
+};
+
+}  // namespace zandolin
