@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "zandolin/world/LevelLoader.h"
 
 namespace zandolin::shell {
@@ -24,54 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (const char c : s) {
-    if (c == '\'') {
-      q += "'\\''";
-    } else {
-      q += c;
-    }
-  }
-  return q + "'";
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using programrun::ReadFile;
+using programrun::RunResult;
+using programrun::SplitLines;
+using programrun::WriteFile;
 
 class HeadlessRunTest : public ::testing::Test {
  protected:
-  fs::path dir;
-
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zandolin-run-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  programrun::TempDir temp;
+  const fs::path& dir = temp.Path();
 
   // A copy of the bundled data to break things in.
   fs::path CopyData() {
@@ -80,18 +42,8 @@ class HeadlessRunTest : public ::testing::Test {
     return data;
   }
 
-  RunResult Run(const std::vector<std::string>& args) {
-    // Started in the test's own folder, so relative names land there.
-    std::string command = "cd " + Quote(dir.string()) + " && " + Quote(ZANDOLIN_BINARY);
-    for (const auto& a : args) command += " " + Quote(a);
-    command += " >" + Quote((dir / "stdout").string()) + " 2>" + Quote((dir / "stderr").string());
-    const int raw = std::system(command.c_str());
-    RunResult r;
-    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    r.Out = ReadAll(dir / "stdout");
-    r.Err = ReadAll(dir / "stderr");
-    return r;
-  }
+  // Started in the test's own folder, so relative names land there.
+  RunResult Run(const std::vector<std::string>& args) { return programrun::RunProgram(dir, args); }
 
   RunResult RunHeadless(const fs::path& data, std::vector<std::string> extra) {
     std::vector<std::string> args{"--headless", "--data", data.string()};
@@ -102,7 +54,7 @@ class HeadlessRunTest : public ::testing::Test {
   static std::vector<int> Field(const std::string& dump, const std::string& name) {
     std::vector<int> values;
     const std::regex re("\"" + name + "\":(-?[0-9]+)");
-    for (const auto& line : Lines(dump)) {
+    for (const auto& line : SplitLines(dump)) {
       std::smatch m;
       if (std::regex_search(line, m, re)) values.push_back(std::stoi(m[1]));
     }
@@ -111,66 +63,66 @@ class HeadlessRunTest : public ::testing::Test {
 };
 
 TEST_F(HeadlessRunTest, ReplayStartsPlayPausesAndResumes) {
-  WriteAll(dir / "keys.txt",
-           "# start on the title, pause, resume\n"
-           "1 down enter\n2 repeat enter\n3 up enter\n"
-           "5 down enter\n6 up enter\n"
-           "8 down enter\n9 up enter\n");
+  WriteFile(dir / "keys.txt",
+            "# start on the title, pause, resume\n"
+            "1 down enter\n2 repeat enter\n3 up enter\n"
+            "5 down enter\n6 up enter\n"
+            "8 down enter\n9 up enter\n");
   const fs::path dump = dir / "dump.jsonl";
   const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--frames",
                                                       "10", "--dump", dump.string()});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  const std::string text = ReadAll(dump);
+  const std::string text = ReadFile(dump);
   EXPECT_EQ(Field(text, "frame"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(Field(text, "state"), (std::vector<int>{0, 0, 0, 0, 3, 3, 3, 0, 0, 0}));
-  const auto lines = Lines(text);
+  const auto lines = SplitLines(text);
   EXPECT_NE(lines.front().find("\"lifeBarVisible\":false"), std::string::npos);
   EXPECT_NE(lines.back().find("\"lifeBarVisible\":true"), std::string::npos);
 }
 
 TEST_F(HeadlessRunTest, SameReplayGivesTheSameDump) {
-  WriteAll(dir / "keys.txt", "1 down enter\n2 up enter\n3 down right\n20 down up\n26 up up\n40 up right\n");
+  WriteFile(dir / "keys.txt", "1 down enter\n2 up enter\n3 down right\n20 down up\n26 up up\n40 up right\n");
   std::vector<std::string> dumps;
   for (const char* name : {"a.jsonl", "b.jsonl"}) {
     const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--frames",
                                                         "60", "--dump", (dir / name).string()});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    dumps.push_back(ReadAll(dir / name));
+    dumps.push_back(ReadFile(dir / name));
   }
-  EXPECT_EQ(Lines(dumps[0]).size(), 60U);
+  EXPECT_EQ(SplitLines(dumps[0]).size(), 60U);
   EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 TEST_F(HeadlessRunTest, RecordWritesTheSessionsKeyEvents) {
-  WriteAll(dir / "keys.txt", "# comment\n4 up left\n1 down enter\n1 up enter\n  3 repeat 90\n");
+  WriteFile(dir / "keys.txt", "# comment\n4 up left\n1 down enter\n1 up enter\n  3 repeat 90\n");
   const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--record",
                                                       (dir / "rec.txt").string(), "--frames", "5"});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(ReadAll(dir / "rec.txt"), "1 down enter\n1 up enter\n3 repeat 90\n4 up left\n");
+  EXPECT_EQ(ReadFile(dir / "rec.txt"), "1 down enter\n1 up enter\n3 repeat 90\n4 up left\n");
 }
 
 TEST_F(HeadlessRunTest, FramesStopsAfterThatFrame) {
   for (const char* n : {"0", "1", "7"}) {
     const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--frames", n, "--dump", (dir / "d.jsonl").string()});
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(Lines(ReadAll(dir / "d.jsonl")).size(), std::stoul(n));
+    EXPECT_EQ(SplitLines(ReadFile(dir / "d.jsonl")).size(), std::stoul(n));
   }
 }
 
 TEST_F(HeadlessRunTest, BrokenMapShowsTheMessageAndTheLine) {
   const fs::path data = CopyData();
-  auto lines = Lines(ReadAll(data / "Map1.txt"));
+  auto lines = SplitLines(ReadFile(data / "Map1.txt"));
   lines[5] = "fifty";
   std::string text;
   for (const auto& l : lines) text += l + "\n";
-  WriteAll(data / "Map1.txt", text);
+  WriteFile(data / "Map1.txt", text);
 
   const RunResult r = RunHeadless(data, {"--frames", "3", "--dump", (dir / "d.jsonl").string()});
   EXPECT_NE(r.Status, 0);
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find(kBadLevelMessage), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Map1.txt line 6"), std::string::npos) << r.Err;
-  EXPECT_EQ(ReadAll(dir / "d.jsonl"), "");
+  EXPECT_EQ(ReadFile(dir / "d.jsonl"), "");
 }
 
 TEST_F(HeadlessRunTest, MissingSoundShowsItsMessage) {
@@ -190,7 +142,7 @@ TEST_F(HeadlessRunTest, MissingPictureEndsWithoutAMessage) {
 }
 
 TEST_F(HeadlessRunTest, BadReplayLineNamesFileAndLine) {
-  WriteAll(dir / "keys.txt", "1 down enter\n\n2 down sideways\n");
+  WriteFile(dir / "keys.txt", "1 down enter\n\n2 down sideways\n");
   const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string()});
   EXPECT_EQ(r.Status, 2);
   EXPECT_NE(r.Err.find("keys.txt:3:"), std::string::npos) << r.Err;
@@ -258,7 +210,7 @@ TEST_F(HeadlessRunTest, ScreenshotIsAPngOfTheWindow) {
   const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--frames", "3", "--screenshot", "2:shot.png"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   // Relative to where the program was started, not to its data folder.
-  const std::string png = ReadAll(dir / "shot.png");
+  const std::string png = ReadFile(dir / "shot.png");
   ASSERT_GE(png.size(), 24U);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   // IHDR: width and height, big-endian.

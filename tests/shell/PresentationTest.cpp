@@ -12,18 +12,15 @@
 #include <vector>
 
 #include "../presentation/PictureFixtures.h"
+#include "ProgramRun.h"
 
 namespace zandolin::shell {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+using programrun::ReadFile;
+using programrun::WriteFile;
 
 struct ProgramRun {
   int Status = -1;
@@ -50,24 +47,19 @@ class PresentationRun : public ::testing::Test {
     }
   }
 
-  ProgramRun Start(const std::string& replay, int frames, const std::string& extra = {},
+  ProgramRun Start(const std::string& replay, int frames, const std::vector<std::string>& extra = {},
                    const std::string& audioDriver = "dummy") {
-    WriteAll(Dir / "replay.txt", replay);
-    const fs::path out = Dir / "out.txt";
+    WriteFile(Dir / "replay.txt", replay);
     const fs::path dump = Dir / "dump.txt";
-    const std::string command = "SDL_AUDIODRIVER=" + audioDriver + " '" + std::string(ZANDOLIN_BINARY) +
-                                "' --headless --data '" + Data.string() + "' --replay '" +
-                                (Dir / "replay.txt").string() + "' --dump '" + dump.string() + "' --frames " +
-                                std::to_string(frames) + " " + extra + " > '" + out.string() + "' 2>&1";
+    std::vector<std::string> args{
+        "--headless",  "--data",   Data.string(),         "--replay", (Dir / "replay.txt").string(), "--dump",
+        dump.string(), "--frames", std::to_string(frames)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const programrun::RunResult run = programrun::RunProgram(Dir, args, {{"SDL_AUDIODRIVER", audioDriver}});
     ProgramRun r;
-    const int raw = std::system(command.c_str());
-    r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.Output = ReadAll(out);
-    std::string line;
-    std::ifstream in(dump);
-    while (std::getline(in, line)) {
-      r.Dump.push_back(line);
-    }
+    r.Status = run.Status;
+    r.Output = run.Out + run.Err;
+    r.Dump = programrun::SplitLines(ReadFile(dump));
     return r;
   }
 
@@ -92,8 +84,8 @@ TEST_F(PresentationRun, TitleChoosesAmongThreeStagesWithWrapAround) {
                              Press(10, "left") + Press(12, "enter");
   const ProgramRun r =
       Start(replay, 14,
-            "--screenshot 3:'" + (Dir / "two.png").string() + "' --screenshot 5:'" +
-                (Dir / "three.png").string() + "' --screenshot 7:'" + (Dir / "one.png").string() + "'");
+            {"--screenshot", "3:" + (Dir / "two.png").string(), "--screenshot",
+             "5:" + (Dir / "three.png").string(), "--screenshot", "7:" + (Dir / "one.png").string()});
   ASSERT_EQ(r.Status, 0) << r.Output;
   ASSERT_EQ(r.Dump.size(), 14U) << r.Output;
   EXPECT_EQ(Field(r.Dump[0], "stageCount"), 3);
@@ -106,9 +98,9 @@ TEST_F(PresentationRun, TitleChoosesAmongThreeStagesWithWrapAround) {
   EXPECT_EQ(Field(r.Dump[11], "state"), 0) << "Enter sets play in its frame";
   EXPECT_EQ(Field(r.Dump[13], "state"), 0);
   // Each title frame writes its own label over the same picture.
-  const std::string two = ReadAll(Dir / "two.png");
-  const std::string three = ReadAll(Dir / "three.png");
-  const std::string one = ReadAll(Dir / "one.png");
+  const std::string two = ReadFile(Dir / "two.png");
+  const std::string three = ReadFile(Dir / "three.png");
+  const std::string one = ReadFile(Dir / "one.png");
   ASSERT_FALSE(two.empty());
   EXPECT_NE(two, three);
   EXPECT_NE(three, one);
@@ -148,7 +140,7 @@ TEST_P(BrokenData, EndsTheProgramSayingWhy) {
   if (c.Bytes.empty()) {
     fs::remove(Data / c.File);
   } else {
-    WriteAll(Data / c.File, c.Bytes);
+    WriteFile(Data / c.File, c.Bytes);
   }
   const ProgramRun r = Start("", 3);
   EXPECT_NE(r.Status, 0) << r.Output;
