@@ -135,6 +135,20 @@ TEST(CollideBall, ConveyorsAndSpringsActOnlyOnLanding) {
   }
 }
 
+TEST(CollideBall, SideTestKeepsThePositionPredictedBeforeTheLanding) {
+  // Landing on the right conveyor's corner turns SpeedX to 14, which would
+  // now carry the ball's columns into the block; the side test still uses
+  // the columns predicted at the start of this wall.
+  World w;
+  w.g.SpeedLimit = 14;
+  w.AddWall(0, kWallY, 9);
+  Place(w.Ball(), {-29, 70, -1, 1, 0, 0});
+  CollideBall(w.g, {}, w.events);
+  EXPECT_TRUE(w.Ball().OnGround);
+  EXPECT_EQ(w.Ball().SpeedX, 14.0);
+  EXPECT_EQ(w.Ball().StepX, -1.0);
+}
+
 TEST(CollideBall, BreakableBlockBreaksOnlyAboveMaxSpeed) {
   struct Case {
     BallStart Start;

@@ -65,6 +65,18 @@ TEST(UpdateEnemy, WholePixelsPerFrameByKind) {
   }
 }
 
+TEST(UpdateEnemy, LeftwardStepMovesByItsWholePartAlone) {
+  // At positive coordinates a truncated sum would overshoot by a pixel.
+  World w;
+  w.Ball().X = -100000;
+  w.Ball().Y = 50;
+  w.AddEnemy(100, 50, 3);
+  EXPECT_EQ(MovesX(w, 0, 3), (std::vector<int32_t>{-3, -3, -3}));
+  w.AddEnemy(100, 500, 2);
+  w.Enemy(1).Dir = -1;
+  EXPECT_EQ(MovesX(w, 1, 4), (std::vector<int32_t>{-1, -2, -1, -2}));
+}
+
 TEST(UpdateEnemy, ChaserOnTheBallSetsOffToTheRight) {
   World w;
   w.Ball().X = 50;
@@ -271,16 +283,33 @@ TEST(UpdateEnemy, RiddenCrusherTakes2000LifePerBlockingWallInItsZone) {
 }
 
 TEST(UpdateEnemy, BallPushingIntoACrusherSideStopsDead) {
-  World w;
-  w.Ball().X = -35;
-  w.Ball().Y = 250;
-  w.Ball().StepX = 6;
-  w.Ball().SpeedX = 5;
-  w.AddEnemy(0, 200, 7);
-  UpdateEnemy(w.g, w.Enemy(0), w.events);
-  EXPECT_EQ(w.Ball().StepX, 0.0);
-  EXPECT_EQ(w.Ball().SpeedX, 0.0);
-  EXPECT_EQ(w.Ball().X, -35);
+  struct Case {
+    int32_t X, Y;
+    double StepX, StepY, SpeedY;
+    bool Stopped;
+  };
+  const Case cases[] = {
+      {-35, 250, 6, 0, 0, true},
+      // Only the speed would carry it in: the enemies look ahead by the step alone.
+      {-36, 250, 6, 0, 0, false},
+      // Coming down onto the column's top while also pushing into its side:
+      // the landing is all that counts.
+      {-20, 190, 3, 5, 4, false},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.Ball().X = c.X;
+    w.Ball().Y = c.Y;
+    w.Ball().StepX = c.StepX;
+    w.Ball().SpeedX = 5;
+    w.Ball().StepY = c.StepY;
+    w.Ball().SpeedY = c.SpeedY;
+    w.AddEnemy(0, 200, 7);
+    UpdateEnemy(w.g, w.Enemy(0), w.events);
+    EXPECT_EQ(w.Ball().StepX, c.Stopped ? 0.0 : c.StepX) << c.X << "," << c.Y;
+    EXPECT_EQ(w.Ball().SpeedX, c.Stopped ? 0.0 : 5.0) << c.X << "," << c.Y;
+    EXPECT_EQ(w.Ball().X, c.X);
+  }
 }
 
 struct CrusherRun {
