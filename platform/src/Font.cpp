@@ -1,6 +1,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <string>
 
 #include "zandolin/platform/Text.h"
 
@@ -9,34 +10,22 @@ namespace {
 
 // Plain fontconfig sends the Windows name to its default sans font, which
 // has no Japanese. These are the metric-compatible P Gothics that stand in
-// for it, best first.
-constexpr const char* kFormFontAliases = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <alias binding="strong">
-    <family>ＭＳ Ｐゴシック</family>
-    <prefer>
-      <family>IPAPGothic</family>
-      <family>IPA Pゴシック</family>
-      <family>IPAexGothic</family>
-      <family>VL PGothic</family>
-      <family>TakaoPGothic</family>
-      <family>Noto Sans CJK JP</family>
-    </prefer>
-  </alias>
-  <alias binding="strong">
-    <family>MS PGothic</family>
-    <prefer>
-      <family>IPAPGothic</family>
-      <family>IPA Pゴシック</family>
-      <family>IPAexGothic</family>
-      <family>VL PGothic</family>
-      <family>TakaoPGothic</family>
-      <family>Noto Sans CJK JP</family>
-    </prefer>
-  </alias>
-</fontconfig>
-)";
+// for it, best first, under both spellings of its name.
+constexpr const char* kFormFontNames[] = {"ＭＳ Ｐゴシック", "MS PGothic"};
+constexpr const char* kStandIns[] = {"IPAPGothic", "IPA Pゴシック", "IPAexGothic",
+                                     "VL PGothic", "TakaoPGothic",  "Noto Sans CJK JP"};
+
+std::string FormFontAliases() {
+  std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+  for (const char* name : kFormFontNames) {
+    xml += "  <alias binding=\"strong\">\n    <family>" + std::string(name) + "</family>\n    <prefer>\n";
+    for (const char* standIn : kStandIns) {
+      xml += "      <family>" + std::string(standIn) + "</family>\n";
+    }
+    xml += "    </prefer>\n  </alias>\n";
+  }
+  return xml + "</fontconfig>\n";
+}
 
 // The stage label's own character: a font without it is no use.
 constexpr FcChar32 kMen = 0x9762;  // 面
@@ -71,7 +60,8 @@ std::string FindFontFile(std::string_view family) {
   if (!config) {
     return {};
   }
-  FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(kFormFontAliases), FcFalse);
+  const std::string aliases = FormFontAliases();
+  FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(aliases.c_str()), FcFalse);
 
   std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
   const std::string name(family);
