@@ -257,16 +257,6 @@ def wall_canvas(height=WALL_H):
     return Canvas(TILE, height)
 
 
-def bevel(canvas, x0, y0, x1, y1, light, dark):
-    """Light top and left edges, dark bottom and right: a raised block."""
-    for x in range(x0, x1):
-        canvas.set(x, y0, light)
-        canvas.set(x, y1 - 1, dark)
-    for y in range(y0, y1):
-        canvas.set(x0, y, light)
-        canvas.set(x1 - 1, y, dark)
-
-
 def solid_block():
     """Earth under a grass top: the ground and the walls of every stage."""
     c = wall_canvas()
@@ -293,7 +283,6 @@ def solid_block():
         c.set(x, depth, grass_dark)
     for x in range(0, TILE, 4):
         c.set(x + 1, 2, grass)
-    bevel(c, 0, 0, TILE, TILE, None, None) if False else None
     for y in range(TILE):
         c.set(0, y, scale(c.get(0, y), 1.12))
         c.set(TILE - 1, y, scale(c.get(TILE - 1, y), 0.7))
@@ -514,8 +503,7 @@ def conveyor(direction):
         cx = 6 + i * 10
         for d in range(6):
             for w in range(3):
-                x = cx + direction * (d - 3) - direction * w + (0 if direction > 0 else 0)
-                x = cx - direction * (5 - d) + direction * w if False else cx + direction * (d - w) - direction * 3
+                x = cx + direction * (d - w - 3)
                 c.set(x, 16 - 6 + d, chevron)
                 c.set(x, 16 + 5 - d, chevron)
     for y in range(6, 26):
@@ -599,7 +587,6 @@ def walker():
     face = (250, 220, 170)
     c.ellipse(16, 26, 10, 8, face)
     c.ellipse(16, 14, 16, 12.5, lambda x, y, u, v: cap_light if u + v < -0.8 else cap)
-    c.rect(0, 17, 32, 27, None) if False else None
     # Spots on the cap.
     for sx, sy, r in ((12, 6, 2.5), (22, 9, 2), (6, 13, 1.6)):
         c.ellipse(sx, sy, r, r, (240, 200, 140))
@@ -886,9 +873,8 @@ def menu(walls, ball_pic):
     c.blit(walls[3].crop(0, 0, TILE, TILE), 320, ground - TILE)
     c.blit(walls[3].crop(0, 0, TILE, TILE), 352, ground - TILE)
     c.blit(wall_goal.crop(0, 0, TILE, 64), 736, ground - 64)
-    c.blit(walls[8].crop(0, 0, TILE, TILE), 96, 448)
-    c.blit(walls[8].crop(0, 0, TILE, TILE), 128, 448)
-    c.blit(walls[9].crop(0, 0, TILE, TILE), 160, 448)
+    for x in (64, 96, 128):
+        c.blit(walls[9].crop(0, 0, TILE, TILE), x, 448)
     c.blit(ball_pic, 210, ground - 28)
     # Motion streaks behind the ball.
     for i, y in enumerate((ground - 20, ground - 13, ground - 6)):
@@ -903,14 +889,17 @@ def menu(walls, ball_pic):
     draw_text(c, title, tx - 4, ty + 4, cell, INK)
     draw_text(c, title, tx + 4, ty - 4, cell, INK)
     draw_text(c, title, tx, ty, cell, lambda t: mix((255, 246, 150), (240, 120, 30), t), shadow=(150, 50, 30), depth=7)
-    # A calm panel in the label's own colour, so the stage label sits in it.
-    px0, py0, px1, py1 = 200, 284, 560, 376
+    # A calm panel in the label's own colour, so the stage label (black on
+    # aqua, about 53 px high at LABEL_X, LABEL_Y) sits inside it seamlessly.
+    px0, py0, px1, py1 = 150, 282, 650, 374
     c.rect(px0 - 3, py0 - 3, px1 + 3, py1 + 3, INK)
     c.rect(px0, py0, px1, py1, AQUA)
-    c.rect(px0, py0, px1, py0 + 3, (180, 255, 255))
-    draw_text(c, "STAGE", px0 + 14, LABEL_Y + 12, 3, (20, 80, 110))
-    draw_text(c, "<", px1 - 60, LABEL_Y + 12, 3, (20, 80, 110))
-    draw_text(c, ">", px1 - 36, LABEL_Y + 12, 3, (20, 80, 110))
+    c.rect(px0, py0, px1, py0 + 3, (190, 255, 255))
+    c.rect(px0, py1 - 3, px1, py1, (0, 200, 215))
+    label_ink = (20, 80, 110)
+    stage_cell = 4
+    draw_text(c, "STAGE", LABEL_X - 16 - text_width("STAGE", stage_cell), LABEL_Y + 14, stage_cell, label_ink)
+    draw_text(c, "< >", px1 - 20 - text_width("< >", stage_cell), LABEL_Y + 14, stage_cell, label_ink)
     hint = "PRESS ENTER"
     draw_text(c, hint, (MENU_W - text_width(hint, 3)) // 2 + 2, 402, 3, (20, 50, 90))
     draw_text(c, hint, (MENU_W - text_width(hint, 3)) // 2, 400, 3, (255, 255, 255))
@@ -1019,43 +1008,44 @@ def sheet(pictures, walls, ball_pic, menu_pic):
                     c = pic.pixels[yy // z][xx // z]
                     if c is not None:
                         put(ox + xx, py + yy, c, additive)
-    # A small level at 2x: ground, a ledge, water, the enemies.
-    scene = Canvas(width // 2, 6 * TILE)
+    # A small level at 2x: ground, ledges, water added over the rest.
     layout = [
-        "......7..........................",
-        "........................3........",
-        "....1116..........99..88.........",
-        "..............1...............a..",
-        "1111111222111111145111a1111111111",
-        "111111122211111111111111111111111",
+        "...............",
+        "..7.......3....",
+        "..116..5....98.",
+        "..........1....",
+        "11112221114a111",
+        "111122211111111",
     ]
-    scene_px = [[SKY] * scene.width for _ in range(scene.height)]
-    adds = []
-    for ry, line in enumerate(layout):
-        for rx, ch in enumerate(line):
-            if ch == ".":
-                continue
-            kind = 10 if ch == "a" else int(ch)
-            pic = walls[kind]
-            wx, wy = rx * TILE // 2 * 2 // 2, ry * TILE
-            wx = rx * 15
-            if kind == 2:
-                adds.append((pic, wx, wy))
-                continue
-            for yy in range(pic.height):
-                for xx in range(pic.width):
-                    c = pic.pixels[yy][xx]
-                    if c is not None and 0 <= wx + xx < scene.width and 0 <= wy + yy < scene.height:
-                        scene_px[wy + yy][wx + xx] = c
-    for pic, wx, wy in adds:
+    scene_px = [[SKY] * (width // 2) for _ in range(scene_h // 2)]
+
+    def stamp(pic, wx, wy, additive):
         for yy in range(pic.height):
             for xx in range(pic.width):
                 c = pic.pixels[yy][xx]
-                if c is not None and 0 <= wx + xx < scene.width and 0 <= wy + yy < scene.height:
+                if c is None or not (0 <= wx + xx < width // 2 and 0 <= wy + yy < scene_h // 2):
+                    continue
+                if additive:
                     b = scene_px[wy + yy][wx + xx]
-                    scene_px[wy + yy][wx + xx] = tuple(min(255, b[i] + c[i]) for i in range(3))
-    for yy in range(scene.height * 2):
-        for xx in range(scene.width * 2):
+                    c = tuple(min(255, b[i] + c[i]) for i in range(3))
+                scene_px[wy + yy][wx + xx] = c
+
+    placed_walls = []
+    for ry, line in enumerate(layout):
+        for rx, ch in enumerate(line):
+            if ch != ".":
+                kind = 10 if ch == "a" else int(ch)
+                wy = ry * TILE - (walls[kind].height - WALL_H)
+                placed_walls.append((kind, rx * TILE, wy))
+    # The game adds the water first, then paints the other walls over it.
+    for kind, wx, wy in placed_walls:
+        if kind == 2:
+            stamp(walls[kind], wx, wy, True)
+    for kind, wx, wy in placed_walls:
+        if kind != 2:
+            stamp(walls[kind], wx, wy, False)
+    for yy in range(scene_h):
+        for xx in range(width):
             put(xx, scene_y + yy, scene_px[yy // 2][xx // 2])
     for yy in range(MENU_H // 2):
         for xx in range(MENU_W // 2):
