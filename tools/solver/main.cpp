@@ -1,0 +1,171 @@
+// zandolin_solve: can this stage be cleared, and how?
+//
+//   zandolin_solve --data DIR --stage N [--out FILE] [--max-frames F]
+//                  [--budget-seconds S] [--beam W] [--step-frames K]
+//
+// Reads the stage's map and enemy files and the picture sizes from DIR as the
+// game does, then searches key input (Left, Right, Up, Space held or let go,
+// decided every K frames, with short and long Up holds) under the game's own
+// play rules, from the moment play of stage N begins after the title screen,
+// for a way to the goal on which the ball's life never runs out. The way is
+// checked by playing its replay back from program start, then written to FILE
+// (default: DIR/replays/StageN.replay) in the runner's replay format: the
+// title picks the stage with Right, Enter starts it, then the found keys.
+//
+// Prints one line, e.g. "stage 3: cleared at play frame 812, life left 431"
+// or "stage 3: no way found within the limits (...)". Exit status: 0 found,
+// 1 not found, 2 bad input (options, a missing or bad level or picture).
+//
+// Defaults: --max-frames 6000 play frames; --budget-seconds 120 over all
+// passes; without --beam the search widens pass by pass (150 states kept per
+// step, then 500, 1500, 4000, 10000) with 3 to 5 frames a step. The same input
+// gives the same replay unless the time budget cuts a pass short.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "PictureHeaders.h"
+#include "Solve.h"
+#include "zandolin/platform/GameFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zandolin::solver::SolveStatus;
+
+constexpr int kExitFound = 0;
+constexpr int kExitNotFound = 1;
+constexpr int kExitBadInput = 2;
+
+struct Options {
+  std::string DataDir;
+  int32_t Stage = 0;
+  std::string OutFile;
+  zandolin::solver::SearchSettings Search;
+};
+
+void Usage(std::FILE* to) {
+  std::fputs(
+      "usage: zandolin_solve --data DIR --stage N [--out FILE] [--max-frames F]\n"
+      "                      [--budget-seconds S] [--beam W] [--step-frames K]\n",
+      to);
+}
+
+template <typename T>
+[[nodiscard]] bool ParseValue(std::string_view text, T& value) {
+  try {
+    size_t used = 0;
+    const std::string s(text);
+    if constexpr (std::is_floating_point_v<T>) {
+      value = static_cast<T>(std::stod(s, &used));
+    } else {
+      value = static_cast<T>(std::stol(s, &used));
+    }
+    return used == s.size();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+[[nodiscard]] std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      Usage(stdout);
+      std::exit(kExitFound);
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "zandolin_solve: %s needs a value\n", argv[i]);
+      return std::nullopt;
+    }
+    const std::string_view value = argv[++i];
+    bool ok = true;
+    if (arg == "--data") {
+      o.DataDir = value;
+    } else if (arg == "--stage") {
+      ok = ParseValue(value, o.Stage) && o.Stage >= 1;
+    } else if (arg == "--out") {
+      o.OutFile = value;
+    } else if (arg == "--max-frames") {
+      ok = ParseValue(value, o.Search.MaxFrames) && o.Search.MaxFrames >= 1;
+    } else if (arg == "--budget-seconds") {
+      ok = ParseValue(value, o.Search.BudgetSeconds) && o.Search.BudgetSeconds > 0;
+    } else if (arg == "--beam") {
+      ok = ParseValue(value, o.Search.Beam) && o.Search.Beam >= 1;
+    } else if (arg == "--step-frames") {
+      ok = ParseValue(value, o.Search.StepFrames) && o.Search.StepFrames >= 1 && o.Search.StepFrames <= 30;
+    } else {
+      std::fprintf(stderr, "zandolin_solve: unknown option %s\n", argv[i - 1]);
+      return std::nullopt;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "zandolin_solve: bad value for %s: %s\n", argv[i - 1], argv[i]);
+      return std::nullopt;
+    }
+  }
+  if (o.DataDir.empty() || o.Stage == 0) {
+    std::fputs("zandolin_solve: --data and --stage are required\n", stderr);
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    Usage(stderr);
+    return kExitBadInput;
+  }
+  const Options& o = *options;
+  std::error_code ec;
+  // Names on the command line are taken from where the tool was started; the
+  // game's own files from inside the data folder, as the game opens them.
+  fs::path out = o.OutFile.empty() ? fs::path(o.DataDir) / "replays" / ("Stage" + std::to_string(o.Stage) + ".replay")
+                                   : fs::path(o.OutFile);
+  out = fs::absolute(out, ec);
+  fs::current_path(o.DataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "zandolin_solve: %s: cannot change into the data folder: %s\n", o.DataDir.c_str(),
+                 ec.message().c_str());
+    return kExitBadInput;
+  }
+
+  zandolin::platform::GameFiles files;
+  zandolin::PictureSizes pictures;
+  std::string error;
+  if (!zandolin::solver::ReadPictureSizes(files, pictures, error)) {
+    std::fprintf(stderr, "zandolin_solve: %s\n", error.c_str());
+    return kExitBadInput;
+  }
+
+  const zandolin::solver::Solution solution = zandolin::solver::SolveStage(files, pictures, o.Stage, o.Search);
+  std::printf("%s\n", solution.Summary.c_str());
+  std::fflush(stdout);
+  switch (solution.Status) {
+    case SolveStatus::BadInput:
+      return kExitBadInput;
+    case SolveStatus::NotFound:
+      return kExitNotFound;
+    case SolveStatus::Found:
+      break;
+  }
+  fs::create_directories(out.parent_path(), ec);
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << solution.ReplayText;
+  file.flush();
+  if (!file) {
+    std::fprintf(stderr, "zandolin_solve: %s: cannot write the replay\n", out.string().c_str());
+    return kExitBadInput;
+  }
+  std::printf("replay written to %s\n", out.string().c_str());
+  return kExitFound;
+}

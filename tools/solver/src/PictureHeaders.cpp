@@ -1,0 +1,88 @@
+#include "PictureHeaders.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace zandolin::solver {
+namespace {
+
+constexpr size_t kFileHeaderSize = 14;
+constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 bitmaps: 16-bit sizes
+constexpr uint32_t kInfoHeaderSize = 40;
+
+[[nodiscard]] uint32_t ReadU16(std::string_view b, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8);
+}
+[[nodiscard]] uint32_t ReadU32(std::string_view b, size_t at) {
+  return ReadU16(b, at) | (ReadU16(b, at + 2) << 16);
+}
+
+}  // namespace
+
+bool BmpSize(std::string_view bytes, PictureSize& size, std::string& reason) {
+  if (bytes.size() < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
+    reason = "not a bitmap file (no \"BM\" header)";
+    return false;
+  }
+  const uint32_t headerSize = ReadU32(bytes, kFileHeaderSize);
+  int64_t width = 0;
+  int64_t height = 0;
+  if (headerSize == kCoreHeaderSize) {
+    if (bytes.size() < kFileHeaderSize + kCoreHeaderSize) {
+      reason = "truncated bitmap header";
+      return false;
+    }
+    width = ReadU16(bytes, kFileHeaderSize + 4);
+    height = ReadU16(bytes, kFileHeaderSize + 6);
+  } else if (headerSize >= kInfoHeaderSize) {
+    if (bytes.size() < kFileHeaderSize + kInfoHeaderSize) {
+      reason = "truncated bitmap header";
+      return false;
+    }
+    width = static_cast<int32_t>(ReadU32(bytes, kFileHeaderSize + 4));
+    // A negative height is a picture stored top row first.
+    height = std::llabs(static_cast<int32_t>(ReadU32(bytes, kFileHeaderSize + 8)));
+  } else {
+    reason = "unknown bitmap header of " + std::to_string(headerSize) + " bytes";
+    return false;
+  }
+  if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) {
+    reason = "picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    return false;
+  }
+  size = {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  return true;
+}
+
+bool ReadPictureSizes(FileSource& files, PictureSizes& sizes, std::string& error) {
+  const auto read = [&](const std::string& name, PictureSize& size) {
+    const auto bytes = files.Read(name);
+    if (!bytes) {
+      error = name + ": file not found";
+      return false;
+    }
+    std::string reason;
+    if (!BmpSize(*bytes, size, reason)) {
+      error = name + ": " + reason;
+      return false;
+    }
+    return true;
+  };
+  if (!read("pic\\ball1.bmp", sizes.Ball)) {
+    return false;
+  }
+  for (int kind = 1; kind <= PictureSizes::kWallKinds; ++kind) {
+    if (!read("pic\\W" + std::to_string(kind) + ".bmp", sizes.Wall[static_cast<size_t>(kind)])) {
+      return false;
+    }
+  }
+  for (int kind = 1; kind <= PictureSizes::kEnemyKinds; ++kind) {
+    if (!read("pic\\E" + std::to_string(kind) + ".bmp", sizes.Enemy[static_cast<size_t>(kind)])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zandolin::solver

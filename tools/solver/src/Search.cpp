@@ -1,0 +1,352 @@
+#include "Search.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "GoalDistance.h"
+#include "ShellModel.h"
+#include "zandolin/world/Kinds.h"
+#include "zandolin/world/PlayFrame.h"
+#include "zandolin/world/UMap.h"
+
+namespace zandolin::solver {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the player holds for one step. Up is the only key whose timing within
+// a step matters: a jump's height is decided by how long Up was held when it
+// is let go, so besides holding it through the step there is a short tap.
+struct Action {
+  int8_t Horizontal;  // -1 left, 0 neither, 1 right
+  bool Space;
+  uint8_t Up;  // 0 released, 1 held, 2 tapped: held for the step's first kTapFrames frames
+};
+constexpr int32_t kTapFrames = 2;  // released on the third frame: a third of a full jump
+
+constexpr std::array<Action, 15> kActions{{
+    {1, false, 0},  {1, false, 1},  {1, false, 2},  {1, true, 0},  {1, true, 1},
+    {1, true, 2},   {0, false, 0},  {0, false, 1},  {0, false, 2}, {-1, false, 0},
+    {-1, false, 1}, {-1, false, 2}, {-1, true, 0},  {-1, true, 1}, {-1, true, 2},
+}};
+
+[[nodiscard]] KeyInput KeysOf(const Action& a, int32_t frame) {
+  KeyInput k;
+  k.Left = a.Horizontal < 0;
+  k.Right = a.Horizontal > 0;
+  k.Space = a.Space;
+  k.Up = a.Up == 1 || (a.Up == 2 && frame < kTapFrames);
+  return k;
+}
+
+// Scores: one pixel nearer the goal is worth one point, one life point this
+// much. A hit of 50 thus weighs like 15 pixels of progress.
+constexpr double kLifeWeight = 0.3;
+// A ball this far below the lowest wall never comes back.
+constexpr int32_t kLostBelow = 400;
+// Positions are told apart by regions of this many pixels, so the beam keeps
+// states spread over the stage instead of crowding one promising spot.
+constexpr int32_t kNicheShift = 6;
+
+struct Trail {
+  int32_t Parent;
+  uint8_t Action;
+};
+
+struct Node {
+  TBall Ball;
+  std::vector<TEnemy> Enemies;
+  std::vector<int32_t> Removed;  // removed wall indices, rising
+  double Gravity = 0.0;
+  int32_t SpeedLimit = 0;
+  int32_t CameraX = 0;
+  int32_t CameraY = 0;
+  int32_t UpHeldFrames = 0;
+  LifeBar Bar;
+  int32_t ParentTrail = -1;
+  uint8_t Action = 0;
+  double Score = 0.0;
+  int64_t Niche = 0;
+};
+
+[[nodiscard]] uint64_t Mix(uint64_t h, int64_t v) {
+  uint64_t x = h ^ (static_cast<uint64_t>(v) + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 27;
+  return x;
+}
+
+class Pass {
+ public:
+  Pass(const Globals& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames,
+       const SearchSettings& settings, Clock::time_point deadline)
+      : guide_(guide), beam_(beam), step_(stepFrames), settings_(settings), deadline_(deadline) {
+    CopyGame(start, g_);
+    g_.GameState = gsPlay;
+    g_.LastKey = 0;
+    g_.KeyHeld = true;
+    for (size_t i = 0; i < g_.CurrentMap->Walls.size(); ++i) {
+      const uint8_t kind = g_.CurrentMap->Walls[i].Kind;
+      if (kind == kHeal || kind == kBreakable) {
+        removable_.push_back(static_cast<int32_t>(i));
+      }
+    }
+  }
+
+  // True when a way was found; result gets the frames.
+  bool Run(SearchResult& result) {
+    std::vector<Node> beam;
+    beam.push_back(Save());
+    std::vector<int32_t> beamTrails{-1};
+    int32_t frames = 0;
+    while (frames < settings_.MaxFrames) {
+      std::vector<Node> children;
+      std::unordered_map<uint64_t, size_t> byKey;
+      for (size_t n = 0; n < beam.size(); ++n) {
+        for (size_t a = 0; a < kActions.size(); ++a) {
+          Load(beam[n]);
+          bool dead = false;
+          for (int32_t f = 0; f < step_; ++f) {
+            events_.Reset();
+            PlayFrame(g_, KeysOf(kActions[a], f), events_, DrawFieldFn{});
+            ++result.States;
+            const TBall& b = g_.CurrentMap->Ball;
+            if (b.Life <= 0.0 || g_.Life1.Width <= 0 || g_.GameState == gsGameOver) {
+              dead = true;
+              break;
+            }
+            if (g_.GameState == gsClear) {
+              Finish(beamTrails[n], static_cast<uint8_t>(a), f + 1, result);
+              return true;
+            }
+          }
+          const TBall& b = g_.CurrentMap->Ball;
+          if (dead || (b.Y > guide_.Bottom() + kLostBelow && b.SpeedY >= 0)) {
+            continue;
+          }
+          Node child = Save();
+          child.ParentTrail = beamTrails[n];
+          child.Action = static_cast<uint8_t>(a);
+          child.Score = -guide_.At(b.X, b.Y) + kLifeWeight * b.Life;
+          child.Niche = (static_cast<int64_t>(b.X >> kNicheShift) << 32) ^ (b.Y >> kNicheShift);
+          const uint64_t key = KeyOf(child);
+          const auto [it, added] = byKey.emplace(key, children.size());
+          if (added) {
+            children.push_back(std::move(child));
+          } else if (child.Score > children[it->second].Score) {
+            children[it->second] = std::move(child);
+          }
+        }
+        if (Clock::now() > deadline_) {
+          result.Why = "time budget of " + std::to_string(settings_.BudgetSeconds) + " s used up";
+          return false;
+        }
+      }
+      frames += step_;
+      if (children.empty()) {
+        result.Why = "every way ends in a lost life or a fall by play frame " + std::to_string(frames);
+        return false;
+      }
+      Select(children);
+      beam = std::move(children);
+      beamTrails.clear();
+      for (const Node& node : beam) {
+        beamTrails.push_back(static_cast<int32_t>(trails_.size()));
+        trails_.push_back({node.ParentTrail, node.Action});
+      }
+    }
+    result.Why = "no clear within " + std::to_string(settings_.MaxFrames) + " play frames";
+    return false;
+  }
+
+ private:
+  [[nodiscard]] Node Save() const {
+    const TMap& map = *g_.CurrentMap;
+    Node node;
+    node.Ball = map.Ball;
+    node.Enemies = map.Enemies;
+    for (const int32_t i : removable_) {
+      if (map.Walls[static_cast<size_t>(i)].Removed) {
+        node.Removed.push_back(i);
+      }
+    }
+    node.Gravity = map.Gravity;
+    node.SpeedLimit = g_.SpeedLimit;
+    node.CameraX = g_.CameraX;
+    node.CameraY = g_.CameraY;
+    node.UpHeldFrames = g_.UpHeldFrames;
+    node.Bar = g_.Life1;
+    return node;
+  }
+
+  void Load(const Node& node) {
+    TMap& map = *g_.CurrentMap;
+    map.Ball = node.Ball;
+    map.Enemies = node.Enemies;
+    for (const int32_t i : removable_) {
+      map.Walls[static_cast<size_t>(i)].Removed = false;
+    }
+    for (const int32_t i : node.Removed) {
+      map.Walls[static_cast<size_t>(i)].Removed = true;
+    }
+    map.Gravity = node.Gravity;
+    g_.SpeedLimit = node.SpeedLimit;
+    g_.CameraX = node.CameraX;
+    g_.CameraY = node.CameraY;
+    g_.UpHeldFrames = node.UpHeldFrames;
+    g_.Life1 = node.Bar;
+    g_.GameState = gsPlay;
+  }
+
+  // States that differ less than this are the same to the search; the
+  // better scored one stays.
+  [[nodiscard]] static uint64_t KeyOf(const Node& n) {
+    const TBall& b = n.Ball;
+    uint64_t h = 0;
+    h = Mix(h, b.X >> 1);
+    h = Mix(h, b.Y >> 1);
+    h = Mix(h, std::lround(b.SpeedX));
+    h = Mix(h, std::lround(b.SpeedY * 2));
+    h = Mix(h, b.OnGround ? 1 : 0);
+    h = Mix(h, std::min(n.UpHeldFrames, 9));
+    h = Mix(h, b.JumpTimer > 0 ? 1 : 0);
+    h = Mix(h, b.HurtTimer >= 0 ? 1 : 0);
+    for (const int32_t i : n.Removed) {
+      h = Mix(h, i);
+    }
+    for (const TEnemy& e : n.Enemies) {
+      h = Mix(h, e.Removed ? -1 : (e.X >> 3));
+      h = Mix(h, e.Y >> 3);
+    }
+    return h;
+  }
+
+  // The best states, at most a few per region of the stage while others wait;
+  // the rest of the room is filled by score alone.
+  void Select(std::vector<Node>& children) const {
+    std::vector<size_t> order(children.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return children[a].Score > children[b].Score; });
+    const auto room = static_cast<size_t>(beam_);
+    const size_t perNiche = std::max<size_t>(4, room / 16);
+    std::vector<size_t> chosen;
+    std::vector<size_t> waiting;
+    std::unordered_map<int64_t, size_t> inNiche;
+    for (const size_t i : order) {
+      if (chosen.size() >= room) {
+        break;
+      }
+      size_t& count = inNiche[children[i].Niche];
+      if (count < perNiche) {
+        ++count;
+        chosen.push_back(i);
+      } else {
+        waiting.push_back(i);
+      }
+    }
+    for (size_t w = 0; w < waiting.size() && chosen.size() < room; ++w) {
+      chosen.push_back(waiting[w]);
+    }
+    std::vector<Node> kept;
+    kept.reserve(chosen.size());
+    for (const size_t i : chosen) {
+      kept.push_back(std::move(children[i]));
+    }
+    children = std::move(kept);
+  }
+
+  void Finish(int32_t trail, uint8_t lastAction, int32_t lastFrames, SearchResult& result) const {
+    std::vector<uint8_t> actions{lastAction};
+    for (int32_t t = trail; t >= 0; t = trails_[static_cast<size_t>(t)].Parent) {
+      actions.push_back(trails_[static_cast<size_t>(t)].Action);
+    }
+    std::reverse(actions.begin(), actions.end());
+    result.Frames.clear();
+    for (size_t i = 0; i < actions.size(); ++i) {
+      const int32_t frames = i + 1 == actions.size() ? lastFrames : step_;
+      for (int32_t f = 0; f < frames; ++f) {
+        result.Frames.push_back(KeysOf(kActions[actions[i]], f));
+      }
+    }
+    result.LifeLeft = g_.CurrentMap->Ball.Life;
+  }
+
+  Globals g_;
+  FrameEvents events_;
+  const GoalDistance& guide_;
+  int32_t beam_;
+  int32_t step_;
+  const SearchSettings& settings_;
+  Clock::time_point deadline_;
+  std::vector<int32_t> removable_;
+  std::vector<Trail> trails_;
+};
+
+struct PassPlan {
+  int32_t Beam;
+  int32_t StepFrames;
+};
+
+[[nodiscard]] std::vector<PassPlan> Plans(const SearchSettings& s) {
+  // Narrow and quick first; wider passes only for stages that need them.
+  // The step lengths vary so a pass can find timings the one before missed.
+  const std::vector<PassPlan> automatic{{150, 4}, {500, 3}, {1500, 4}, {4000, 5}, {10000, 3}};
+  std::vector<PassPlan> plans;
+  for (const PassPlan& p : automatic) {
+    plans.push_back({s.Beam > 0 ? s.Beam : p.Beam, s.StepFrames > 0 ? s.StepFrames : p.StepFrames});
+    if (s.Beam > 0 && s.StepFrames > 0) {
+      break;
+    }
+  }
+  if (s.Beam > 0) {
+    // A fixed beam tries each step length once.
+    plans.erase(std::unique(plans.begin(), plans.end(),
+                            [](const PassPlan& a, const PassPlan& b) { return a.StepFrames == b.StepFrames; }),
+                plans.end());
+  }
+  return plans;
+}
+
+}  // namespace
+
+SearchResult SearchForClear(const Globals& start, const SearchSettings& settings) {
+  SearchResult result;
+  const Clock::time_point begun = Clock::now();
+  const auto deadline =
+      begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings.BudgetSeconds));
+  if (!start.CurrentMap) {
+    result.Why = "no level";
+    return result;
+  }
+  const GoalDistance guide(*start.CurrentMap, start.Pictures);
+  if (!guide.HasGoal()) {
+    result.Why = "the stage has no goal (wall kind 7)";
+    return result;
+  }
+  for (const PassPlan& plan : Plans(settings)) {
+    Pass pass(start, guide, plan.Beam, plan.StepFrames, settings, deadline);
+    const std::string name =
+        "beam " + std::to_string(plan.Beam) + ", " + std::to_string(plan.StepFrames) + " frames a step";
+    if (pass.Run(result)) {
+      result.Found = true;
+      result.Settings = name;
+      break;
+    }
+    result.Why = name + ": " + result.Why;
+    if (Clock::now() > deadline) {
+      break;
+    }
+  }
+  result.Seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+  return result;
+}
+
+}  // namespace zandolin::solver

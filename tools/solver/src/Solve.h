@@ -1,0 +1,47 @@
+#pragma once
+// A stage solved end to end: the game started as the program starts it, the
+// stage chosen on the title screen, the search, the replay written out, and
+// the replay played back through the same rules to check it clears.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ReplayKeys.h"
+#include "Search.h"
+#include "zandolin/world/FileSource.h"
+#include "zandolin/world/UDefs.h"
+
+namespace zandolin::solver {
+
+// What a replay does when played from program start.
+struct ReplayCheck {
+  bool Cleared = false;
+  int64_t ClearFrame = 0;  // program frame that ended in gsClear
+  int32_t ClearedStage = 0;
+  int32_t NextStage = 0;  // the stage the frame after the clear plays
+  double LowestLife = 0.0;  // over every play frame up to the clear
+  double LifeAtClear = 0.0;
+  bool GameOver = false;  // a game over came before any clear
+};
+
+// Plays keys from program start through the frame after the first clear, or
+// until frame lastFrame. False with a message when a level cannot be built.
+[[nodiscard]] bool PlayReplay(FileSource& files, const PictureSizes& pictures, const std::vector<ReplayKey>& keys,
+                              int64_t lastFrame, ReplayCheck& check, std::string& error);
+
+enum class SolveStatus : uint8_t { Found = 0, NotFound = 1, BadInput = 2 };
+
+struct Solution {
+  SolveStatus Status = SolveStatus::BadInput;
+  std::string Summary;     // the one line for the stage maker
+  std::string ReplayText;  // when found: the whole replay file
+  std::vector<ReplayKey> Keys;
+  int64_t ClearPlayFrame = 0;  // counted from the stage's first play frame, 1
+  double LifeLeft = 0.0;
+};
+
+[[nodiscard]] Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t stage,
+                                  const SearchSettings& settings);
+
+}  // namespace zandolin::solver
