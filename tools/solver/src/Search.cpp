@@ -296,21 +296,20 @@ struct PassPlan {
 };
 
 [[nodiscard]] std::vector<PassPlan> Plans(const SearchSettings& s) {
-  // Narrow and quick first; wider passes only for stages that need them.
-  // The step lengths vary so a pass can find timings the one before missed.
+  // Narrow and quick first; wider passes only for stages that need them. The
+  // step lengths vary so a pass can find timings the one before missed.
   const std::vector<PassPlan> automatic{{150, 4}, {500, 3}, {1500, 4}, {4000, 5}, {10000, 3}};
   std::vector<PassPlan> plans;
-  for (const PassPlan& p : automatic) {
-    plans.push_back({s.Beam > 0 ? s.Beam : p.Beam, s.StepFrames > 0 ? s.StepFrames : p.StepFrames});
-    if (s.Beam > 0 && s.StepFrames > 0) {
-      break;
+  if (s.Beam > 0 && s.StepFrames > 0) {
+    plans.push_back({s.Beam, s.StepFrames});
+  } else if (s.Beam > 0) {
+    for (const int32_t step : {4, 3, 5}) {
+      plans.push_back({s.Beam, step});
     }
-  }
-  if (s.Beam > 0) {
-    // A fixed beam tries each step length once.
-    plans.erase(std::unique(plans.begin(), plans.end(),
-                            [](const PassPlan& a, const PassPlan& b) { return a.StepFrames == b.StepFrames; }),
-                plans.end());
+  } else {
+    for (const PassPlan& p : automatic) {
+      plans.push_back({p.Beam, s.StepFrames > 0 ? s.StepFrames : p.StepFrames});
+    }
   }
   return plans;
 }
