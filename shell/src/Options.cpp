@@ -7,7 +7,8 @@ namespace zandolin::shell {
 
 namespace {
 
-bool ParseCount(const std::string& text, int64_t& value) {
+template <typename Int>
+bool ParseCount(const std::string& text, Int& value) {
   if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return false;
   }
@@ -78,6 +79,14 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
         return std::nullopt;
       }
       o.Frames = n;
+    } else if (name == "--random-keys") {
+      if (!value(v)) return std::nullopt;
+      uint64_t seed = 0;
+      if (!ParseCount(v, seed)) {
+        error = "--random-keys needs a seed from 0 to 18446744073709551615, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.RandomKeysSeed = seed;
     } else if (name == "--screenshot") {
       if (!value(v)) return std::nullopt;
       const size_t colon = v.find(':');
@@ -94,6 +103,11 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       return std::nullopt;
     }
   }
+  if (o.RandomKeysSeed && !o.ReplayFile.empty()) {
+    // Both would be the only keyboard; a session has one.
+    error = "--random-keys and --replay both give the keys; use one of them";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -109,6 +123,8 @@ std::string UsageText() {
          "  --replay FILE           key input from FILE, one event a line:\n"
          "                          <frame> <down|up|repeat> <key>, key one of left,\n"
          "                          right, up, space, enter or a virtual-key code\n"
+         "  --random-keys SEED      key input from a seeded random player instead;\n"
+         "                          the same seed plays the same game\n"
          "  --record FILE           write every key event of the session to FILE\n"
          "  --frames N              stop after frame N\n"
          "  --dump FILE             the state after every frame, one JSON object a line\n"

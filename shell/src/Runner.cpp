@@ -16,6 +16,7 @@
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/shell/FrameDump.h"
+#include "zandolin/shell/RandomKeys.h"
 #include "zandolin/shell/Replay.h"
 #include "zandolin/shell/Unit1.h"
 
@@ -49,6 +50,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // was started.
 struct Extras {
   std::optional<ReplayFeed> Replay;
+  std::optional<RandomKeys> Random;
   File Record;
   File Dump;
   std::vector<ScreenshotRequest> Screenshots;
@@ -69,6 +71,9 @@ bool PrepareExtras(const RunOptions& o, Extras& x) {
       return false;
     }
     x.Replay.emplace(std::move(*events));
+  }
+  if (o.RandomKeysSeed) {
+    x.Random.emplace(*o.RandomKeysSeed);
   }
   auto openForWriting = [](const std::string& path, File& file) {
     file.reset(std::fopen(path.c_str(), "wb"));
@@ -156,6 +161,13 @@ int RunGame(const RunOptions& o) {
     if (extras.Replay) {
       extras.Replay->ForFrame(frame, deliver);
     }
+    if (extras.Random) {
+      // The random player reacts to what the previous frame left on screen.
+      const GameView view{form.Game.GameState, form.Game.StageNo, form.Game.StageCount};
+      for (const platform::KeyEvent& event : extras.Random->ForFrame(view)) {
+        deliver(event);
+      }
+    }
   };
   form.OnFrameEnd = [&](int64_t frame) {
     if (extras.Dump) {
@@ -189,9 +201,9 @@ int RunGame(const RunOptions& o) {
 
   platform::MainWindow::Handlers handlers;
   handlers.OnKey = [&](const platform::KeyEvent& event) {
-    // A replay is the only input while it plays, so it plays the same with
-    // the window as without.
-    if (!extras.Replay) {
+    // A replay or the random player is the only input while it plays, so it
+    // plays the same with the window as without.
+    if (!extras.Replay && !extras.Random) {
       deliver(event);
     }
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ TEST(OptionsTest, ReadsEveryOption) {
   ASSERT_EQ(o->Screenshots.size(), 2U);
   EXPECT_EQ(o->Screenshots[0].Frame, 5);
   EXPECT_EQ(o->Screenshots[1].Path, "dir/b:c.png");
+  EXPECT_FALSE(o->RandomKeysSeed);
+}
+
+TEST(OptionsTest, RandomKeysTakesAnyUnsigned64BitSeed) {
+  std::string error;
+  const auto o = ParseOptions({"--random-keys", "18446744073709551615", "--frames", "5"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->RandomKeysSeed, UINT64_MAX);
 }
 
 TEST(OptionsTest, NoOptionsIsThePlainGame) {
@@ -53,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--data="}, std::vector<std::string>{"--headless=yes"},
                       std::vector<std::string>{"--screenshot", "a.png"},
                       std::vector<std::string>{"--screenshot", "0:a.png"},
-                      std::vector<std::string>{"--screenshot", "5:"}));
+                      std::vector<std::string>{"--screenshot", "5:"},
+                      std::vector<std::string>{"--random-keys", "-1"},
+                      std::vector<std::string>{"--random-keys", "18446744073709551616"},
+                      std::vector<std::string>{"--random-keys", "0x10"},
+                      // Two keyboards in one session.
+                      std::vector<std::string>{"--random-keys", "1", "--replay", "keys.txt"}));
 
 }  // namespace
 }  // namespace zandolin::shell

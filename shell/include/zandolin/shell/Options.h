@@ -15,12 +15,13 @@ struct ScreenshotRequest {
 };
 
 struct RunOptions {
-  std::string DataDir;            // --data: changed into before anything is opened
-  bool Headless = false;          // --headless
-  std::string ReplayFile;         // --replay
-  std::string RecordFile;         // --record
-  std::string DumpFile;           // --dump
-  std::optional<int64_t> Frames;  // --frames: stop after this frame
+  std::string DataDir;                     // --data: changed into before anything is opened
+  bool Headless = false;                   // --headless
+  std::string ReplayFile;                  // --replay
+  std::string RecordFile;                  // --record
+  std::string DumpFile;                    // --dump
+  std::optional<int64_t> Frames;           // --frames: stop after this frame
+  std::optional<uint64_t> RandomKeysSeed;  // --random-keys: seeded random play instead of a replay
   std::vector<ScreenshotRequest> Screenshots;
   bool Help = false;
   bool Version = false;
