@@ -322,35 +322,32 @@ def water():
 
 
 def hazard():
-    """A row of steel spikes on a dark base."""
+    """A row of steel spikes, tall and short in turn, on a dark red base."""
     c = wall_canvas()
     steel_light = (236, 240, 248)
     steel = (170, 178, 196)
     steel_dark = (92, 98, 120)
+    edge = (50, 54, 72)
     base_top = 26
     for i in range(4):
         left = i * 8
         tip_x = left + 4
-        tip_y = 3 if i % 2 == 0 else 6
+        tip_y = 7 if i % 2 == 0 else 12
 
-        def shade(x, y, left=left, tip_x=tip_x):
-            return steel_light if x < tip_x - 1 else (steel if x < tip_x + 1 else steel_dark)
+        def shade(x, y, tip_x=tip_x):
+            return steel_light if x < tip_x - 1 else (steel if x < tip_x else steel_dark)
 
         c.polygon([(left, base_top), (tip_x, tip_y), (left + 8, base_top)], shade)
-        c.set(tip_x - 1 if tip_y == 3 else tip_x, tip_y, (220, 60, 60))
-        c.set(tip_x, tip_y + 1, (200, 50, 50))
-        c.set(tip_x - 1, tip_y + 1, (240, 90, 90))
+        c.line(left + 0.5, base_top - 0.5, tip_x - 0.5, tip_y + 0.5, edge)
+        c.line(tip_x + 0.5, tip_y + 0.5, left + 7.5, base_top - 0.5, edge)
+        c.set(tip_x - 1, tip_y, (230, 50, 60))
+        c.set(tip_x, tip_y, (230, 50, 60))
+        c.set(tip_x - 1, tip_y + 1, (250, 110, 110))
     for x in range(TILE):
         for y in range(base_top, TILE):
             c.set(x, y, (120, 36, 40) if (x // 4 + y // 3) % 2 else (80, 24, 30))
-    for x in range(TILE):
         c.set(x, base_top, (170, 60, 60))
         c.set(x, TILE - 1, (50, 14, 20))
-    # Spike edges between neighbours stay visible: a dark seam.
-    for y in range(base_top):
-        for x in range(1, TILE):
-            if c.get(x, y) is not None and c.get(x - 1, y) is not None and x % 8 == 0:
-                c.set(x, y, steel_dark)
     return c
 
 
@@ -655,11 +652,12 @@ def dash_chaser():
     for y, x0, x1 in ((30, 18, 30), (34, 12, 28), (37, 20, 31)):
         c.line(x0, y, x1, y, (230, 240, 255))
     c.outline(INK)
-    # A "z": it is asleep until the ball is fast.
-    for i in range(4):
-        c.set(20 + i, 2, (240, 240, 255))
-        c.set(23 - i, 2 + i, (240, 240, 255))
-        c.set(20 + i, 5, (240, 240, 255))
+    # "z z": it dozes until the ball is fast.
+    for zx, zy, size in ((17, 1, 4), (24, 4, 3)):
+        for i in range(size):
+            c.set(zx + i, zy, (240, 240, 255))
+            c.set(zx + size - 1 - i, zy + i, (240, 240, 255))
+            c.set(zx + i, zy + size - 1, (240, 240, 255))
     return c
 
 
@@ -670,11 +668,14 @@ def bouncing_flier():
     orb_light = (255, 250, 170)
     orb_dark = (220, 150, 20)
     wing_col = (240, 245, 255)
+    # Feathered wings: three fanned feathers on each side, raised.
     for side in (-1, 1):
-        cx = 16 + side * 12
-        c.ellipse(cx, 10, 5, 3.5, wing_col)
-        c.line(cx - 3, 11, cx + 3, 11, (170, 180, 210))
-
+        root_x = 16 + side * 6
+        for i, (length, rise) in enumerate(((10, 10), (10, 5), (8, 1))):
+            tip_x = root_x + side * length
+            tip_y = 17 - rise
+            c.polygon([(root_x, 15 + i), (tip_x, tip_y - 1.5), (tip_x + side * 0.5, tip_y + 1.5), (root_x, 19 + i)],
+                      wing_col if i != 1 else (210, 220, 240))
     def shade(x, y, u, v):
         if (u + 0.35) ** 2 + (v + 0.4) ** 2 < 0.1:
             return orb_light
@@ -682,11 +683,11 @@ def bouncing_flier():
             return orb_dark
         return orb
 
-    c.ellipse(16, 18, 11, 11, shade)
-    eye(c, 12, 17, size=2.5)
-    eye(c, 19, 17, size=2.5)
-    c.line(12, 24, 16, 25, INK)
-    c.line(16, 25, 19, 24, INK)
+    c.ellipse(16, 19, 9.5, 9.5, shade)
+    eye(c, 12, 18, size=2.4)
+    eye(c, 19, 18, size=2.4)
+    for x, y in ((11, 23), (12, 24), (13, 25), (14, 25), (15, 25), (16, 24), (17, 23)):
+        c.set(x, y, INK)
     c.outline(INK)
     # Bounce marks below it.
     for x0, x1, y in ((10, 22, 33), (13, 19, 36)):
@@ -950,7 +951,7 @@ def hurt_sound():
         # A soft-edged square plus a quieter saw one octave down: buzz.
         square = math.tanh(6 * math.sin(2 * math.pi * p)) * 0.8
         saw = ((phase / 2) % 1.0) * 2 - 1
-        s = 0.34 * square + 0.16 * saw
+        s = 0.5 * square + 0.22 * saw
         out.append(s * envelope(i, count, RATE * 0.006, RATE * 0.06))
     return out
 

@@ -19,8 +19,9 @@ using programrun::Json;
 using programrun::TempDir;
 namespace fs = std::filesystem;
 
-// The placeholder pictures: the ball and every wall are 32 x 32.
-constexpr int kBall = 32;
+// The shipped pictures: the ball is 28 x 28; a wall is 32 x 39, of which the
+// top 32 rows are its box.
+constexpr int kBall = 28;
 constexpr int kTile = 32;
 constexpr int kFloorY = 400;
 constexpr int kRestY = kFloorY - kBall;  // a ball standing on the floor
