@@ -4,6 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <memory>
+#include <vector>
+
+#include "zandolin/platform/WaveFile.h"
 
 namespace zandolin::platform {
 namespace {
@@ -11,6 +15,40 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
+
+struct StreamDeleter {
+  void operator()(SDL_AudioStream* s) const { SDL_FreeAudioStream(s); }
+};
+
+// The effect's samples in the mixer's own output format, so the mixer plays
+// our buffer as it is and never parses the file itself.
+bool ConvertForMixer(const WaveSound& sound, std::vector<uint8_t>& out, std::string& reason) {
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+    reason = std::string("the sound output reports no format: ") + Mix_GetError();
+    return false;
+  }
+  const std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(SDL_NewAudioStream(
+      sound.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB, static_cast<Uint8>(sound.Channels),
+      static_cast<int>(sound.SampleRate), format, static_cast<Uint8>(channels), frequency));
+  // The reader's limits keep every size here far below 2 GiB.
+  if (stream == nullptr ||
+      SDL_AudioStreamPut(stream.get(), sound.Samples.data(), static_cast<int>(sound.Samples.size())) != 0 ||
+      SDL_AudioStreamFlush(stream.get()) != 0) {
+    reason = std::string("cannot convert the sound for the output: ") + SDL_GetError();
+    return false;
+  }
+  out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream.get())));
+  const int got = SDL_AudioStreamGet(stream.get(), out.data(), static_cast<int>(out.size()));
+  if (got <= 0) {
+    reason = "the sound is too short to play";
+    return false;
+  }
+  out.resize(static_cast<size_t>(got));
+  return true;
+}
 
 }  // namespace
 
@@ -26,6 +64,7 @@ struct Audio::Impl {
         c = nullptr;
       }
     }
+    Buffers = {};
     if (Active) {
       Mix_CloseAudio();
     }
@@ -39,6 +78,9 @@ struct Audio::Impl {
   bool SubsystemUp = false;
   bool Active = false;
   std::array<Mix_Chunk*, kChannelCount> Waves{};
+  // The samples each chunk plays; the chunk only borrows them, so a buffer
+  // is dropped only after its chunk is freed.
+  std::array<std::vector<uint8_t>, kChannelCount> Buffers{};
 };
 
 Audio::Audio(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -65,21 +107,22 @@ bool Audio::LoadWave(int channel, std::string_view bytes, std::string& reason) {
     return false;
   }
   FreeWave(channel);
-  SDL_AudioSpec spec{};
-  Uint8* samples = nullptr;
-  Uint32 length = 0;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length) == nullptr) {
-    reason = std::string("not a usable wave file: ") + SDL_GetError();
+  WaveSound sound;
+  if (!DecodeWave(bytes, sound, reason)) {
     return false;
   }
-  SDL_FreeWAV(samples);
   if (!impl_->Active) {
     return true;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  std::vector<uint8_t>& buffer = impl_->Buffers[static_cast<size_t>(channel)];
+  if (!ConvertForMixer(sound, buffer, reason)) {
+    buffer = {};
+    return false;
+  }
+  Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer.data(), static_cast<Uint32>(buffer.size()));
   if (chunk == nullptr) {
-    reason = std::string("not a usable wave file: ") + Mix_GetError();
+    reason = std::string("the mixer refused the sound: ") + Mix_GetError();
+    buffer = {};
     return false;
   }
   impl_->Waves[static_cast<size_t>(channel)] = chunk;
@@ -96,6 +139,7 @@ void Audio::FreeWave(int channel) {
     Mix_FreeChunk(c);
     c = nullptr;
   }
+  impl_->Buffers[static_cast<size_t>(channel)] = {};
 }
 
 void Audio::Stop(int channel) {

@@ -47,6 +47,15 @@ uint32_t Extract(const Channel& c, uint32_t pixel) {
   return ExpandChannel((pixel & c.Mask) >> c.Shift, c.Bits);
 }
 
+std::string Hex(uint32_t v) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string s = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    s += kDigits[(v >> static_cast<unsigned>(shift)) & 0xFU];
+  }
+  return s;
+}
+
 bool Fail(std::string& reason, std::string text) {
   reason = std::move(text);
   return false;
@@ -108,9 +117,15 @@ bool DecodeBmp(std::string_view bytes, BmpPicture& picture, std::string& reason)
   if (topDown) {
     height = -height;
   }
+  // An empty picture is refused rather than kept: the game's pictures are
+  // hit boxes, and a box of no size is never what the stage maker meant.
   if (width <= 0 || height <= 0) {
     return Fail(reason,
                 "picture of " + std::to_string(width) + " x " + std::to_string(height) + " has no pixels");
+  }
+  if (width > kMaxBmpSide || height > kMaxBmpSide) {
+    return Fail(reason, "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " is larger than " + std::to_string(kMaxBmpSide) + " pixels on a side");
   }
 
   // Where the masks or the palette sit: right after the header, except that
@@ -139,19 +154,28 @@ bool DecodeBmp(std::string_view bytes, BmpPicture& picture, std::string& reason)
     red = ChannelOf(ReadU32(bytes, masksAt));
     green = ChannelOf(ReadU32(bytes, masksAt + 4));
     blue = ChannelOf(ReadU32(bytes, masksAt + 8));
+    for (const Channel* c : {&red, &green, &blue}) {
+      // Widening assumes one run of bits; a gapped mask would give values
+      // beyond the channel's range.
+      if (c->Mask != 0 && (c->Mask >> c->Shift) != (uint64_t{1} << c->Bits) - 1) {
+        return Fail(reason, "colour mask " + Hex(c->Mask) + " is not one run of bits");
+      }
+    }
   }
 
   std::vector<uint32_t> palette;
+  size_t paletteSize = 0;
   if (bits == 8) {
     const size_t entrySize = core ? 3 : 4;
     size_t entries = coloursUsed == 0 || coloursUsed > 256 ? 256 : coloursUsed;
     // A palette may be cut short by the pixels that follow it.
-    if (pixelOffset > tableAt && (pixelOffset - tableAt) / entrySize < entries) {
+    if (pixelOffset >= tableAt && (pixelOffset - tableAt) / entrySize < entries) {
       entries = (pixelOffset - tableAt) / entrySize;
     }
     if (bytes.size() < tableAt + entries * entrySize) {
       return Fail(reason, "file ends inside the palette");
     }
+    paletteSize = entries;
     palette.assign(256, 0xFF000000U);
     for (size_t i = 0; i < entries; ++i) {
       const size_t at = tableAt + i * entrySize;
@@ -187,9 +211,18 @@ bool DecodeBmp(std::string_view bytes, BmpPicture& picture, std::string& reason)
       const size_t at = rowAt + static_cast<size_t>(x) * bytesPerPixel;
       uint32_t argb = 0;
       switch (bits) {
-        case 8:
-          argb = palette[static_cast<uint8_t>(bytes[at])];
+        case 8: {
+          const auto index = static_cast<uint8_t>(bytes[at]);
+          if (index >= paletteSize) {
+            picture = BmpPicture{};
+            return Fail(reason, "pixel (" + std::to_string(x) + ", " + std::to_string(row) +
+                                    ") uses colour " + std::to_string(index) + " of a palette of " +
+                                    std::to_string(paletteSize) +
+                                    (paletteSize == 1 ? " colour" : " colours"));
+          }
+          argb = palette[index];
           break;
+        }
         case 24:
           argb = 0xFF000000U | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16) |
                  (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8) |

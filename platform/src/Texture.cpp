@@ -12,14 +12,6 @@ namespace {
 // ask for gigabytes.
 constexpr uint32_t kFallbackMaxTextureSize = 16384;
 
-uint32_t NextPowerOfTwo(uint32_t v) {
-  uint32_t p = 1;
-  while (p < v && p < 0x80000000U) {
-    p <<= 1U;
-  }
-  return p;
-}
-
 const char* FormatName(PixelFormat f) {
   switch (f) {
     case PixelFormat::A8R8G8B8:
@@ -33,58 +25,6 @@ const char* FormatName(PixelFormat f) {
 }
 
 }  // namespace
-
-TextureSize SurfaceSizeFor(uint32_t pictureWidth, uint32_t pictureHeight, const DeviceCaps& caps) {
-  TextureSize s{pictureWidth, pictureHeight};
-  if (caps.SquareOnly) {
-    s.Width = s.Height = std::max(s.Width, s.Height);
-  }
-  if (caps.PowerOfTwoOnly) {
-    s.Width = NextPowerOfTwo(s.Width);
-    s.Height = NextPowerOfTwo(s.Height);
-  }
-  return s;
-}
-
-uint32_t ExpandChannel(uint32_t value, uint32_t bits) {
-  if (bits == 0) {
-    return 0;
-  }
-  const uint64_t full = (uint64_t{1} << bits) - 1;
-  return static_cast<uint32_t>(uint64_t{value} * 255 / full);
-}
-
-uint32_t PackArgb(PixelFormat format, uint32_t argb) {
-  const uint32_t a = argb >> 24U;
-  const uint32_t r = (argb >> 16U) & 0xFFU;
-  const uint32_t g = (argb >> 8U) & 0xFFU;
-  const uint32_t b = argb & 0xFFU;
-  switch (format) {
-    case PixelFormat::A8R8G8B8:
-      return argb;
-    case PixelFormat::A4R4G4B4:
-      return ((a >> 4U) << 12U) | ((r >> 4U) << 8U) | ((g >> 4U) << 4U) | (b >> 4U);
-    case PixelFormat::A1R5G5B5:
-      return ((a >> 7U) << 15U) | ((r >> 3U) << 10U) | ((g >> 3U) << 5U) | (b >> 3U);
-  }
-  return argb;
-}
-
-uint32_t ExpandToArgb(PixelFormat format, uint32_t texel) {
-  switch (format) {
-    case PixelFormat::A8R8G8B8:
-      return texel;
-    case PixelFormat::A4R4G4B4:
-      return (ExpandChannel((texel >> 12U) & 0xFU, 4) << 24U) |
-             (ExpandChannel((texel >> 8U) & 0xFU, 4) << 16U) |
-             (ExpandChannel((texel >> 4U) & 0xFU, 4) << 8U) | ExpandChannel(texel & 0xFU, 4);
-    case PixelFormat::A1R5G5B5:
-      return (ExpandChannel((texel >> 15U) & 1U, 1) << 24U) |
-             (ExpandChannel((texel >> 10U) & 0x1FU, 5) << 16U) |
-             (ExpandChannel((texel >> 5U) & 0x1FU, 5) << 8U) | ExpandChannel(texel & 0x1FU, 5);
-  }
-  return texel;
-}
 
 TDGTexture::TDGTexture(Video& owner) : owner_(&owner) { VideoImpl(owner).Textures.push_back(this); }
 
@@ -155,14 +95,7 @@ bool TDGTexture::LoadFromMemory(std::string_view bytes, std::string_view name, s
   pictureHeight_ = picture.Height;
   textureWidth_ = size.Width;
   textureHeight_ = size.Height;
-  texels_.assign(static_cast<size_t>(textureWidth_) * textureHeight_, PackArgb(format_, FillColor));
-  for (uint32_t y = 0; y < pictureHeight_; ++y) {
-    const uint32_t* in = picture.Argb.data() + static_cast<size_t>(y) * pictureWidth_;
-    uint32_t* out = texels_.data() + static_cast<size_t>(y) * textureWidth_;
-    for (uint32_t x = 0; x < pictureWidth_; ++x) {
-      out[x] = PackArgb(format_, in[x]);
-    }
-  }
+  texels_ = PictureTexels(picture, size, format_, FillColor);
   if (!Restore(reason)) {
     return fail(reason);
   }

@@ -23,17 +23,13 @@ bool TDDGTexture::SetColorKey(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
   if (!Lock(texels, error)) {
     return false;
   }
-  const platform::PixelFormat format = Format();
   // Only the picture rectangle: the margin keeps its fill colour.
-  for (uint32_t y = 0; y < PictureHeight(); ++y) {
-    uint32_t* row = texels.data() + static_cast<size_t>(y) * TextureWidth();
-    for (uint32_t x = 0; x < PictureWidth(); ++x) {
-      const uint32_t rgb = platform::ExpandToArgb(format, row[x]) & 0x00FFFFFFU;
-      const uint32_t alpha = rgb == key ? 0U : 0xFF000000U;
-      row[x] = platform::PackArgb(format, alpha | rgb);
-    }
+  const bool keyed =
+      platform::ApplyColorKey(texels, TextureWidth(), PictureWidth(), PictureHeight(), Format(), key);
+  if (!Unlock(error)) {
+    return false;
   }
-  return Unlock(error);
+  return keyed;
 }
 
 void TDDGTexture::Draw(TSXScene& scene, int32_t x, int32_t y, bool overlay, int32_t blendMode) const {

@@ -90,6 +90,42 @@ std::string CutPalette() {
   return s.substr(0, 14 + 40 + 4);
 }
 
+// A valid one-pixel header whose size fields are then overwritten.
+std::string WithSize(uint32_t w, uint32_t h) {
+  std::string s = MakeBmp(1, 1, 24, {0x123456});
+  std::string fields;
+  PutU32(fields, w);
+  PutU32(fields, h);
+  return s.replace(18, 8, fields);
+}
+
+// Two pixels of one colour: a palette of one entry, the second pixel then
+// pointed past it.
+std::string IndexPastPalette() {
+  std::string s = MakeBmp(2, 1, 8, {0x111111, 0x111111});
+  s[14 + 40 + 4 + 1] = 5;
+  return s;
+}
+
+std::string GappedMask() {
+  std::string s = "BM";
+  PutU32(s, 14 + 40 + 12 + 4);
+  PutU32(s, 0);
+  PutU32(s, 14 + 40 + 12);
+  PutU32(s, 40);
+  PutU32(s, 1);
+  PutU32(s, 1);
+  PutU16(s, 1);
+  PutU16(s, 16);
+  PutU32(s, 3);
+  for (int i = 0; i < 5; ++i) PutU32(s, 0);
+  PutU32(s, 0xF801);
+  PutU32(s, 0x07E0);
+  PutU32(s, 0x001E);
+  PutU32(s, 0xFFFF);
+  return s;
+}
+
 class BmpRejects : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BmpRejects, WithAReason) {
@@ -101,18 +137,25 @@ TEST_P(BmpRejects, WithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BmpRejects,
-    ::testing::Values(BadCase{"OneBit", MakeBmp(8, 1, 1, {}), "1 bits per pixel; fewer than 8"},
-                      BadCase{"FourBit", MakeBmp(8, 1, 4, {}), "4 bits per pixel; fewer than 8"},
-                      BadCase{"FortyEightBit", MakeBmp(1, 1, 48, {}), "48 bits per pixel; more than 32"},
-                      BadCase{"TwelveBit", MakeBmp(1, 1, 12, {}), "not a bitmap depth"},
-                      BadCase{"Rle8", MakeBmp(2, 2, 8, {1, 1, 1, 1}, false, 1), "run-length"},
-                      BadCase{"NotABitmap", std::string("GIF89a and then some more bytes"), "not a bitmap"},
-                      BadCase{"Empty", std::string(), "not a bitmap"},
-                      BadCase{"NoPixels", MakeBmp(0, 3, 24, {}), "has no pixels"},
-                      BadCase{"Truncated", Truncated(), "file ends before its pixel data"},
-                      BadCase{"HeaderCut", MakeBmp(2, 2, 24, {1, 2, 3, 4}).substr(0, 30),
-                              "inside the bitmap header"},
-                      BadCase{"PaletteCut", CutPalette(), "palette"}),
+    ::testing::Values(
+        BadCase{"OneBit", MakeBmp(8, 1, 1, {}), "1 bits per pixel; fewer than 8"},
+        BadCase{"FourBit", MakeBmp(8, 1, 4, {}), "4 bits per pixel; fewer than 8"},
+        BadCase{"FortyEightBit", MakeBmp(1, 1, 48, {}), "48 bits per pixel; more than 32"},
+        BadCase{"TwelveBit", MakeBmp(1, 1, 12, {}), "not a bitmap depth"},
+        BadCase{"Rle8", MakeBmp(2, 2, 8, {1, 1, 1, 1}, false, 1), "run-length"},
+        BadCase{"NotABitmap", std::string("GIF89a and then some more bytes"), "not a bitmap"},
+        BadCase{"Empty", std::string(), "not a bitmap"},
+        BadCase{"NoPixels", MakeBmp(0, 3, 24, {}), "has no pixels"},
+        BadCase{"Truncated", Truncated(), "file ends before its pixel data"},
+        BadCase{"HeaderCut", MakeBmp(2, 2, 24, {1, 2, 3, 4}).substr(0, 30), "inside the bitmap header"},
+        BadCase{"PaletteCut", CutPalette(), "palette"},
+        BadCase{"IndexPastPalette", IndexPastPalette(),
+                "pixel (1, 0) uses colour 5 of a palette of 1 colour"},
+        BadCase{"GappedMask", GappedMask(), "colour mask 0x0000F801 is not one run of bits"},
+        BadCase{"TooWide", WithSize(16385, 1), "16385 x 1 is larger than 16384 pixels on a side"},
+        // Sizes whose byte counts overflow 32 bits must not wrap into a small buffer.
+        BadCase{"Enormous", WithSize(0x7FFFFFFF, 0x80000001U), "larger than 16384 pixels"},
+        BadCase{"ZeroHeight", WithSize(4, 0), "has no pixels"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPicture{"MissingLastWall", "pic\\W10.bmp", "", "cannot be opened"},
                       BadPicture{"NotABitmap", "pic\\W1.bmp", "hello", "not a bitmap"},
                       BadPicture{"Huge", "pic\\E7.bmp", MakeBmp(20000, 1, 8, std::vector<uint32_t>(20000, 7)),
-                                 "larger than the device's largest texture"}),
+                                 "is larger than"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(Log, UnwritableLogIsNoFailure) {

@@ -17,6 +17,11 @@ struct BmpPicture {
   std::vector<uint32_t> Argb;
 };
 
+// The largest picture side the reader takes; beyond it a header could ask
+// for gigabytes of pixels.
+inline constexpr int64_t kMaxBmpSide = 16384;
+
+// Pictures with no pixels (a width or height of 0) are refused.
 // On failure reason says why in plain words ("4 bits per pixel; fewer than
 // 8 are not supported").
 [[nodiscard]] bool DecodeBmp(std::string_view bytes, BmpPicture& picture, std::string& reason);
