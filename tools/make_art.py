@@ -549,7 +549,10 @@ def eye(c, x, y, pupil_dx=-1, lid=0.0, angry=0, size=3):
                     c.set(xx, yy, (90, 110, 200))
         c.line(x - size, y - size + lid * 2 * size, x + size, y - size + lid * 2 * size, INK)
     if angry:
-        c.line(x - size - 1, y - size - 3 + angry, x + size + 1, y - size - 1 - angry, INK, 1.5)
+        # The brow drops toward the nose: angry > 0 when the nose is on the
+        # right of this eye, < 0 when it is on the left.
+        outer, inner = (x - size - 1, x + size + 1) if angry > 0 else (x + size + 1, x - size - 1)
+        c.line(outer, y - size - 2.5, inner, y - size + 0.5, INK, 2)
 
 
 def hopper():
@@ -653,11 +656,12 @@ def dash_chaser():
         c.line(x0, y, x1, y, (230, 240, 255))
     c.outline(INK)
     # "z z": it dozes until the ball is fast.
-    for zx, zy, size in ((17, 1, 4), (24, 4, 3)):
+    snore = (30, 40, 110)
+    for zx, zy, size in ((17, 0, 5), (25, 3, 4)):
         for i in range(size):
-            c.set(zx + i, zy, (240, 240, 255))
-            c.set(zx + size - 1 - i, zy + i, (240, 240, 255))
-            c.set(zx + i, zy + size - 1, (240, 240, 255))
+            c.set(zx + i, zy, snore)
+            c.set(zx + size - 1 - i, zy + i, snore)
+            c.set(zx + i, zy + size - 1, snore)
     return c
 
 
@@ -834,7 +838,7 @@ MENU_W, MENU_H = 800, 600
 LABEL_X, LABEL_Y = 300, 300  # where the game writes the stage label
 
 
-def menu(walls, ball_pic):
+def menu(walls, enemies, ball_pic):
     c = Canvas(MENU_W, MENU_H)
     top = (40, 110, 220)
     horizon = (170, 225, 255)
@@ -877,6 +881,10 @@ def menu(walls, ball_pic):
     for x in (64, 96, 128):
         c.blit(walls[9].crop(0, 0, TILE, TILE), x, 448)
     c.blit(ball_pic, 210, ground - 28)
+    # A few of the locals, facing the ball.
+    c.blit(enemies[1], 610, 416 - ENEMY_H)
+    c.blit(enemies[2], 560, ground - ENEMY_H)
+    c.blit(enemies[3], 300, 440)
     # Motion streaks behind the ball.
     for i, y in enumerate((ground - 20, ground - 13, ground - 6)):
         c.rect(170 + i * 6, y, 204, y + 2, (255, 255, 255))
@@ -1084,7 +1092,7 @@ def build():
     pictures = {"ball1": ball_pic}
     pictures.update({"W%d" % k: v for k, v in walls.items()})
     pictures.update({"E%d" % k: v for k, v in enemies.items()})
-    return pictures, walls, ball_pic, menu(walls, ball_pic)
+    return pictures, walls, ball_pic, menu(walls, enemies, ball_pic)
 
 
 def write(path, data):

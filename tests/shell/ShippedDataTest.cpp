@@ -32,10 +32,10 @@ struct PictureCase {
 // Walls are a 32 px tile over 7 decorative rows; the goal is two tiles high;
 // the enemies' lowest 7 rows are feet that the ball does not touch.
 constexpr PictureCase kPictures[] = {
-    {"pic/ball1.bmp", 28, 28}, {"pic/W1.bmp", 32, 39}, {"pic/W2.bmp", 32, 39},  {"pic/W3.bmp", 32, 39},
-    {"pic/W4.bmp", 32, 39},    {"pic/W5.bmp", 32, 39}, {"pic/W6.bmp", 32, 39},  {"pic/W7.bmp", 32, 71},
-    {"pic/W8.bmp", 32, 39},    {"pic/W9.bmp", 32, 39}, {"pic/W10.bmp", 32, 39}, {"pic/E1.bmp", 32, 39},
-    {"pic/E2.bmp", 32, 39},    {"pic/E3.bmp", 32, 39}, {"pic/E4.bmp", 32, 39},  {"pic/E5.bmp", 32, 39},
+    {"pic/ball1.bmp", 28, 28}, {"pic/W1.bmp", 32, 39},  {"pic/W2.bmp", 32, 39},  {"pic/W3.bmp", 32, 39},
+    {"pic/W4.bmp", 32, 39},    {"pic/W5.bmp", 32, 39},  {"pic/W6.bmp", 32, 39},  {"pic/W7.bmp", 32, 71},
+    {"pic/W8.bmp", 32, 39},    {"pic/W9.bmp", 32, 39},  {"pic/W10.bmp", 32, 39}, {"pic/E1.bmp", 32, 39},
+    {"pic/E2.bmp", 32, 39},    {"pic/E3.bmp", 32, 39},  {"pic/E4.bmp", 32, 39},  {"pic/E5.bmp", 32, 39},
     {"pic/E6.bmp", 96, 23},    {"pic/E7.bmp", 50, 120}, {"Menu.bmp", 800, 600},
 };
 
@@ -58,8 +58,8 @@ TEST_P(ShippedPicture, LoadsAtItsHitBoxSizeWithSomethingVisible) {
   EXPECT_EQ(picture.Width, c.Width) << c.File;
   EXPECT_EQ(picture.Height, c.Height) << c.File;
   EXPECT_EQ(picture.BitsPerPixel, 24) << c.File;
-  const auto visible = std::count_if(picture.Argb.begin(), picture.Argb.end(),
-                                     [](uint32_t p) { return p != kTransparent; });
+  const auto visible =
+      std::count_if(picture.Argb.begin(), picture.Argb.end(), [](uint32_t p) { return p != kTransparent; });
   EXPECT_GT(visible, static_cast<long>(picture.Argb.size() / 5)) << c.File << " is mostly transparent";
 }
 
