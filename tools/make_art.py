@@ -155,12 +155,10 @@ class Canvas:
                         if (xx + 0.5 - x) ** 2 + (yy + 0.5 - y) ** 2 <= r * r:
                             self.set(xx, yy, colour)
 
-    def outline(self, colour, diagonal=False):
+    def outline(self, colour):
         """Rings every visible shape with colour on the transparent pixels
         next to it, so it reads against any background."""
-        near = [(1, 0), (-1, 0), (0, 1), (0, -1)]
-        if diagonal:
-            near += [(1, 1), (-1, 1), (1, -1), (-1, -1)]
+        near = ((1, 0), (-1, 0), (0, 1), (0, -1))
         ring = []
         for y in range(self.height):
             for x in range(self.width):
@@ -232,7 +230,8 @@ def png(width, height, rgb_rows):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    idat = zlib.compress(bytes(raw), 9)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
 
 
 RATE = 22050
@@ -567,7 +566,12 @@ def hopper():
         c.line(bx, 27, bx - 4, 33, green_dark, 3)
         c.line(bx - 4, 33, bx + 2, 37, green_dark, 3)
         c.rect(bx - 3, 36, bx + 5, 39, (240, 160, 40))
-    c.ellipse(16, 20, 14, 11, lambda x, y, u, v: belly if v > 0.2 and abs(u) < 0.6 else (green if u + v > -0.9 else (150, 235, 110)))
+    def skin(x, y, u, v):
+        if v > 0.2 and abs(u) < 0.6:
+            return belly
+        return green if u + v > -0.9 else (150, 235, 110)
+
+    c.ellipse(16, 20, 14, 11, skin)
     # Big eyes on top, looking left.
     c.ellipse(10, 9, 5, 5, green)
     c.ellipse(22, 9, 5, 5, green)
@@ -605,13 +609,13 @@ def walker():
 
 
 def wing(c, root_x, root_y, direction, colour, dark):
-    """A bat wing of three scallops spreading sideways from root."""
-    pts = [(root_x, root_y - 4)]
-    for i in range(4):
-        pts.append((root_x + direction * (3 + i * 3), root_y - 8 + i * 1 if i < 3 else root_y - 2))
-    pts += [(root_x + direction * 11, root_y + 6), (root_x + direction * 7, root_y + 3),
-            (root_x + direction * 4, root_y + 7), (root_x, root_y + 3)]
-    c.polygon(pts, colour)
+    """A bat wing spreading sideways from root (direction -1 left, +1
+    right): a ribbed top edge and a scalloped trailing edge."""
+    top = [(3, -8), (6, -7), (9, -6), (12, -2)]
+    trailing = [(11, 6), (7, 3), (4, 7), (0, 3)]
+    points = [(root_x, root_y - 4)]
+    points += [(root_x + direction * dx, root_y + dy) for dx, dy in top + trailing]
+    c.polygon(points, colour)
     c.line(root_x, root_y - 2, root_x + direction * 10, root_y - 5, dark)
 
 
@@ -822,7 +826,8 @@ def draw_text(c, text, x0, y0, cell, colour, shadow=None, depth=0):
     if shadow is not None:
         for d in range(depth, 0, -1):
             for cx, cy in cells:
-                c.rect(x0 + cx * cell + d, y0 + cy * cell + d, x0 + (cx + 1) * cell + d, y0 + (cy + 1) * cell + d, shadow)
+                left, top = x0 + cx * cell + d, y0 + cy * cell + d
+                c.rect(left, top, left + cell, top + cell, shadow)
     for cx, cy in cells:
         for y in range(cell):
             t = (cy * cell + y) / (7.0 * cell)
@@ -974,13 +979,11 @@ def sheet(pictures, walls, ball_pic, menu_pic):
     margin = 8
     zoom = 3
     width = 1000
-    items = list(pictures.items())
-    rows_h = []
     x = margin
     y = margin
     row_h = 0
     placed = []
-    for name, pic in items:
+    for name, pic in pictures.items():
         w = pic.width * (zoom + 1) + 6
         h = pic.height * zoom
         if x + w > width - margin:
