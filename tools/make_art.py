@@ -264,13 +264,13 @@ def solid_block():
     dirt_light = (178, 122, 70)
     rng = Rng(11)
     c.rect(0, 0, TILE, TILE, dirt)
-    # Scattered pebbles and a darker band toward the bottom give it depth.
-    c.paint(lambda x, y: dirt_dark if dither(x, y, (y - 12) / 40.0) else None, lambda x, y: y < TILE)
-    for _ in range(7):
-        px, py = 2 + rng.below(27), 11 + rng.below(17)
-        c.rect(px, py, px + 2, py + 2, dirt_light)
-        c.set(px + 1, py + 1, dirt_dark)
-        c.set(px + 2, py + 1, dirt_dark)
+    # Speckles that thicken toward the bottom, and a few pebbles lit from
+    # above, give the earth depth.
+    c.paint(lambda x, y: dirt_dark if rng.uniform() < 0.08 + y / 90.0 else None, lambda x, y: y < TILE)
+    for _ in range(6):
+        px, py = 2 + rng.below(26), 12 + rng.below(15)
+        c.rect(px, py, px + 3, py + 2, dirt_light)
+        c.rect(px + 1, py + 2, px + 4, py + 3, dirt_dark)
     # Grass: a band whose lower edge hangs in little tufts.
     grass = (70, 176, 48)
     grass_light = (132, 220, 76)
@@ -308,11 +308,13 @@ def water():
             if (x + y // 2) % 16 in (3, 4) and y > 6:
                 col = mix(col, (24, 52, 70), 0.6)
             c.set(x, y, col)
+    # Above the wave only a faint tint, so stacked water tiles show a ripple
+    # line rather than a gap of bare sky.
     for x in range(TILE):
         top = 2 + 1.6 * math.sin(2 * math.pi * x / 16.0)
         for y in range(TILE):
             if y < top:
-                c.set(x, y, None)
+                c.set(x, y, (4, 12, 22))
             elif y < top + 1.5:
                 c.set(x, y, foam if x % 16 < 8 else crest)
             elif y < top + 3:
