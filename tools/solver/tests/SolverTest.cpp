@@ -1,1 +1,298 @@
+// The solver on tiny levels written here: it finds a way where there is one,
+// its replay clears the stage when played back from program start (title
+// included), and it says so plainly where there is none or the input is bad.
+
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PictureHeaders.h"
+#include "ReplayKeys.h"
+#include "Solve.h"
+
+namespace zandolin::solver {
+namespace {
+
+// The game's files by the names the game asks for, matched without regard to
+// letter case.
+class MemoryFiles final : public FileSource {
+ public:
+  void Put(const std::string& name, std::string text) { files_[Fold(name)] = std::move(text); }
+  [[nodiscard]] std::optional<std::string> Read(std::string_view name) override {
+    const auto it = files_.find(Fold(std::string(name)));
+    return it == files_.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  [[nodiscard]] bool Exists(std::string_view name) override { return Read(name).has_value(); }
+
+ private:
+  static std::string Fold(std::string s) {
+    for (char& c : s) {
+      c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return s;
+  }
+  std::map<std::string, std::string> files_;
+};
+
+// The shipped picture sizes: ball 28 x 28, walls 32 x 39, goal 32 x 71.
+PictureSizes ShippedSizes() {
+  PictureSizes p;
+  p.Ball = {28, 28};
+  for (auto& w : p.Wall) {
+    w = {32, 39};
+  }
+  p.Wall[7] = {32, 71};
+  for (auto& e : p.Enemy) {
+    e = {32, 39};
+  }
+  p.Enemy[6] = {96, 23};
+  p.Enemy[7] = {50, 120};
+  return p;
+}
+
+constexpr int kGround = 480;
+constexpr int kBall = 28;
+
+struct Wall {
+  int X;
+  int Y;
+  int Kind;
+};
+
+std::string MapText(const std::vector<Wall>& walls, int lifeDrain = 1) {
+  std::string text = "gravity\n40\njump\n90\ndamage\n50\naccel\n20\nmax speed\n10\nball\n64\n" +
+                     std::to_string(kGround - kBall) + "\nmax fall\n800\ndrain\n" + std::to_string(lifeDrain) +
+                     "\nwalls\n";
+  for (const Wall& w : walls) {
+    text += std::to_string(w.X) + "," + std::to_string(w.Y) + "," + std::to_string(w.Kind) + "\n";
+  }
+  return text;
+}
+
+// Ground from column `from` to column `to`, leaving out the columns in gaps.
+std::vector<Wall> Ground(int from, int to, const std::vector<int>& gaps = {}) {
+  std::vector<Wall> walls;
+  for (int c = from; c <= to; ++c) {
+    if (std::find(gaps.begin(), gaps.end(), c) == gaps.end()) {
+      walls.push_back({c * 32, kGround, 1});
+    }
+  }
+  return walls;
+}
+
+std::vector<Wall> With(std::vector<Wall> walls, const std::vector<Wall>& more) {
+  walls.insert(walls.end(), more.begin(), more.end());
+  return walls;
+}
+
+Wall GoalAt(int column, int groundY = kGround) { return {column * 32, groundY - 64, 7}; }
+
+SearchSettings Quick() {
+  SearchSettings s;
+  s.MaxFrames = 900;
+  s.BudgetSeconds = 60;
+  return s;
+}
+
+TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
+  struct Case {
+    const char* Name;
+    std::vector<Wall> Walls;
+  };
+  const Case cases[] = {
+      {"flat floor", With(Ground(0, 20), {GoalAt(12)})},
+      // Two columns missing: a 64 px hole the ball drops into unless it jumps.
+      {"gap to jump", With(Ground(0, 24, {8, 9}), {GoalAt(16)})},
+      // A step three tiles high: only a long Up hold reaches over it.
+      {"high step", With(Ground(0, 24), {{320, kGround - 32, 1}, {320, kGround - 64, 1}, {320, kGround - 96, 1},
+                                         {352, kGround - 96, 1}, {384, kGround - 96, 1}, GoalAt(16, kGround - 96)})},
+      // The goal sits left of the start: the way is not always to the right.
+      {"goal behind", With(Ground(0, 20), {{0, kGround - 32, 1}, GoalAt(1)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MemoryFiles files;
+    files.Put("Map1.txt", MapText(c.Walls));
+    files.Put("Enemy1.txt", "enemies\n");
+    const Solution s = SolveStage(files, ShippedSizes(), 1, Quick());
+    ASSERT_EQ(s.Status, SolveStatus::Found) << s.Summary;
+    EXPECT_NE(s.Summary.find("stage 1: cleared at play frame " + std::to_string(s.ClearPlayFrame)),
+              std::string::npos)
+        << s.Summary;
+
+    // The written text, read back, clears the stage from program start.
+    int badLine = 0;
+    std::string reason;
+    const auto keys = ParseReplayKeys(s.ReplayText, badLine, reason);
+    ASSERT_TRUE(keys) << "line " << badLine << ": " << reason;
+    ReplayCheck check;
+    std::string error;
+    ASSERT_TRUE(PlayReplay(files, ShippedSizes(), *keys, 100000, check, error)) << error;
+    EXPECT_TRUE(check.Cleared);
+    EXPECT_EQ(check.ClearedStage, 1);
+    EXPECT_EQ(check.NextStage, 1);
+    EXPECT_EQ(check.ClearFrame, 1 + s.ClearPlayFrame);  // play starts in program frame 2
+    EXPECT_FALSE(check.GameOver);
+    EXPECT_GT(check.LowestLife, 0.0);
+  }
+}
+
+TEST(Solver, LaterStageIsChosenOnTheTitleAndLeadsBackToStageOne) {
+  MemoryFiles files;
+  for (int n = 1; n <= 3; ++n) {
+    // Each stage's goal a different distance away, so a replay played on the
+    // wrong stage does not clear at the frame it should.
+    files.Put("Map" + std::to_string(n) + ".txt", MapText(With(Ground(0, 24), {GoalAt(6 + 5 * n)})));
+    files.Put("Enemy" + std::to_string(n) + ".txt", "enemies\n");
+  }
+  const Solution s = SolveStage(files, ShippedSizes(), 3, Quick());
+  ASSERT_EQ(s.Status, SolveStatus::Found) << s.Summary;
+  ReplayCheck check;
+  std::string error;
+  ASSERT_TRUE(PlayReplay(files, ShippedSizes(), s.Keys, 100000, check, error)) << error;
+  EXPECT_TRUE(check.Cleared);
+  EXPECT_EQ(check.ClearedStage, 3);
+  EXPECT_EQ(check.NextStage, 1);
+  // Right, released, Right, released, Enter: play begins in frame 6.
+  EXPECT_EQ(check.ClearFrame, 5 + s.ClearPlayFrame);
+}
+
+TEST(Solver, ReportsNoWayOrBadInput) {
+  struct Case {
+    const char* Name;
+    std::optional<std::string> Map;  // nothing: no map file
+    int Stage;
+    SolveStatus Status;
+    const char* Says;
+  };
+  // The goal stands walled in on all sides.
+  const std::vector<Wall> boxed = With(Ground(0, 24), {{448, kGround - 32, 1},
+                                                       {448, kGround - 64, 1},
+                                                       {448, kGround - 96, 1},
+                                                       {480, kGround - 96, 1},
+                                                       {512, kGround - 96, 1},
+                                                       {544, kGround - 96, 1},
+                                                       {544, kGround - 64, 1},
+                                                       {544, kGround - 32, 1},
+                                                       GoalAt(15)});
+  const Case cases[] = {
+      {"goal walled in", MapText(boxed), 1, SolveStatus::NotFound, "stage 1: no way found"},
+      // Life drains 10 a frame: 70 frames are not enough to roll 12 tiles.
+      {"life runs out first", MapText(With(Ground(0, 60), {GoalAt(55)}), 100), 1, SolveStatus::NotFound,
+       "stage 1: no way found"},
+      {"no goal", MapText(Ground(0, 20)), 1, SolveStatus::NotFound, "no goal"},
+      {"no such stage", MapText(With(Ground(0, 20), {GoalAt(12)})), 2, SolveStatus::BadInput, "stages 1 to 1"},
+      {"bad map line", "gravity\nforty\n", 1, SolveStatus::BadInput, "Map1.txt line 2"},
+      {"no map file", std::nullopt, 1, SolveStatus::BadInput, "Map1.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MemoryFiles files;
+    if (c.Map) {
+      files.Put("Map1.txt", *c.Map);
+    }
+    files.Put("Enemy1.txt", "enemies\n");
+    SearchSettings settings = Quick();
+    settings.MaxFrames = 300;
+    settings.Beam = 100;
+    settings.StepFrames = 4;
+    const Solution s = SolveStage(files, ShippedSizes(), c.Stage, settings);
+    EXPECT_EQ(s.Status, c.Status) << s.Summary;
+    EXPECT_NE(s.Summary.find(c.Says), std::string::npos) << s.Summary;
+    EXPECT_TRUE(s.ReplayText.empty());
+  }
+}
+
+TEST(SolverReplayKeys, HeldKeysBecomePressesAndReleasesInTheirFrames) {
+  KeyInput right;
+  right.Right = true;
+  KeyInput rightUp = right;
+  rightUp.Up = true;
+  // Play frames 10, 11, 12: Right, Right + Up, nothing.
+  const std::vector<ReplayKey> keys = KeysForFrames({right, rightUp, KeyInput{}}, 10);
+  std::string text;
+  for (const ReplayKey& k : keys) {
+    text += FormatReplayKey(k) + "\n";
+  }
+  EXPECT_EQ(text, "10 down right\n11 down up\n12 up right\n12 up up\n");
+
+  // Keys still down after the last frame are let go in the frame after it.
+  EXPECT_EQ(FormatReplayKey(KeysForFrames({right}, 5).back()), "6 up right");
+
+  int badLine = 0;
+  std::string reason;
+  const auto back = ParseReplayKeys("# comment\n" + text + "12 repeat 65\n", badLine, reason);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), keys.size() + 1);
+  EXPECT_EQ((*back)[1].Key, VK_UP);
+  EXPECT_TRUE((*back)[1].Down);
+  EXPECT_EQ(back->back().Key, 65);
+
+  for (const std::string_view bad : {"0 down up", "3 press up", "3 down jump", "3 down"}) {
+    EXPECT_FALSE(ParseReplayKeys(std::string("1 down up\n") + std::string(bad), badLine, reason)) << bad;
+    EXPECT_EQ(badLine, 2) << bad;
+  }
+}
+
+TEST(SolverPictures, SizesComeFromTheBitmapHeaders) {
+  const auto header = [](uint32_t dibSize, int32_t w, int32_t h) {
+    std::string b = "BM";
+    b.resize(14 + dibSize, '\0');
+    const auto put32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) {
+        b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+      }
+    };
+    put32(14, dibSize);
+    if (dibSize == 12) {
+      b[18] = static_cast<char>(w & 0xFF);
+      b[19] = static_cast<char>(w >> 8);
+      b[20] = static_cast<char>(h & 0xFF);
+      b[21] = static_cast<char>(h >> 8);
+    } else {
+      put32(18, static_cast<uint32_t>(w));
+      put32(22, static_cast<uint32_t>(h));
+    }
+    return b;
+  };
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    bool Ok;
+    PictureSize Size;
+  };
+  const Case cases[] = {
+      {"info header", header(40, 32, 39), true, {32, 39}},
+      {"top row first", header(40, 50, -120), true, {50, 120}},
+      {"core header", header(12, 800, 600), true, {800, 600}},
+      {"not a bitmap", "PK" + header(40, 32, 39).substr(2), false, {}},
+      {"cut short", header(40, 32, 39).substr(0, 30), false, {}},
+      {"no width", header(40, 0, 39), false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PictureSize size;
+    std::string reason;
+    EXPECT_EQ(BmpSize(c.Bytes, size, reason), c.Ok) << reason;
+    if (c.Ok) {
+      EXPECT_EQ(size.Width, c.Size.Width);
+      EXPECT_EQ(size.Height, c.Size.Height);
+    } else {
+      EXPECT_FALSE(reason.empty());
+    }
+  }
+
+  MemoryFiles files;
+  files.Put("pic\\ball1.bmp", header(40, 28, 28));
+  PictureSizes sizes;
+  std::string error;
+  EXPECT_FALSE(ReadPictureSizes(files, sizes, error));
+  EXPECT_EQ(error, "pic\\W1.bmp: file not found");
+}
+
+}  // namespace
+}  // namespace zandolin::solver
