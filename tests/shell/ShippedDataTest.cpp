@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "ProgramRun.h"
@@ -23,11 +24,19 @@ using programrun::ReadFile;
 
 const fs::path kData = ZANDOLIN_DATA_DIR;
 
+// Test names after the file: "E7", "S1".
+template <typename Case>
+std::string FileStem(const ::testing::TestParamInfo<Case>& param) {
+  return fs::path(param.param.File).stem().string();
+}
+
 struct PictureCase {
   const char* File;
   uint32_t Width;
   uint32_t Height;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.File; }
 
 // Walls are a 32 px tile over 7 decorative rows; the goal is two tiles high;
 // the enemies' lowest 7 rows are feet that the ball does not touch.
@@ -63,10 +72,7 @@ TEST_P(ShippedPicture, LoadsAtItsHitBoxSizeWithSomethingVisible) {
   EXPECT_GT(visible, static_cast<long>(picture.Argb.size() / 5)) << c.File << " is mostly transparent";
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, ShippedPicture, ::testing::ValuesIn(kPictures),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) {
-                           return fs::path(info.param.File).stem().string();
-                         });
+INSTANTIATE_TEST_SUITE_P(Data, ShippedPicture, ::testing::ValuesIn(kPictures), FileStem<PictureCase>);
 
 // The crusher is drawn stretched to any height with linear filtering: a
 // transparent texel would fringe it, and a column that changes along its
@@ -99,6 +105,8 @@ struct SoundCase {
   double MaxSeconds;
 };
 
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.File; }
+
 constexpr SoundCase kSounds[] = {
     {"wave/S0.wav", 0.1, 0.35},  // a block breaks: a short crack
     {"wave/S1.wav", 0.2, 0.45},  // the ball is hurt
@@ -130,10 +138,7 @@ TEST_P(ShippedSound, IsShortMonoPcmThatStartsAndEndsSilently) {
   EXPECT_LT(std::abs(sample(last)), 300) << c.File;
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, ShippedSound, ::testing::ValuesIn(kSounds),
-                         [](const ::testing::TestParamInfo<SoundCase>& info) {
-                           return fs::path(info.param.File).stem().string();
-                         });
+INSTANTIATE_TEST_SUITE_P(Data, ShippedSound, ::testing::ValuesIn(kSounds), FileStem<SoundCase>);
 
 }  // namespace
 }  // namespace zandolin::shell
