@@ -10,6 +10,7 @@ packages=(
   libfontconfig-dev libx11-dev fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool time
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -24,3 +24,12 @@ for variant in release asan; do
   echo "== tests ($variant) =="
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+
+# The file readers under libFuzzer (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer): every corpus and regression input once, then
+# each target for a short bounded time. scripts/fuzz.sh runs the long form.
+echo "== fuzz (short runs) =="
+cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DZANDOLIN_BUILD_FUZZ=ON -DZANDOLIN_BUILD_TESTS=OFF -DZANDOLIN_BUILD_BENCH=OFF -DZANDOLIN_FUZZ_SECONDS=25
+cmake --build build-test-fuzz -j "$jobs" --target fuzz_level fuzz_bmp fuzz_wav
+ctest --test-dir build-test-fuzz --output-on-failure -j "$jobs" -R '^fuzz_'
