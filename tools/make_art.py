@@ -257,39 +257,34 @@ def wall_canvas(height=WALL_H):
 
 
 def solid_block():
-    """Earth under a grass top: the ground and the walls of every stage."""
+    """A bevelled block of packed earth and stone. Stages fill whole
+    grounds and walls with it, so it has no top or bottom of its own (a
+    grass top would stripe every filled area) and tiles into a neat wall."""
     c = wall_canvas()
-    dirt = (150, 96, 52)
-    dirt_dark = (112, 68, 36)
-    dirt_light = (178, 122, 70)
+    earth = (168, 112, 66)
+    earth_dark = (130, 84, 48)
+    earth_light = (200, 146, 92)
+    rim_light = (232, 186, 128)
+    rim_dark = (92, 58, 34)
+    moss = (96, 168, 60)
     rng = Rng(11)
-    c.rect(0, 0, TILE, TILE, dirt)
-    # Speckles that thicken toward the bottom, and a few pebbles lit from
-    # above, give the earth depth.
-    c.paint(lambda x, y: dirt_dark if rng.uniform() < 0.08 + y / 90.0 else None, lambda x, y: y < TILE)
-    for _ in range(6):
-        px, py = 2 + rng.below(26), 12 + rng.below(15)
-        c.rect(px, py, px + 3, py + 2, dirt_light)
-        c.rect(px + 1, py + 2, px + 4, py + 3, dirt_dark)
-    # Grass: a band whose lower edge hangs in little tufts.
-    grass = (70, 176, 48)
-    grass_light = (132, 220, 76)
-    grass_dark = (40, 120, 32)
-    for x in range(TILE):
-        depth = 7 + (2 if x % 6 in (1, 2) else 0) + (1 if x % 11 == 5 else 0)
-        for y in range(depth):
-            c.set(x, y, grass_light if y < 2 else grass)
-        c.set(x, depth, grass_dark)
-    for x in range(0, TILE, 4):
-        c.set(x + 1, 2, grass)
-    for y in range(TILE):
-        c.set(0, y, scale(c.get(0, y), 1.12))
-        c.set(TILE - 1, y, scale(c.get(TILE - 1, y), 0.7))
-    for x in range(TILE):
-        c.set(x, TILE - 1, scale(c.get(x, TILE - 1), 0.7))
-    # Overhang: a few crumbs falling off the bottom edge.
-    for x, y in ((5, 32), (6, 33), (17, 32), (26, 32), (27, 34)):
-        c.set(x, y, dirt_dark)
+    c.rect(0, 0, TILE, TILE, earth)
+    c.paint(lambda x, y: earth_dark if rng.uniform() < 0.16 else None, lambda x, y: y < TILE)
+    # Stones lit from above.
+    for px, py, w in ((5, 6, 5), (18, 4, 4), (11, 16, 6), (22, 19, 4), (4, 23, 4), (16, 26, 3)):
+        c.rect(px, py, px + w, py + 2, earth_light)
+        c.rect(px + 1, py + 2, px + w + 1, py + 3, rim_dark)
+    # Bevel: two rows light on the top and left, dark on the bottom and right.
+    for i in range(2):
+        for x in range(i, TILE - i):
+            c.set(x, i, rim_light if i == 0 else mix(rim_light, earth, 0.5))
+            c.set(x, TILE - 1 - i, rim_dark if i == 0 else mix(rim_dark, earth, 0.5))
+        for y in range(i + 1, TILE - 1 - i):
+            c.set(i, y, rim_light if i == 0 else mix(rim_light, earth, 0.5))
+            c.set(TILE - 1 - i, y, rim_dark if i == 0 else mix(rim_dark, earth, 0.5))
+    # A little moss in the top corners.
+    for x, y in ((2, 2), (3, 2), (2, 3), (28, 2), (29, 2), (29, 3)):
+        c.set(x, y, moss)
     return c
 
 
@@ -879,6 +874,14 @@ def menu(walls, enemies, ball_pic):
     for x in range(0, MENU_W, TILE):
         for y in range(ground, MENU_H, TILE):
             c.blit(block.crop(0, 0, TILE, TILE), x, y)
+    # Grass along the top of the ground, hanging in tufts.
+    for x in range(MENU_W):
+        depth = 6 + (2 if x % 7 in (2, 3) else 0) + (1 if x % 13 == 4 else 0)
+        for y in range(ground - 2, ground + depth):
+            c.set(x, y, (132, 220, 76) if y < ground + 1 else (70, 176, 48))
+        c.set(x, ground + depth, (40, 120, 32))
+        if x % 5 == 1:
+            c.set(x, ground - 3, (132, 220, 76))
     for i, kind in enumerate((1, 6, 4, 6, 1)):
         c.blit(walls[kind].crop(0, 0, TILE, TILE), 544 + i * TILE, 416)
     c.blit(walls[10].crop(0, 0, TILE, TILE), 448, ground - TILE)
