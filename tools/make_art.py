@@ -491,19 +491,19 @@ def conveyor(direction):
     for x in range(0, TILE, 4):
         c.set(x, 2, (40, 40, 50))
         c.set(x + 2, 29, belt_light)
-    # Three chevrons, each a thick ">" (or "<").
+    # Three thick ">" chevrons; the left-running belt is the mirror image.
     for i in range(3):
-        cx = 6 + i * 10
+        tip = 9 + i * 10
         for d in range(6):
             for w in range(3):
-                x = cx + direction * (d - w - 3)
+                x = tip - (5 - d) - w
                 c.set(x, 16 - 6 + d, chevron)
                 c.set(x, 16 + 5 - d, chevron)
     for y in range(6, 26):
         c.set(0, y, roller)
         c.set(TILE - 1, y, scale(roller, 0.7))
     c.outline(INK)
-    return c
+    return c if direction > 0 else c.mirrored()
 
 
 def spring():
