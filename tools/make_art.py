@@ -969,7 +969,7 @@ def hurt_sound():
         # A soft-edged square plus a quieter saw one octave down: buzz.
         square = math.tanh(6 * math.sin(2 * math.pi * p)) * 0.8
         saw = ((phase / 2) % 1.0) * 2 - 1
-        s = 0.5 * square + 0.22 * saw
+        s = (0.5 * square + 0.22 * saw) * (1.0 - 0.35 * i / count)  # fading as it falls
         out.append(s * envelope(i, count, RATE * 0.006, RATE * 0.06))
     return out
 
