@@ -1,7 +1,7 @@
 // zandolin_solve: can this stage be cleared, and how?
 //
 //   zandolin_solve --data DIR --stage N [--out FILE] [--max-frames F]
-//                  [--budget-seconds S] [--beam W] [--step-frames K]
+//                  [--budget-seconds S] [--beam W] [--step-frames K] [--verbose]
 //
 // Reads the stage's map and enemy files and the picture sizes from DIR as the
 // game does, then searches key input (Left, Right, Up, Space held or let go,
@@ -54,7 +54,7 @@ struct Options {
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: zandolin_solve --data DIR --stage N [--out FILE] [--max-frames F]\n"
-      "                      [--budget-seconds S] [--beam W] [--step-frames K]\n",
+      "                      [--budget-seconds S] [--beam W] [--step-frames K] [--verbose]\n",
       to);
 }
 
@@ -78,6 +78,13 @@ template <typename T>
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--verbose") {
+      o.Search.Progress = [](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+      };
+      continue;
+    }
     if (arg == "--help") {
       Usage(stdout);
       std::exit(kExitFound);

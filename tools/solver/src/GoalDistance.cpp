@@ -20,7 +20,10 @@ constexpr int32_t kMarginX = 256;
 constexpr int32_t kMarginAbove = 640;
 constexpr int32_t kMarginBelow = 64;
 // Breakable blocks give way only to a fast ball: passable, at a price.
-constexpr double kBreakableCost = 4.0;
+constexpr double kBreakableCost = 1.5;
+// Climbing takes jumps and jumps have a height: a way that goes up is longer
+// to the ball than it looks, a way down is as short as it looks.
+constexpr double kClimbCost = 3.0;
 
 struct Blocker {
   Box Area;
@@ -134,7 +137,10 @@ GoalDistance::GoalDistance(const TMap& map, const PictureSizes& pictures) {
         if (cost[n] < 0) {
           continue;
         }
-        const double step = (di != 0 && dj != 0 ? 1.4142 : 1.0) * kCell * cost[n];
+        // Searching outward from the goal: a neighbour below is one the ball
+        // climbs from.
+        const double climb = dj > 0 ? kClimbCost : 1.0;
+        const double step = (di != 0 && dj != 0 ? 1.4142 : 1.0) * kCell * cost[n] * climb;
         if (d + step < distance_[n]) {
           distance_[n] = d + step;
           open.emplace(d + step, n);

@@ -153,6 +153,13 @@ class Pass {
         return false;
       }
       Select(children);
+      if (settings_.Progress && (frames / step_) % 25 == 0) {
+        const TBall& best = children.front().Ball;
+        settings_.Progress("play frame " + std::to_string(frames) + ": " + std::to_string(children.size()) +
+                           " states, best at (" + std::to_string(best.X) + ", " + std::to_string(best.Y) +
+                           ") life " + std::to_string(static_cast<int>(best.Life)) + " score " +
+                           std::to_string(static_cast<int>(children.front().Score)));
+      }
       beam = std::move(children);
       beamTrails.clear();
       for (const Node& node : beam) {

@@ -4,6 +4,7 @@
 // the stage begins in.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct SearchSettings {
   double BudgetSeconds = 120;   // wall-clock limit over all passes
   int32_t Beam = 0;             // states kept per step; 0 widens pass by pass
   int32_t StepFrames = 0;       // frames per decision; 0 lets the passes choose
+  // Told now and then how a pass stands (for --verbose); may be empty.
+  std::function<void(const std::string&)> Progress;
 };
 
 struct SearchResult {
