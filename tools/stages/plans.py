@@ -1,0 +1,71 @@
+"""Plans that clear the stages, for drive.py. A plan is a list of steps
+(keys held, until): keys are replay key names separated by spaces; until is
+a number of frames or a test of (state, frames in this step) where the state
+is one dump line after the frame."""
+
+
+def x_ge(n):
+    return lambda s, t: s["ball"]["x"] >= n
+
+
+def x_le(n):
+    return lambda s, t: s["ball"]["x"] <= n
+
+
+def y_le(n):
+    return lambda s, t: s["ball"]["y"] <= n
+
+
+def landed(s, t):
+    return t > 2 and s["ball"]["onGround"]
+
+
+def jump(keys="right", hold=9):
+    """Up held for a full jump (it starts in the ninth frame), then released."""
+    return [(keys + " up", hold)]
+
+
+def run_jump(at, keys="right"):
+    """Roll with keys until x >= at, then a full jump, then keep rolling until landed."""
+    return [(keys, x_ge(at))] + jump(keys) + [(keys, landed)]
+
+
+PLANS = {}
+
+PLANS_OLD = (
+    run_jump(300) + run_jump(560) + run_jump(1000) + run_jump(1250)
+    + run_jump(1500) + run_jump(1560) + run_jump(2100) + run_jump(2450)
+    + [("right", 100000)]
+)
+
+
+def auto(keys="right", wait=6):
+    """Hold keys and take a full jump whenever the ball makes no headway on
+    the ground (less than 2 px in the last few frames)."""
+    def choose(s, memory):
+        b = s["ball"]
+        if s["gravity"] < 0.1 or memory.get("stroke", 0) > 0:
+            # in water (a stage without enemies shows the water's gravity):
+            # a stroke every 22 frames, Up down for 2 of them
+            memory["stroke"] = (memory.get("stroke", 0) + 1) % 22
+            memory["xs"] = []
+            return keys + " up" if memory["stroke"] in (1, 2) else keys
+        if memory.get("jumping", 0) > 0:
+            memory["jumping"] -= 1
+            return keys + " up"
+        xs = memory.setdefault("xs", [])
+        xs.append(b["x"])
+        del xs[:-wait]
+        if len(xs) == wait and b["onGround"] and abs(xs[-1] - xs[0]) < 2:
+            xs.clear()
+            memory["jumping"] = 8
+            return keys + " up"
+        return keys
+    return choose
+
+
+PLANS[1] = [(auto("right"), 100000)]
+
+PLANS[2] = [(auto("right space"), 100000)]
+
+PLANS[3] = [(auto("right"), 100000)]
