@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,9 @@
 
 namespace zandolin::platform {
 namespace {
+
+using testing::PutU16;
+using testing::PutU32;
 
 // Half a second of a rising ramp 1, 2, 3, ...: any stretch of output tells
 // how far into the wave it is, so a restart shows as a fall back to 1.
@@ -102,6 +106,58 @@ TEST(Audio, TwoChannelsSoundTogether) {
   }
   const auto out = LeftSamples(file);
   EXPECT_NE(std::find(out.begin(), out.end(), 1300), out.end()) << "both effects mixed";
+}
+
+// 8-bit unsigned stereo at a quarter of the output rate: the samples reach
+// the mixer converted to its own format, so a constant level stays constant.
+std::string EightBitStereoWave(uint8_t level, size_t frames) {
+  std::string s = "RIFF";
+  PutU32(s, static_cast<uint32_t>(36 + frames * 2));
+  s += "WAVEfmt ";
+  PutU32(s, 16);
+  PutU16(s, 1);
+  PutU16(s, 2);
+  PutU32(s, 11025);
+  PutU32(s, 11025 * 2);
+  PutU16(s, 2);
+  PutU16(s, 8);
+  s += "data";
+  PutU32(s, static_cast<uint32_t>(frames * 2));
+  s.append(frames * 2, static_cast<char>(level));
+  return s;
+}
+
+TEST(Audio, OtherRatesAndDepthsAreConvertedForTheOutput) {
+  const std::string file = ::testing::TempDir() + "audio_test_convert.raw";
+  std::remove(file.c_str());
+  {
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv target("SDL_DISKAUDIOFILE", file);
+    auto audio = Audio::Open();
+    ASSERT_TRUE(audio->Active());
+    std::string reason;
+    ASSERT_TRUE(audio->LoadWave(0, EightBitStereoWave(0xC0, 2205), reason)) << reason;
+    audio->Play(0);
+    SDL_Delay(300);
+  }
+  const auto out = LeftSamples(file);
+  // 0xC0 is half of full scale above the 8-bit midpoint 0x80; resampling
+  // may wobble it by a little.
+  const auto level = std::count_if(out.begin(), out.end(), [](int16_t v) { return v > 16000 && v < 16700; });
+  EXPECT_GT(level, 3000) << "most of 0.2 s of the level at 44100 Hz";
+  EXPECT_LT(level, 9500) << "never more than the wave's 0.2 s";
+}
+
+TEST(Audio, ABrokenWaveIsRefusedWithItsReasonAlsoWithASoundDevice) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  auto audio = Audio::Open();
+  ASSERT_TRUE(audio->Active());
+  std::string wave = RampWave();
+  wave.resize(wave.size() / 2);
+  std::string reason;
+  EXPECT_FALSE(audio->LoadWave(0, wave, reason));
+  EXPECT_NE(reason.find("truncated data chunk"), std::string::npos) << reason;
+  audio->Play(0);  // nothing bound: silent, no crash
 }
 
 TEST(Audio, WithoutASoundDeviceEverythingIsSilentButWavesAreStillChecked) {
