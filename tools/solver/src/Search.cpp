@@ -44,13 +44,17 @@ constexpr std::array<Action, 15> kActions{{
 }
 
 // Scores: one pixel nearer the goal is worth one point, one life point this
-// much. A hit of 50 thus weighs like 15 pixels of progress.
-constexpr double kLifeWeight = 0.3;
+// much. A hit of 50 thus weighs like 50 pixels of progress.
+constexpr double kLifeWeight = 1.0;
 // A ball this far below the lowest wall never comes back.
 constexpr int32_t kLostBelow = 400;
 // Positions are told apart by regions of this many pixels, so the beam keeps
 // states spread over the stage instead of crowding one promising spot.
 constexpr int32_t kNicheShift = 6;
+// Each earlier visit to much the same place and speed costs this many points,
+// so a beam that is stuck in one spot (a wall it cannot jump, a pit it cannot
+// leave) drifts toward places it has not tried, back the way it came too.
+constexpr double kRevisitCost = 40.0;
 
 struct Trail {
   int32_t Parent;
@@ -71,6 +75,7 @@ struct Node {
   uint8_t Action = 0;
   double Score = 0.0;
   int64_t Niche = 0;
+  uint64_t Place = 0;  // the ball's place and motion, coarsely: what counts as a revisit
 };
 
 [[nodiscard]] uint64_t Mix(uint64_t h, int64_t v) {
@@ -132,7 +137,10 @@ class Pass {
           Node child = Save();
           child.ParentTrail = beamTrails[n];
           child.Action = static_cast<uint8_t>(a);
-          child.Score = -guide_.At(b.X, b.Y) + kLifeWeight * b.Life;
+          child.Place = PlaceOf(b);
+          const auto seen = visits_.find(child.Place);
+          const double revisits = seen == visits_.end() ? 0.0 : static_cast<double>(seen->second);
+          child.Score = -guide_.At(b.X, b.Y) + kLifeWeight * b.Life - kRevisitCost * revisits;
           child.Niche = (static_cast<int64_t>(b.X >> kNicheShift) << 32) ^ (b.Y >> kNicheShift);
           const uint64_t key = KeyOf(child);
           const auto [it, added] = byKey.emplace(key, children.size());
@@ -163,6 +171,7 @@ class Pass {
       beam = std::move(children);
       beamTrails.clear();
       for (const Node& node : beam) {
+        ++visits_[node.Place];
         beamTrails.push_back(static_cast<int32_t>(trails_.size()));
         trails_.push_back({node.ParentTrail, node.Action});
       }
@@ -233,6 +242,15 @@ class Pass {
     return h;
   }
 
+  [[nodiscard]] static uint64_t PlaceOf(const TBall& b) {
+    uint64_t h = 0;
+    h = Mix(h, b.X >> 4);
+    h = Mix(h, b.Y >> 4);
+    h = Mix(h, std::lround(b.SpeedX / 4));
+    h = Mix(h, std::lround(b.SpeedY / 2));
+    return Mix(h, b.OnGround ? 1 : 0);
+  }
+
   // The best states, at most a few per region of the stage while others wait;
   // the rest of the room is filled by score alone.
   void Select(std::vector<Node>& children) const {
@@ -295,6 +313,7 @@ class Pass {
   Clock::time_point deadline_;
   std::vector<int32_t> removable_;
   std::vector<Trail> trails_;
+  std::unordered_map<uint64_t, uint32_t> visits_;
 };
 
 struct PassPlan {
