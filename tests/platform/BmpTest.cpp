@@ -126,6 +126,14 @@ std::string GappedMask() {
   return s;
 }
 
+// The pixels start right after the header: the palette has no room at all.
+std::string NoRoomForPalette() {
+  std::string s = MakeBmp(2, 1, 8, {0x111111, 0x222222});
+  s.erase(14 + 40, 8);
+  s.replace(10, 4, std::string("\x36\x00\x00\x00", 4));
+  return s;
+}
+
 class BmpRejects : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BmpRejects, WithAReason) {
