@@ -123,8 +123,8 @@ TEST_P(StageReplay, ReplayClearsTheStage) {
   const std::vector<Json> run = Run(replay, frames);
   ASSERT_EQ(static_cast<int64_t>(run.size()), frames);
 
-  const auto clear = std::find_if(run.begin(), run.end(),
-                                  [](const Json& f) { return f["state"].AsInt() == kStateClear; });
+  const auto clear =
+      std::find_if(run.begin(), run.end(), [](const Json& f) { return f["state"].AsInt() == kStateClear; });
   ASSERT_NE(clear, run.end()) << "the goal was never reached";
   const auto clearAt = static_cast<size_t>(clear - run.begin());
   EXPECT_EQ((*clear)["stage"].AsInt(), stage) << "cleared another stage";

@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
   std::error_code ec;
   // Names on the command line are taken from where the tool was started; the
   // game's own files from inside the data folder, as the game opens them.
-  fs::path out = o.OutFile.empty() ? fs::path(o.DataDir) / "replays" / ("Stage" + std::to_string(o.Stage) + ".replay")
-                                   : fs::path(o.OutFile);
+  fs::path out = o.OutFile.empty()
+                     ? fs::path(o.DataDir) / "replays" / ("Stage" + std::to_string(o.Stage) + ".replay")
+                     : fs::path(o.OutFile);
   out = fs::absolute(out, ec);
   fs::current_path(o.DataDir, ec);
   if (ec) {
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
 
-  const zandolin::solver::Solution solution = zandolin::solver::SolveStage(files, pictures, o.Stage, o.Search);
+  const zandolin::solver::Solution solution =
+      zandolin::solver::SolveStage(files, pictures, o.Stage, o.Search);
   std::printf("%s\n", solution.Summary.c_str());
   std::fflush(stdout);
   switch (solution.Status) {

@@ -25,18 +25,18 @@ class GoalDistance {
   // when no free path leads from there to a goal.
   [[nodiscard]] double At(int32_t x, int32_t y) const;
 
-  // The lowest wall edge: a ball falling this far below it is lost.
-  [[nodiscard]] int32_t Bottom() const { return bottom_; }
+  // The lowest wall edge (in 64 bits: it may lie beyond the 32-bit range).
+  [[nodiscard]] int64_t Bottom() const { return bottom_; }
 
  private:
-  static constexpr int32_t kCell = 16;
   [[nodiscard]] double CellDistance(int64_t i, int64_t j) const;
 
-  int32_t x0_ = 0;
-  int32_t y0_ = 0;
-  int32_t columns_ = 0;
-  int32_t rows_ = 0;
-  int32_t bottom_ = 0;
+  int64_t cell_ = 16;  // pixels a side
+  int64_t x0_ = 0;
+  int64_t y0_ = 0;
+  int64_t columns_ = 0;
+  int64_t rows_ = 0;
+  int64_t bottom_ = 0;
   bool hasGoal_ = false;
   std::vector<double> distance_;
 };

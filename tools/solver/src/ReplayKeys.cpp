@@ -51,7 +51,8 @@ std::string FormatReplayKey(const ReplayKey& key) {
   return std::to_string(key.Frame) + (key.Down ? " down " : " up ") + name;
 }
 
-std::optional<std::vector<ReplayKey>> ParseReplayKeys(std::string_view text, int& badLine, std::string& reason) {
+std::optional<std::vector<ReplayKey>> ParseReplayKeys(std::string_view text, int& badLine,
+                                                      std::string& reason) {
   std::vector<ReplayKey> keys;
   int lineNo = 0;
   size_t start = 0;
@@ -89,8 +90,8 @@ std::optional<std::vector<ReplayKey>> ParseReplayKeys(std::string_view text, int
     } else {
       return fail("the action must be down, up or repeat");
     }
-    const auto named = std::find_if(kKeyNames.begin(), kKeyNames.end(),
-                                    [&](const KeyName& k) { return k.Name == f[2]; });
+    const auto named =
+        std::find_if(kKeyNames.begin(), kKeyNames.end(), [&](const KeyName& k) { return k.Name == f[2]; });
     if (named != kKeyNames.end()) {
       key.Key = named->Code;
     } else if (!ParseNumber(f[2], key.Key) || key.Key < 1 || key.Key > 65535) {
@@ -98,7 +99,8 @@ std::optional<std::vector<ReplayKey>> ParseReplayKeys(std::string_view text, int
     }
     keys.push_back(key);
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const ReplayKey& a, const ReplayKey& b) { return a.Frame < b.Frame; });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const ReplayKey& a, const ReplayKey& b) { return a.Frame < b.Frame; });
   return keys;
 }
 

@@ -38,6 +38,7 @@ struct TitleOpening {
 // The key events that turn one key state per play frame into presses and
 // releases. frames[0] is played in program frame firstPlayFrame; every key
 // still down after the last frame is released in the frame after it.
-[[nodiscard]] std::vector<ReplayKey> KeysForFrames(const std::vector<KeyInput>& frames, int64_t firstPlayFrame);
+[[nodiscard]] std::vector<ReplayKey> KeysForFrames(const std::vector<KeyInput>& frames,
+                                                   int64_t firstPlayFrame);
 
 }  // namespace zandolin::solver

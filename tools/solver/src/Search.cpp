@@ -29,9 +29,21 @@ struct Action {
 constexpr int32_t kTapFrames = 2;  // released on the third frame: a third of a full jump
 
 constexpr std::array<Action, 15> kActions{{
-    {1, false, 0},  {1, false, 1},  {1, false, 2},  {1, true, 0},  {1, true, 1},
-    {1, true, 2},   {0, false, 0},  {0, false, 1},  {0, false, 2}, {-1, false, 0},
-    {-1, false, 1}, {-1, false, 2}, {-1, true, 0},  {-1, true, 1}, {-1, true, 2},
+    {1, false, 0},
+    {1, false, 1},
+    {1, false, 2},
+    {1, true, 0},
+    {1, true, 1},
+    {1, true, 2},
+    {0, false, 0},
+    {0, false, 1},
+    {0, false, 2},
+    {-1, false, 0},
+    {-1, false, 1},
+    {-1, false, 2},
+    {-1, true, 0},
+    {-1, true, 1},
+    {-1, true, 2},
 }};
 
 [[nodiscard]] KeyInput KeysOf(const Action& a, int32_t frame) {
@@ -345,8 +357,8 @@ struct PassPlan {
 SearchResult SearchForClear(const Globals& start, const SearchSettings& settings) {
   SearchResult result;
   const Clock::time_point begun = Clock::now();
-  const auto deadline =
-      begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings.BudgetSeconds));
+  const auto deadline = begun + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(settings.BudgetSeconds));
   if (!start.CurrentMap) {
     result.Why = "no level";
     return result;

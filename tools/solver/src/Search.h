@@ -13,10 +13,10 @@
 namespace zandolin::solver {
 
 struct SearchSettings {
-  int32_t MaxFrames = 6000;     // play frames before giving up
-  double BudgetSeconds = 120;   // wall-clock limit over all passes
-  int32_t Beam = 0;             // states kept per step; 0 widens pass by pass
-  int32_t StepFrames = 0;       // frames per decision; 0 lets the passes choose
+  int32_t MaxFrames = 6000;    // play frames before giving up
+  double BudgetSeconds = 120;  // wall-clock limit over all passes
+  int32_t Beam = 0;            // states kept per step; 0 widens pass by pass
+  int32_t StepFrames = 0;      // frames per decision; 0 lets the passes choose
   // Told now and then how a pass stands (for --verbose); may be empty.
   std::function<void(const std::string&)> Progress;
 };

@@ -59,7 +59,8 @@ bool PlayReplay(FileSource& files, const PictureSizes& pictures, const std::vect
   return true;
 }
 
-Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t stage, const SearchSettings& settings) {
+Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t stage,
+                    const SearchSettings& settings) {
   Solution s;
   const std::string name = "stage " + std::to_string(stage);
   ShellModel model(files, pictures);
@@ -80,7 +81,8 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
       }
     }
     if (!model.Frame(error)) {
-      s.Summary = name + ": " + error;
+      s.Summary = name;
+      s.Summary += ": " + error;
       return s;
     }
   }
@@ -90,7 +92,8 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
   }
 
   const SearchResult found = SearchForClear(model.Game, settings);
-  const std::string effort = std::to_string(found.States) + " frames simulated in " + Fixed(found.Seconds) + " s";
+  const std::string effort =
+      std::to_string(found.States) + " frames simulated in " + Fixed(found.Seconds) + " s";
   if (!found.Found) {
     s.Status = SolveStatus::NotFound;
     s.Summary = name + ": no way found within the limits (" + found.Why + "; " + effort + ")";
@@ -124,9 +127,11 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
               Fixed(std::floor(s.LifeLeft));
 
   std::string& text = s.ReplayText;
-  text += "# Clears stage " + std::to_string(stage) + " from program start: the title picks the stage, Enter\n";
-  text += "# starts it in program frame " + std::to_string(opening.FirstPlayFrame) + ", the goal is touched in play frame " +
-          std::to_string(s.ClearPlayFrame) + " (program frame " + std::to_string(clearFrame) + ")\n";
+  text +=
+      "# Clears stage " + std::to_string(stage) + " from program start: the title picks the stage, Enter\n";
+  text += "# starts it in program frame " + std::to_string(opening.FirstPlayFrame) +
+          ", the goal is touched in play frame " + std::to_string(s.ClearPlayFrame) + " (program frame " +
+          std::to_string(clearFrame) + ")\n";
   text += "# with life " + Fixed(std::floor(s.LifeLeft)) + " left.\n";
   text += "# Found by zandolin_solve (" + found.Settings + "; " + std::to_string(found.States) +
           " frames simulated).\n";

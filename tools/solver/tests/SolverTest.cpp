@@ -65,8 +65,8 @@ struct Wall {
 
 std::string MapText(const std::vector<Wall>& walls, int lifeDrain = 1) {
   std::string text = "gravity\n40\njump\n90\ndamage\n50\naccel\n20\nmax speed\n10\nball\n64\n" +
-                     std::to_string(kGround - kBall) + "\nmax fall\n800\ndrain\n" + std::to_string(lifeDrain) +
-                     "\nwalls\n";
+                     std::to_string(kGround - kBall) + "\nmax fall\n800\ndrain\n" +
+                     std::to_string(lifeDrain) + "\nwalls\n";
   for (const Wall& w : walls) {
     text += std::to_string(w.X) + "," + std::to_string(w.Y) + "," + std::to_string(w.Kind) + "\n";
   }
@@ -108,8 +108,12 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
       // Two columns missing: a 64 px hole the ball drops into unless it jumps.
       {"gap to jump", With(Ground(0, 24, {8, 9}), {GoalAt(16)})},
       // A step three tiles high: only a long Up hold reaches over it.
-      {"high step", With(Ground(0, 24), {{320, kGround - 32, 1}, {320, kGround - 64, 1}, {320, kGround - 96, 1},
-                                         {352, kGround - 96, 1}, {384, kGround - 96, 1}, GoalAt(16, kGround - 96)})},
+      {"high step", With(Ground(0, 24), {{320, kGround - 32, 1},
+                                         {320, kGround - 64, 1},
+                                         {320, kGround - 96, 1},
+                                         {352, kGround - 96, 1},
+                                         {384, kGround - 96, 1},
+                                         GoalAt(16, kGround - 96)})},
       // The goal sits left of the start: the way is not always to the right.
       {"goal behind", With(Ground(0, 20), {{0, kGround - 32, 1}, GoalAt(1)})},
   };
@@ -185,7 +189,8 @@ TEST(Solver, ReportsNoWayOrBadInput) {
       {"life runs out first", MapText(With(Ground(0, 60), {GoalAt(55)}), 100), 1, SolveStatus::NotFound,
        "stage 1: no way found"},
       {"no goal", MapText(Ground(0, 20)), 1, SolveStatus::NotFound, "no goal"},
-      {"no such stage", MapText(With(Ground(0, 20), {GoalAt(12)})), 2, SolveStatus::BadInput, "stages 1 to 1"},
+      {"no such stage", MapText(With(Ground(0, 20), {GoalAt(12)})), 2, SolveStatus::BadInput,
+       "stages 1 to 1"},
       {"bad map line", "gravity\nforty\n", 1, SolveStatus::BadInput, "Map1.txt line 2"},
       {"no map file", std::nullopt, 1, SolveStatus::BadInput, "Map1.txt"},
   };
