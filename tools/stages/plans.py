@@ -20,9 +20,14 @@ def landed(s, t):
     return t > 2 and s["ball"]["onGround"]
 
 
-def jump(keys="right", hold=9):
-    """Up held for a full jump (it starts in the ninth frame), then released."""
-    return [(keys + " up", hold)]
+def rising(s, t):
+    return (s["ball"]["speedY"] < -2 and not s["ball"]["onGround"]) or t >= 40
+
+
+def jump(keys="right"):
+    """Up held until the ball is on its way up: a full jump starts once Up
+    has been held 8 frames, on the first frame the ball stands."""
+    return [(keys + " up", rising)]
 
 
 def run_jump(at, keys="right"):
@@ -50,15 +55,17 @@ def auto(keys="right", wait=6):
             memory["stroke"] = (memory.get("stroke", 0) + 1) % 22
             memory["xs"] = []
             return keys + " up" if memory["stroke"] in (1, 2) else keys
-        if memory.get("jumping", 0) > 0:
-            memory["jumping"] -= 1
-            return keys + " up"
+        if memory.get("jumping"):
+            memory["jumping"] += 1
+            if not rising(s, memory["jumping"]):
+                return keys + " up"
+            memory["jumping"] = 0
         xs = memory.setdefault("xs", [])
         xs.append(b["x"])
         del xs[:-wait]
-        if len(xs) == wait and b["onGround"] and abs(xs[-1] - xs[0]) < 2:
+        if len(xs) == wait and abs(xs[-1] - xs[0]) < 2:
             xs.clear()
-            memory["jumping"] = 8
+            memory["jumping"] = 1
             return keys + " up"
         return keys
     return choose
@@ -69,3 +76,19 @@ PLANS[1] = [(auto("right"), 100000)]
 PLANS[2] = [(auto("right space"), 100000)]
 
 PLANS[3] = [(auto("right"), 100000)]
+PLANS[4] = [(auto("right"), 100000)]
+PLANS[4] = [(auto("right"), x_ge(1450))] + run_jump(1590) + [(auto("right"), 100000)]
+PLANS[4] = ([(auto("right"), x_ge(1450))] + run_jump(1590) + [(auto("right"), x_ge(2700))] + run_jump(2840)
+            + [(auto("right"), 100000)])
+PLANS[5] = [(auto("right space"), 100000)]
+
+
+def jump_when(cond, keys="right"):
+    """Roll with keys until cond, then a full jump, then roll until landed."""
+    return [(keys, cond)] + jump(keys) + [(keys, landed)]
+
+
+PLANS[5] = (run_jump(270) + run_jump(500) + [(auto("right space"), x_ge(1450))]
+            + run_jump(1500) + jump_when(x_ge(1700)) + [(auto("right space"), x_ge(2500))]
+            + [("right space", x_ge(3010))] + jump("right space") + [("right", landed)]
+            + [(auto("right space"), 100000)])
