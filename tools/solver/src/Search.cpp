@@ -58,8 +58,6 @@ constexpr std::array<Action, 15> kActions{{
 // Scores: one pixel nearer the goal is worth one point, one life point this
 // much. A hit of 50 thus weighs like 50 pixels of progress.
 constexpr double kLifeWeight = 1.0;
-// A ball this far below the lowest wall never comes back.
-constexpr int32_t kLostBelow = 400;
 // Positions are told apart by regions of this many pixels, so the beam keeps
 // states spread over the stage instead of crowding one promising spot.
 constexpr int32_t kNicheShift = 6;
@@ -107,6 +105,17 @@ class Pass {
     g_.GameState = gsPlay;
     g_.LastKey = 0;
     g_.KeyHeld = true;
+    // Below the lowest edge of every wall, platform and crusher column nothing
+    // can stop the ball's fall again: such a state is as good as lost, and
+    // dropping it at once keeps it from crowding the beam while it falls.
+    lostAt_ = guide.Bottom();
+    for (const TEnemy& e : g_.CurrentMap->Enemies) {
+      if (e.Kind == kPlatform && PictureSizes::HasEnemyPicture(e.Kind)) {
+        lostAt_ = std::max(lostAt_, static_cast<int64_t>(e.Y) + g_.Pictures.Enemy[e.Kind].Height);
+      } else if (e.Kind == kCrusher) {
+        lostAt_ = std::max(lostAt_, static_cast<int64_t>(e.Dir));
+      }
+    }
     for (size_t i = 0; i < g_.CurrentMap->Walls.size(); ++i) {
       const uint8_t kind = g_.CurrentMap->Walls[i].Kind;
       if (kind == kHeal || kind == kBreakable) {
@@ -143,7 +152,7 @@ class Pass {
             }
           }
           const TBall& b = g_.CurrentMap->Ball;
-          if (dead || (b.Y > guide_.Bottom() + kLostBelow && b.SpeedY >= 0)) {
+          if (dead || b.Y >= lostAt_) {
             continue;
           }
           Node child = Save();
@@ -324,6 +333,7 @@ class Pass {
   const SearchSettings& settings_;
   Clock::time_point deadline_;
   std::vector<int32_t> removable_;
+  int64_t lostAt_ = 0;
   std::vector<Trail> trails_;
   std::unordered_map<uint64_t, uint32_t> visits_;
 };
