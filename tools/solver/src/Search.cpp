@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 #include <utility>
 
@@ -172,7 +173,9 @@ class Pass {
           }
         }
         if (Clock::now() > deadline_) {
-          result.Why = "time budget of " + std::to_string(settings_.BudgetSeconds) + " s used up";
+          char seconds[32];
+          (void)std::snprintf(seconds, sizeof seconds, "%g", settings_.BudgetSeconds);
+          result.Why = std::string("time budget of ") + seconds + " s used up";
           return false;
         }
       }

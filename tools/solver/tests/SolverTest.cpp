@@ -102,7 +102,21 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
   struct Case {
     const char* Name;
     std::vector<Wall> Walls;
+    std::string Enemies = "enemies\n";
   };
+  // A pit 22 tiles wide, too wide to jump, with walls below its edges that
+  // turn the moving platform inside it.
+  std::vector<Wall> pit;
+  for (int c = 0; c <= 50; ++c) {
+    if (c < 16 || c > 37) {
+      pit.push_back({c * 32, kGround, 1});
+    }
+  }
+  for (const int c : {15, 38}) {
+    pit.push_back({c * 32, kGround + 32, 1});
+    pit.push_back({c * 32, kGround + 64, 1});
+  }
+  pit.push_back(GoalAt(45));
   const Case cases[] = {
       {"flat floor", With(Ground(0, 20), {GoalAt(12)})},
       // Two columns missing: a 64 px hole the ball drops into unless it jumps.
@@ -116,12 +130,15 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
                                          GoalAt(16, kGround - 96)})},
       // The goal sits left of the start: the way is not always to the right.
       {"goal behind", With(Ground(0, 20), {{0, kGround - 32, 1}, GoalAt(1)})},
+      // Only riding the platform, which starts at the far side, gets across.
+      {"platform over a pit", pit,
+       "enemies\n" + std::to_string(34 * 32) + "," + std::to_string(kGround + 9) + ",6\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     MemoryFiles files;
     files.Put("Map1.txt", MapText(c.Walls));
-    files.Put("Enemy1.txt", "enemies\n");
+    files.Put("Enemy1.txt", c.Enemies);
     const Solution s = SolveStage(files, ShippedSizes(), 1, Quick());
     ASSERT_EQ(s.Status, SolveStatus::Found) << s.Summary;
     EXPECT_NE(s.Summary.find("stage 1: cleared at play frame " + std::to_string(s.ClearPlayFrame)),
