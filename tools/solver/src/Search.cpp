@@ -66,6 +66,9 @@ constexpr int32_t kNicheShift = 6;
 // so a beam that is stuck in one spot (a wall it cannot jump, a pit it cannot
 // leave) drifts toward places it has not tried, back the way it came too.
 constexpr double kRevisitCost = 40.0;
+// A pass that has come no nearer to the goal for this many play frames gives
+// way to the next, wider one (the last pass keeps going).
+constexpr int32_t kStallFrames = 900;
 
 struct Trail {
   int32_t Parent;
@@ -99,9 +102,14 @@ struct Node {
 
 class Pass {
  public:
-  Pass(const Globals& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames,
+  Pass(const Globals& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames, int32_t stallFrames,
        const SearchSettings& settings, Clock::time_point deadline)
-      : guide_(guide), beam_(beam), step_(stepFrames), settings_(settings), deadline_(deadline) {
+      : guide_(guide),
+        beam_(beam),
+        step_(stepFrames),
+        stallFrames_(stallFrames),
+        settings_(settings),
+        deadline_(deadline) {
     CopyGame(start, g_);
     g_.GameState = gsPlay;
     g_.LastKey = 0;
@@ -131,6 +139,8 @@ class Pass {
     beam.push_back(Save());
     std::vector<int32_t> beamTrails{-1};
     int32_t frames = 0;
+    double nearest = GoalDistance::kUnreachable;
+    int32_t nearedAt = 0;
     while (frames < settings_.MaxFrames) {
       std::vector<Node> children;
       std::unordered_map<uint64_t, size_t> byKey;
@@ -162,7 +172,12 @@ class Pass {
           child.Place = PlaceOf(b);
           const auto seen = visits_.find(child.Place);
           const double revisits = seen == visits_.end() ? 0.0 : static_cast<double>(seen->second);
-          child.Score = -guide_.At(b.X, b.Y) + kLifeWeight * b.Life - kRevisitCost * revisits;
+          const double distance = guide_.At(b.X, b.Y);
+          if (distance < nearest - 1.0) {
+            nearest = distance;
+            nearedAt = frames + step_;
+          }
+          child.Score = -distance + kLifeWeight * b.Life - kRevisitCost * revisits;
           child.Niche = (static_cast<int64_t>(b.X >> kNicheShift) << 32) ^ (b.Y >> kNicheShift);
           const uint64_t key = KeyOf(child);
           const auto [it, added] = byKey.emplace(key, children.size());
@@ -182,6 +197,11 @@ class Pass {
       frames += step_;
       if (children.empty()) {
         result.Why = "every way ends in a lost life or a fall by play frame " + std::to_string(frames);
+        return false;
+      }
+      if (stallFrames_ > 0 && frames - nearedAt > stallFrames_) {
+        result.Why = "no nearer to the goal than " + std::to_string(static_cast<int64_t>(nearest)) +
+                     " px after play frame " + std::to_string(nearedAt);
         return false;
       }
       Select(children);
@@ -333,6 +353,7 @@ class Pass {
   const GoalDistance& guide_;
   int32_t beam_;
   int32_t step_;
+  int32_t stallFrames_;
   const SearchSettings& settings_;
   Clock::time_point deadline_;
   std::vector<int32_t> removable_;
@@ -381,8 +402,11 @@ SearchResult SearchForClear(const Globals& start, const SearchSettings& settings
     result.Why = "the stage has no goal (wall kind 7)";
     return result;
   }
-  for (const PassPlan& plan : Plans(settings)) {
-    Pass pass(start, guide, plan.Beam, plan.StepFrames, settings, deadline);
+  const std::vector<PassPlan> plans = Plans(settings);
+  for (size_t p = 0; p < plans.size(); ++p) {
+    const PassPlan& plan = plans[p];
+    Pass pass(start, guide, plan.Beam, plan.StepFrames, p + 1 < plans.size() ? kStallFrames : 0, settings,
+              deadline);
     const std::string name =
         "beam " + std::to_string(plan.Beam) + ", " + std::to_string(plan.StepFrames) + " frames a step";
     if (pass.Run(result)) {
