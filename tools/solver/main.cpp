@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zandolin_solve: %s: cannot write the replay\n", out.string().c_str());
     return kExitBadInput;
   }
-  std::printf("replay written to %s\n", out.string().c_str());
+  // Standard output stays the one summary line.
+  std::fprintf(stderr, "replay written to %s\n", out.string().c_str());
   return kExitFound;
 }
