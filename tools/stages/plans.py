@@ -3,6 +3,8 @@
 a number of frames or a test of (state, frames in this step) where the state
 is one dump line after the frame."""
 
+import pathlib
+
 
 def x_ge(n):
     return lambda s, t: s["ball"]["x"] >= n
@@ -92,3 +94,61 @@ PLANS[5] = (run_jump(270) + run_jump(500) + [(auto("right space"), x_ge(1450))]
             + run_jump(1500) + jump_when(x_ge(1700)) + [(auto("right space"), x_ge(2500))]
             + [("right space", x_ge(3010))] + jump("right space") + [("right", landed)]
             + [(auto("right space"), 100000)])
+
+
+def enemy_index(stage, x, kind):
+    """Index of the enemy of this kind that starts at x, in the stage's enemy file."""
+    lines = (pathlib.Path(__file__).resolve().parent.parent.parent / "data" / f"Enemy{stage}.txt").read_text().splitlines()
+    for i, line in enumerate(lines[1:]):
+        ex, _, ek = (int(v) for v in line.split(",")[:3])
+        if ex == x and ek == kind:
+            return i
+    raise KeyError((stage, x, kind))
+
+
+def speed_keys(s, want):
+    sx = s["ball"]["speedX"]
+    if sx < want - 0.6:
+        return "right"
+    if sx > want + 0.6:
+        return "left"
+    return ""
+
+
+def goto(target):
+    """Steer the ball's left edge toward target and hold it there."""
+    def choose(s, memory):
+        return speed_keys(s, max(-20.0, min(20.0, 0.15 * (target - s["ball"]["x"]))))
+    return choose
+
+
+def ride(stage, pit_left, pit_right):
+    """Cross a pit on the platform that starts at its left bank: wait on the
+    bank until the platform is back there, roll onto it, stay above its
+    middle, and roll off when it reaches the far bank. pit_left and
+    pit_right are the x of the pit's first and last empty column."""
+    i = enemy_index(stage, pit_left, 6)
+    far = pit_right + 32
+
+    def platform(s):
+        return s["enemies"][i]
+
+    def ready(s, t):
+        p = platform(s)
+        return p["x"] <= pit_left + 40 and p["dir"] < 0 and abs(s["ball"]["x"] - (pit_left - 26)) < 6
+
+    def keep(s, memory):
+        p = platform(s)
+        gap = (p["x"] + 48) - (s["ball"]["x"] + 14)
+        return speed_keys(s, max(-20.0, min(20.0, (10 if p["dir"] >= 0 else -10) + 0.3 * gap)))
+
+    def there(s, t):
+        return platform(s)["x"] + 96 >= far - 4
+
+    return [(goto(pit_left - 26), ready), (keep, there), ("right", x_ge(far + 4))]
+
+
+PLANS[6] = [(auto("right"), x_ge(200))] + ride(6, 320, 544) + [(auto("right"), x_ge(1250))]
+PLANS[6] += ride(6, 1344, 1504) + ride(6, 1632, 1792) + [(auto("right"), x_ge(2080))]
+PLANS[6] += ride(6, 2176, 2528) + [(auto("right"), x_ge(3150))]
+PLANS[6] += ride(6, 3264, 3456) + ride(6, 3584, 3776) + [(auto("right"), 100000)]
