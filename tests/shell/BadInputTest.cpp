@@ -184,8 +184,8 @@ std::vector<BadInput> Rows() {
        SetLine(enemy, 1, "2147483648,0,1"),
        Expect::LevelMessage,
        {"Enemy1.txt line 2", "'2147483648'"}},
-      {"MapIsADirectory", MakeDirectory(map), Expect::LevelMessage, {"Map1.txt"}},
-      {"EnemyIsADirectory", MakeDirectory(enemy), Expect::LevelMessage, {"Enemy1.txt"}},
+      {"MapIsADirectory", MakeDirectory(map), Expect::LevelMessage, {"Map1.txt: file not found"}},
+      {"EnemyIsADirectory", MakeDirectory(enemy), Expect::LevelMessage, {"Enemy1.txt: file not found"}},
       // A later stage fails when it is chosen: here by Right on the title
       // in frame 1, which is dumped.
       {"LaterStageBroken",
@@ -373,7 +373,7 @@ TEST(BadInputOtherTest, UnreadableLevelFile) {
   fs::permissions(data / "Enemy1.txt", fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(r.Status, 1);
   EXPECT_NE(r.Err.find(kLevelMessage), std::string::npos) << r.Err;
-  EXPECT_NE(r.Err.find("Enemy1.txt"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("Enemy1.txt: is there but cannot be read"), std::string::npos) << r.Err;
   EXPECT_EQ(ReadFile(temp.Path() / "dump.jsonl"), "");
 }
 

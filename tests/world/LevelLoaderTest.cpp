@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,13 @@ class MemoryFiles : public FileSource {
   std::map<std::string, std::string, std::less<>> Files;
   std::vector<std::string> Asked;
 
+  // There, but reading them fails (no permission).
+  std::set<std::string, std::less<>> Unreadable;
+
   std::optional<std::string> Read(std::string_view name) override {
     Asked.emplace_back(name);
     const auto it = Files.find(name);
-    if (it == Files.end()) {
+    if (it == Files.end() || Unreadable.count(name) > 0) {
       return std::nullopt;
     }
     return it->second;
@@ -108,6 +112,17 @@ TEST_F(LevelLoaderTest, StageNumberNamesBothFilesAndAMissingOneIsNamed) {
   EXPECT_EQ(build.Error->File, "Map12.txt");
   // The enemy file is not even looked at once the map file failed.
   EXPECT_EQ(files.Asked, std::vector<std::string>{"Map12.txt"});
+}
+
+TEST_F(LevelLoaderTest, AFileThatIsThereButCannotBeReadIsNotCalledMissing) {
+  for (const char* name : {"Map1.txt", "Enemy1.txt"}) {
+    files.Files["Map1.txt"] = JoinLines(mapLines);
+    files.Files["Enemy1.txt"] = "enemies\n";
+    files.Unreadable = {name};
+    const LevelBuild build = BuildLevel(g, files);
+    ASSERT_TRUE(build.Error) << name;
+    EXPECT_EQ(DescribeLevelLoadError(*build.Error), std::string(name) + ": is there but cannot be read");
+  }
 }
 
 struct IntegerCase {

@@ -114,6 +114,13 @@ std::optional<LevelLoadError> ReadObject(const std::string& file, std::size_t in
   return std::nullopt;
 }
 
+// A stage maker who sees "file not found" for a file that is plainly there
+// (one without read permission) looks in the wrong place, so the two are told
+// apart. A folder of that name counts as no file, as it always has.
+LevelLoadError Unreadable(FileSource& files, const std::string& file) {
+  return LevelLoadError{file, 0, files.Exists(file) ? "is there but cannot be read" : "file not found"};
+}
+
 // Kind keeps the low 8 bits of its number: 257 is kind 1.
 uint8_t KindOf(int32_t number) noexcept {
   return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU);
@@ -123,7 +130,7 @@ std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& m
   const std::string file = "Map" + std::to_string(g.StageNo) + ".txt";
   const std::optional<std::string> text = files.Read(file);
   if (!text) {
-    return LevelLoadError{file, 0, "file not found"};
+    return Unreadable(files, file);
   }
   const std::vector<std::string_view> lines = SplitLines(*text);
 
@@ -164,7 +171,7 @@ std::optional<LevelLoadError> ReadEnemyFile(Globals& g, FileSource& files, TMap&
   const std::string file = "Enemy" + std::to_string(g.StageNo) + ".txt";
   const std::optional<std::string> text = files.Read(file);
   if (!text) {
-    return LevelLoadError{file, 0, "file not found"};
+    return Unreadable(files, file);
   }
   const std::vector<std::string_view> lines = SplitLines(*text);
   if (lines.empty()) {
