@@ -152,3 +152,32 @@ PLANS[6] = [(auto("right"), x_ge(200))] + ride(6, 320, 544) + [(auto("right"), x
 PLANS[6] += ride(6, 1344, 1504) + ride(6, 1632, 1792) + [(auto("right"), x_ge(2080))]
 PLANS[6] += ride(6, 2176, 2528) + [(auto("right"), x_ge(3150))]
 PLANS[6] += ride(6, 3264, 3456) + ride(6, 3584, 3776) + [(auto("right"), 100000)]
+
+
+def cross_crusher(stage, x, low=140):
+    """Wait before the crusher that starts at x until it sinks below low px,
+    then jump onto or over it and roll on past it."""
+    i = enemy_index(stage, x, 7)
+
+    def sinking(s, t):
+        e = s["enemies"][i]
+        return e["mode"] == 1 and e["dir"] - e["y"] < low and abs(s["ball"]["x"] - (x - 45)) < 6
+
+    return [(goto(x - 45), sinking)] + jump() + [("right", lambda s, t: s["ball"]["x"] >= x + 60 and landed(s, t))]
+
+
+def wall_removed(s, t):
+    return len(s["removedWalls"]) > 0
+
+
+PLANS[7] = (cross_crusher(7, 615) + [(auto("right"), x_ge(1250)), ("right space", wall_removed)]
+            + [(auto("right"), x_ge(2000))] + cross_crusher(7, 2183) + cross_crusher(7, 2439)
+            + cross_crusher(7, 2695) + [(auto("right"), 100000)])
+
+PLANS[8] = ([(auto("right space"), x_ge(900)), ("right space", wall_removed), (auto("right"), x_ge(1760))]
+            + jump_when(x_ge(1830)) + jump_when(x_ge(2140)) + [(auto("right"), 100000)])
+PLANS[8] = ([(auto("right space"), x_ge(900)), ("right space", wall_removed), (auto("right"), x_ge(1700))]
+            + jump_when(x_ge(1830)) + jump_when(x_ge(2140)) + jump_when(x_ge(2470)) + jump_when(x_ge(2700))
+            + [(auto("right"), x_ge(3150))] + ride(8, 3296, 3520) + [(auto("right"), x_ge(3700))]
+            + cross_crusher(8, 3911) + [(auto("right"), x_ge(5200))] + cross_crusher(8, 5383)
+            + [(auto("right"), 100000)])
