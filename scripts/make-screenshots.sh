@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Remakes the README pictures in docs/screenshots from the shipped data: the
+# title screen and a few stages, played by their replays in the headless
+# runner. Usage: bash scripts/make-screenshots.sh [BUILD_DIR] (default: build;
+# the game is built there first).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+out="$root/docs/screenshots"
+mkdir -p "$out"
+if [ ! -d "$build" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --target zandolin
+game="$build/shell/zandolin"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# shot NAME REPLAY FRAME: the window after that frame of the replay
+shot() {
+  "$game" --headless --data "$root/data" --replay "$2" --frames "$3" \
+    --screenshot "$3:$out/$1.png" >/dev/null
+  echo "$out/$1.png"
+}
+
+: >"$tmp/none.replay"
+shot title "$tmp/none.replay" 2
+shot stage3-water "$root/data/replays/Stage3.replay" 900
+shot stage8-springs "$root/data/replays/Stage8.replay" 1000
+shot stage7-crusher "$root/data/replays/Stage7.replay" 355
