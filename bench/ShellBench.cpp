@@ -1,5 +1,5 @@
 // The whole program headless: start-up to the end of the first frame, and
-// frames per second on the bundled one-screen stage.
+// frames per second on the bundled stage 1.
 
 #include <benchmark/benchmark.h>
 

@@ -39,8 +39,16 @@ class PresentationRun : public ::testing::Test {
     fs::copy(ZANDOLIN_DATA_DIR, Data, fs::copy_options::recursive);
   }
 
-  // Stages 2..count as copies of stage 1.
+  // Exactly `count` stages: the shipped stages after stage 1 are removed,
+  // then stages 2..count are copies of stage 1.
   void AddStages(int count) {
+    for (const auto& entry : fs::directory_iterator(Data)) {
+      const std::string name = entry.path().filename().string();
+      if ((name.rfind("Map", 0) == 0 || name.rfind("Enemy", 0) == 0) && name != "Map1.txt" &&
+          name != "Enemy1.txt") {
+        fs::remove(entry.path());
+      }
+    }
     for (int n = 2; n <= count; ++n) {
       fs::copy_file(Data / "Map1.txt", Data / ("Map" + std::to_string(n) + ".txt"));
       fs::copy_file(Data / "Enemy1.txt", Data / ("Enemy" + std::to_string(n) + ".txt"));
@@ -107,6 +115,7 @@ TEST_F(PresentationRun, TitleChoosesAmongThreeStagesWithWrapAround) {
 }
 
 TEST_F(PresentationRun, TitleWithOneStageKeepsItAndHoldingMovesOnce) {
+  AddStages(1);
   const std::string replay =
       Press(2, "left") + Press(4, "right") + "6 down right\n7 repeat right\n8 repeat right\n";
   const ProgramRun r = Start(replay, 9);
