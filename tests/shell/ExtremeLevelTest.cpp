@@ -72,6 +72,7 @@ std::string EnemyText(const std::vector<Object>& enemies) {
 // A floor of n blocks from (x, y) on, 32 apart, wrapping past the limits.
 std::vector<Object> Floor(int64_t x, int64_t y, int n, int kind = 1) {
   std::vector<Object> walls;
+  walls.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) walls.push_back({x + 32LL * i, y, kind});
   return walls;
 }
@@ -95,7 +96,7 @@ Level Around(int64_t x, int64_t y) {
   Level l;
   l.P.BallX = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(x)));
   l.P.BallY = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(y)));
-  l.Walls = Floor(x - 32 * 40, y + 64, 120);
+  l.Walls = Floor(x - 32LL * 40, y + 64, 120);
   for (int kind = 1; kind <= 10; ++kind) l.Walls.push_back({x + 96LL * kind, y + 32, kind});
   l.Enemies = EveryEnemy(x, y - 40);
   return l;
@@ -128,7 +129,7 @@ void WriteLevel(const fs::path& data, const Level& l) {
   WriteFile(data / "Enemy1.txt", EnemyText(l.Enemies));
 }
 
-std::function<void(const fs::path&)> Writes(Level l) {
+std::function<void(const fs::path&)> Writes(const Level& l) {
   return [l](const fs::path& data) { WriteLevel(data, l); };
 }
 
@@ -198,7 +199,7 @@ std::vector<ExtremeCase> Cases() {
   {
     // The ball right at the seam, walls and enemies on both sides of it.
     Level l = Around(2147483647LL - 200, 2147483647LL - 300);
-    l.Walls = Floor(2147483647LL - 32 * 30, 2147483647LL - 236, 60);
+    l.Walls = Floor(2147483647LL - 32LL * 30, 2147483647LL - 236, 60);
     cases.push_back({"AcrossTheSeam", Writes(l), 2000});
   }
   cases.push_back({"OnePixelPictures",
