@@ -26,5 +26,5 @@ shot() {
 : >"$tmp/none.replay"
 shot title "$tmp/none.replay" 2
 shot stage3-water "$root/data/replays/Stage3.replay" 900
-shot stage8-springs "$root/data/replays/Stage8.replay" 1000
+shot stage5-spikes "$root/data/replays/Stage5.replay" 470
 shot stage7-crusher "$root/data/replays/Stage7.replay" 355
