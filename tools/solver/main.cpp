@@ -16,11 +16,12 @@
 // or "stage 3: no way found within the limits (...)". Exit status: 0 found,
 // 1 not found, 2 bad input (options, a missing or bad level or picture).
 //
-// Defaults: --max-frames 6000 play frames; --budget-seconds 120 over all
-// passes; without --beam the search widens pass by pass (150 states kept per
-// step, then 500, 1500, 4000, 10000) with 3 to 5 frames a step; --beam W alone
-// runs passes of W with 4, 3 and 5 frames a step. The same input gives the
-// same replay unless the time budget cuts a pass short.
+// Defaults: --max-frames 6000 play frames; --budget-seconds 120 processor
+// seconds over all passes; without --beam the search widens pass by pass (150
+// states kept per step, then 500, 1500, 4000, 10000) with 3 to 5 frames a
+// step, a pass that comes no nearer the goal for 900 frames giving way to the
+// next; --beam W alone runs passes of W with 4, 3 and 5 frames a step. The same
+// input gives the same replay unless the time budget cuts a pass short.
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <unordered_map>
 #include <utility>
 
@@ -17,7 +17,9 @@
 namespace zandolin::solver {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Processor seconds of this process: the budget must not run out sooner on a
+// machine that is busy with other work.
+[[nodiscard]] double ProcessorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // What the player holds for one step. Up is the only key whose timing within
 // a step matters: a jump's height is decided by how long Up was held when it
@@ -103,7 +105,7 @@ struct Node {
 class Pass {
  public:
   Pass(const Globals& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames, int32_t stallFrames,
-       const SearchSettings& settings, Clock::time_point deadline)
+       const SearchSettings& settings, double deadline)
       : guide_(guide),
         beam_(beam),
         step_(stepFrames),
@@ -187,10 +189,10 @@ class Pass {
             children[it->second] = std::move(child);
           }
         }
-        if (Clock::now() > deadline_) {
+        if (ProcessorSeconds() > deadline_) {
           char seconds[32];
           (void)std::snprintf(seconds, sizeof seconds, "%g", settings_.BudgetSeconds);
-          result.Why = std::string("time budget of ") + seconds + " s used up";
+          result.Why = std::string("time budget of ") + seconds + " processor seconds used up";
           return false;
         }
       }
@@ -355,7 +357,7 @@ class Pass {
   int32_t step_;
   int32_t stallFrames_;
   const SearchSettings& settings_;
-  Clock::time_point deadline_;
+  double deadline_;  // processor seconds
   std::vector<int32_t> removable_;
   int64_t lostAt_ = 0;
   std::vector<Trail> trails_;
@@ -390,9 +392,8 @@ struct PassPlan {
 
 SearchResult SearchForClear(const Globals& start, const SearchSettings& settings) {
   SearchResult result;
-  const Clock::time_point begun = Clock::now();
-  const auto deadline = begun + std::chrono::duration_cast<Clock::duration>(
-                                    std::chrono::duration<double>(settings.BudgetSeconds));
+  const double begun = ProcessorSeconds();
+  const double deadline = begun + settings.BudgetSeconds;
   if (!start.CurrentMap) {
     result.Why = "no level";
     return result;
@@ -415,11 +416,11 @@ SearchResult SearchForClear(const Globals& start, const SearchSettings& settings
       break;
     }
     result.Why = name + ": " + result.Why;
-    if (Clock::now() > deadline) {
+    if (ProcessorSeconds() > deadline) {
       break;
     }
   }
-  result.Seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+  result.Seconds = ProcessorSeconds() - begun;
   return result;
 }
 

@@ -14,7 +14,7 @@ namespace zandolin::solver {
 
 struct SearchSettings {
   int32_t MaxFrames = 6000;    // play frames before giving up
-  double BudgetSeconds = 120;  // wall-clock limit over all passes
+  double BudgetSeconds = 120;  // processor seconds over all passes
   int32_t Beam = 0;            // states kept per step; 0 widens pass by pass
   int32_t StepFrames = 0;      // frames per decision; 0 lets the passes choose
   // Told now and then how a pass stands (for --verbose); may be empty.
@@ -28,7 +28,7 @@ struct SearchResult {
   std::string Settings;          // the pass that found it, e.g. "beam 400, 4 frames a step"
   std::string Why;               // when not found: how far the search got
   int64_t States = 0;            // states simulated over all passes
-  double Seconds = 0.0;
+  double Seconds = 0.0;          // processor seconds
 };
 
 // start is the game as it stands when play of the stage begins (state

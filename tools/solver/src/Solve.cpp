@@ -93,7 +93,7 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
 
   const SearchResult found = SearchForClear(model.Game, settings);
   const std::string effort =
-      std::to_string(found.States) + " frames simulated in " + Fixed(found.Seconds) + " s";
+      std::to_string(found.States) + " frames simulated in " + Fixed(found.Seconds) + " processor s";
   if (!found.Found) {
     s.Status = SolveStatus::NotFound;
     s.Summary = name + ": no way found within the limits (" + found.Why + "; " + effort + ")";
