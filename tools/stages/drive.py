@@ -18,6 +18,7 @@ the stage files of data/ are copied into it first.
 """
 
 import json
+import os
 import pathlib
 import shutil
 import subprocess
@@ -103,7 +104,8 @@ def main(argv):
     out_dir = ROOT / "data" / "replays"
     out_dir.mkdir(parents=True, exist_ok=True)
     status = 0
-    import os
+    # DRIVE_KEEP=DIR keeps the last run's replay and dump there, to look at
+    # where a plan goes wrong.
     keep = os.environ.get("DRIVE_KEEP")
     with tempfile.TemporaryDirectory() as tmp:
         if keep:
@@ -122,7 +124,7 @@ def main(argv):
             tail = [(frame + 1, "up", k) for k, a in sorted(held_at_end.items()) if a == "down"]
             lines = [f"# Stage {n}: from the title, clears the stage (goal touched in frame {frame},"
                      f" life {s['ball']['life']:.0f})",
-                     f"# made by tools/stages/drive.py from tools/stages/plans.py"]
+                     "# made by tools/stages/drive.py from tools/stages/plans.py"]
             lines += [f"{f} {a} {k}" for f, a, k in events + tail]
             (out_dir / f"Stage{n}.replay").write_text("\n".join(lines) + "\n")
             print(f"stage {n}: goal in frame {frame}, life {s['ball']['life']:.0f}")

@@ -10,14 +10,6 @@ def x_ge(n):
     return lambda s, t: s["ball"]["x"] >= n
 
 
-def x_le(n):
-    return lambda s, t: s["ball"]["x"] <= n
-
-
-def y_le(n):
-    return lambda s, t: s["ball"]["y"] <= n
-
-
 def landed(s, t):
     return t > 2 and s["ball"]["onGround"]
 
@@ -37,18 +29,9 @@ def run_jump(at, keys="right"):
     return [(keys, x_ge(at))] + jump(keys) + [(keys, landed)]
 
 
-PLANS = {}
-
-PLANS_OLD = (
-    run_jump(300) + run_jump(560) + run_jump(1000) + run_jump(1250)
-    + run_jump(1500) + run_jump(1560) + run_jump(2100) + run_jump(2450)
-    + [("right", 100000)]
-)
-
-
 def auto(keys="right", wait=6):
-    """Hold keys and take a full jump whenever the ball makes no headway on
-    the ground (less than 2 px in the last few frames)."""
+    """Hold keys; take a full jump whenever the ball makes no headway (less
+    than 2 px in the last few frames); swim while in water."""
     def choose(s, memory):
         b = s["ball"]
         if s["gravity"] < 0.1 or memory.get("stroke", 0) > 0:
@@ -73,27 +56,9 @@ def auto(keys="right", wait=6):
     return choose
 
 
-PLANS[1] = [(auto("right"), 100000)]
-
-PLANS[2] = [(auto("right space"), 100000)]
-
-PLANS[3] = [(auto("right"), 100000)]
-PLANS[4] = [(auto("right"), 100000)]
-PLANS[4] = [(auto("right"), x_ge(1450))] + run_jump(1590) + [(auto("right"), 100000)]
-PLANS[4] = ([(auto("right"), x_ge(1450))] + run_jump(1590) + [(auto("right"), x_ge(2700))] + run_jump(2840)
-            + [(auto("right"), 100000)])
-PLANS[5] = [(auto("right space"), 100000)]
-
-
 def jump_when(cond, keys="right"):
     """Roll with keys until cond, then a full jump, then roll until landed."""
     return [(keys, cond)] + jump(keys) + [(keys, landed)]
-
-
-PLANS[5] = (run_jump(270) + run_jump(500) + [(auto("right space"), x_ge(1450))]
-            + run_jump(1500) + jump_when(x_ge(1700)) + [(auto("right space"), x_ge(2500))]
-            + [("right space", x_ge(3010))] + jump("right space") + [("right", landed)]
-            + [(auto("right space"), 100000)])
 
 
 def enemy_index(stage, x, kind):
@@ -148,12 +113,6 @@ def ride(stage, pit_left, pit_right):
     return [(goto(pit_left - 26), ready), (keep, there), ("right", x_ge(far + 4))]
 
 
-PLANS[6] = [(auto("right"), x_ge(200))] + ride(6, 320, 544) + [(auto("right"), x_ge(1250))]
-PLANS[6] += ride(6, 1344, 1504) + ride(6, 1632, 1792) + [(auto("right"), x_ge(2080))]
-PLANS[6] += ride(6, 2176, 2528) + [(auto("right"), x_ge(3150))]
-PLANS[6] += ride(6, 3264, 3456) + ride(6, 3584, 3776) + [(auto("right"), 100000)]
-
-
 def cross_crusher(stage, x, low=140):
     """Wait before the crusher that starts at x until it sinks below low px,
     then jump onto or over it and roll on past it."""
@@ -170,12 +129,31 @@ def wall_removed(s, t):
     return len(s["removedWalls"]) > 0
 
 
+PLANS = {}
+# Green Meadow: roll and jump whenever something is in the way.
+PLANS[1] = [(auto("right"), 100000)]
+# Brick Road: dash all the way; bricks break, a hop out of the dip.
+PLANS[2] = [(auto("right space"), 100000)]
+# Blue Lagoon: roll, and swim where the ball is in water.
+PLANS[3] = [(auto("right"), 100000)]
+# Spring Factory: jump early over the two left belts.
+PLANS[4] = ([(auto("right"), x_ge(1450))] + run_jump(1590) + [(auto("right"), x_ge(2700))] + run_jump(2840)
+            + [(auto("right"), 100000)])
+# Spike Valley: jumps timed before the spikes, dashes through the enemies.
+PLANS[5] = (run_jump(270) + run_jump(500) + [(auto("right space"), x_ge(1450))]
+            + run_jump(1500) + jump_when(x_ge(1700)) + [(auto("right space"), x_ge(2500))]
+            + [("right space", x_ge(3010))] + jump("right space") + [("right", landed)]
+            + [(auto("right space"), 100000)])
+# Sky Bridges: ride every platform.
+PLANS[6] = ([(auto("right"), x_ge(200))] + ride(6, 320, 544) + [(auto("right"), x_ge(1250))]
+            + ride(6, 1344, 1504) + ride(6, 1632, 1792) + [(auto("right"), x_ge(2080))]
+            + ride(6, 2176, 2528) + [(auto("right"), x_ge(3150))]
+            + ride(6, 3264, 3456) + ride(6, 3584, 3776) + [(auto("right"), 100000)])
+# Crusher Works: wait for each crusher to sink; a short dash through the brick wall.
 PLANS[7] = (cross_crusher(7, 615) + [(auto("right"), x_ge(1250)), ("right space", wall_removed)]
             + [(auto("right"), x_ge(2000))] + cross_crusher(7, 2183) + cross_crusher(7, 2439)
             + cross_crusher(7, 2695) + [(auto("right"), 100000)])
-
-PLANS[8] = ([(auto("right space"), x_ge(900)), ("right space", wall_removed), (auto("right"), x_ge(1760))]
-            + jump_when(x_ge(1830)) + jump_when(x_ge(2140)) + [(auto("right"), 100000)])
+# Zandolin Castle: all of the above in turn.
 PLANS[8] = ([(auto("right space"), x_ge(900)), ("right space", wall_removed), (auto("right"), x_ge(1700))]
             + jump_when(x_ge(1830)) + jump_when(x_ge(2140)) + jump_when(x_ge(2470)) + jump_when(x_ge(2700))
             + [(auto("right"), x_ge(3150))] + ride(8, 3296, 3520) + [(auto("right"), x_ge(3700))]
