@@ -4,7 +4,6 @@
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/StageFlow.h"
 #include "zandolin/world/UMap.h"
-#include "zandolin/world/Wrap.h"
 
 namespace zandolin::shell {
 
@@ -40,13 +39,7 @@ void TForm1::TitleFrame() {
       break;
     case VK_LEFT:
     case VK_RIGHT:
-      Game.StageNo = Add32(Game.StageNo, Game.LastKey == VK_LEFT ? -1 : 1);
-      if (Game.StageNo < 1) {
-        Game.StageNo = Game.StageCount;
-      }
-      if (Game.StageNo > Game.StageCount) {
-        Game.StageNo = 1;
-      }
+      Game.StageNo = ChooseStage(Game.StageNo, Game.StageCount, Game.LastKey == VK_LEFT ? -1 : 1);
       // Rebuilt even when the wrap brought back the same stage.
       RebuildLevel();
       break;

@@ -22,6 +22,25 @@ TEST(NextStage, GoesOnAndWrapsAfterTheLast) {
   }
 }
 
+TEST(ChooseStage, StepsAndWrapsPastEitherEnd) {
+  struct Case {
+    int32_t Stage, Count, Delta, Chosen;
+  };
+  const Case cases[] = {{1, 8, 1, 2},
+                        {8, 8, 1, 1},
+                        {1, 8, -1, 8},
+                        {5, 8, -1, 4},
+                        {1, 1, 1, 1},
+                        {1, 1, -1, 1},
+                        // A stage number past the count (possible only if files vanished) lands on 1.
+                        {9, 8, 1, 1},
+                        {std::numeric_limits<int32_t>::max(), 8, 1, 8}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseStage(c.Stage, c.Count, c.Delta), c.Chosen)
+        << c.Stage << " of " << c.Count << " by " << c.Delta;
+  }
+}
+
 struct Fall {
   int Frames = 0;
   int32_t HighestBelowCamera = std::numeric_limits<int32_t>::max();

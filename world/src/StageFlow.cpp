@@ -10,6 +10,17 @@ int32_t NextStage(int32_t stageNo, int32_t stageCount) {
   return stageCount > stageNo ? stageNo + 1 : 1;
 }
 
+int32_t ChooseStage(int32_t stageNo, int32_t stageCount, int32_t delta) {
+  stageNo = Add32(stageNo, delta);
+  if (stageNo < 1) {
+    stageNo = stageCount;
+  }
+  if (stageNo > stageCount) {
+    stageNo = 1;
+  }
+  return stageNo;
+}
+
 bool GameOverFall(Globals& g, const DrawFieldFn& drawField) {
   TBall& b = g.CurrentMap->Ball;
   if (!b.DeathStarted) {

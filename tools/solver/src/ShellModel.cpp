@@ -6,7 +6,6 @@
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/StageFlow.h"
 #include "zandolin/world/UMap.h"
-#include "zandolin/world/Wrap.h"
 
 namespace zandolin::solver {
 
@@ -67,13 +66,7 @@ bool ShellModel::TitleFrame(std::string& error) {
       return true;
     case VK_LEFT:
     case VK_RIGHT:
-      Game.StageNo = Add32(Game.StageNo, Game.LastKey == VK_LEFT ? -1 : 1);
-      if (Game.StageNo < 1) {
-        Game.StageNo = Game.StageCount;
-      }
-      if (Game.StageNo > Game.StageCount) {
-        Game.StageNo = 1;
-      }
+      Game.StageNo = ChooseStage(Game.StageNo, Game.StageCount, Game.LastKey == VK_LEFT ? -1 : 1);
       return Rebuild(error);
     default:
       return true;

@@ -12,6 +12,10 @@ namespace zandolin {
 // The stage after a clear: the next one, or stage 1 after the last.
 [[nodiscard]] int32_t NextStage(int32_t stageNo, int32_t stageCount);
 
+// The stage the title screen shows after Left (delta -1) or Right (+1): past
+// either end it wraps to the other.
+[[nodiscard]] int32_t ChooseStage(int32_t stageNo, int32_t stageCount, int32_t delta);
+
 // One frame of the game-over fall of g.CurrentMap's ball: the hop once, then
 // it falls while nothing else moves; drawField is called once the ball has
 // moved. True when the ball is now more than 600 pixels below the camera's
