@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool time
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()
