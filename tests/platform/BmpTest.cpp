@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PaletteCut", CutPalette(), "palette"},
         BadCase{"IndexPastPalette", IndexPastPalette(),
                 "pixel (1, 0) uses colour 5 of a palette of 1 colour"},
+        BadCase{"NoRoomForPalette", NoRoomForPalette(), "pixel (0, 0) uses colour"},
         BadCase{"GappedMask", GappedMask(), "colour mask 0x0000F801 is not one run of bits"},
         BadCase{"TooWide", WithSize(16385, 1), "16385 x 1 is larger than 16384 pixels on a side"},
         // Sizes whose byte counts overflow 32 bits must not wrap into a small buffer.
