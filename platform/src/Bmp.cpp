@@ -1,6 +1,7 @@
 #include <bit>
 #include <cstring>
 
+#include "zandolin/platform/LittleEndian.h"
 #include "zandolin/platform/Texture.h"
 #include "zandolin/platform/TextureBmp.h"
 
@@ -16,13 +17,6 @@ constexpr uint32_t kBiRle8 = 1;
 constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitfields = 3;
 constexpr uint32_t kBiAlphaBitfields = 6;
-
-uint16_t ReadU16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
-uint32_t ReadU32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(ReadU16(b, at)) | (static_cast<uint32_t>(ReadU16(b, at + 2)) << 16);
-}
 
 struct Channel {
   uint32_t Mask = 0;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "zandolin/platform/LittleEndian.h"
+
 namespace zandolin::platform {
 namespace {
 
@@ -16,13 +18,6 @@ constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatALaw = 6;
 constexpr uint16_t kFormatMuLaw = 7;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
-
-uint16_t ReadU16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8U));
-}
-uint32_t ReadU32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(ReadU16(b, at)) | (static_cast<uint32_t>(ReadU16(b, at + 2)) << 16U);
-}
 
 // A chunk name as it goes into a message; unprintable bytes become '?', so
 // a garbled name still shows where the file went wrong.

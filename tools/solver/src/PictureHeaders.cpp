@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "zandolin/platform/LittleEndian.h"
+
 namespace zandolin::solver {
 namespace {
 
@@ -10,13 +12,8 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 bitmaps: 16-bit sizes
 constexpr uint32_t kInfoHeaderSize = 40;
 
-[[nodiscard]] uint32_t ReadU16(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8);
-}
-[[nodiscard]] uint32_t ReadU32(std::string_view b, size_t at) {
-  return ReadU16(b, at) | (ReadU16(b, at + 2) << 16);
-}
+using platform::ReadU16;
+using platform::ReadU32;
 
 }  // namespace
 
