@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "../presentation/PictureFixtures.h"
@@ -60,25 +61,37 @@ std::vector<Run> RisingRuns(const std::vector<int16_t>& s) {
   return runs;
 }
 
-TEST(Audio, EffectSoundsWholeAndASecondPlayRestartsIt) {
-  const std::string file = ::testing::TempDir() + "audio_test_disk.raw";
+// Opens the sound output on SDL's disk driver, lets `play` load and play on
+// it, and gives back the left channel of what reached the output.
+void PlayToDisk(const std::string& name, const std::function<void(Audio&)>& play,
+                std::vector<int16_t>& left) {
+  const std::string file = ::testing::TempDir() + name;
   std::remove(file.c_str());
-  std::vector<int16_t> out;
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv target("SDL_DISKAUDIOFILE", file);
     auto audio = Audio::Open();
     ASSERT_TRUE(audio->Active()) << "the disk audio driver should open";
-    std::string reason;
-    ASSERT_TRUE(audio->LoadWave(0, RampWave(), reason)) << reason;
-    audio->Stop(0);
-    audio->Play(0);
-    SDL_Delay(150);
-    audio->Stop(0);
-    audio->Play(0);
-    SDL_Delay(800);
+    play(*audio);
   }
-  out = LeftSamples(file);
+  left = LeftSamples(file);
+}
+
+TEST(Audio, EffectSoundsWholeAndASecondPlayRestartsIt) {
+  std::vector<int16_t> out;
+  ASSERT_NO_FATAL_FAILURE(PlayToDisk(
+      "audio_test_disk.raw",
+      [](Audio& audio) {
+        std::string reason;
+        ASSERT_TRUE(audio.LoadWave(0, RampWave(), reason)) << reason;
+        audio.Stop(0);
+        audio.Play(0);
+        SDL_Delay(150);
+        audio.Stop(0);
+        audio.Play(0);
+        SDL_Delay(800);
+      },
+      out));
   const auto runs = RisingRuns(out);
   ASSERT_EQ(runs.size(), 2U) << "one play cut short, one whole";
   EXPECT_EQ(runs[0].First, 1);
@@ -90,21 +103,18 @@ TEST(Audio, EffectSoundsWholeAndASecondPlayRestartsIt) {
 }
 
 TEST(Audio, TwoChannelsSoundTogether) {
-  const std::string file = ::testing::TempDir() + "audio_test_two.raw";
-  std::remove(file.c_str());
-  {
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv target("SDL_DISKAUDIOFILE", file);
-    auto audio = Audio::Open();
-    ASSERT_TRUE(audio->Active());
-    std::string reason;
-    ASSERT_TRUE(audio->LoadWave(0, testing::MakeWav(std::vector<int16_t>(4410, 1000)), reason)) << reason;
-    ASSERT_TRUE(audio->LoadWave(1, testing::MakeWav(std::vector<int16_t>(4410, 300)), reason)) << reason;
-    audio->Play(0);
-    audio->Play(1);
-    SDL_Delay(300);
-  }
-  const auto out = LeftSamples(file);
+  std::vector<int16_t> out;
+  ASSERT_NO_FATAL_FAILURE(PlayToDisk(
+      "audio_test_two.raw",
+      [](Audio& audio) {
+        std::string reason;
+        ASSERT_TRUE(audio.LoadWave(0, testing::MakeWav(std::vector<int16_t>(4410, 1000)), reason)) << reason;
+        ASSERT_TRUE(audio.LoadWave(1, testing::MakeWav(std::vector<int16_t>(4410, 300)), reason)) << reason;
+        audio.Play(0);
+        audio.Play(1);
+        SDL_Delay(300);
+      },
+      out));
   EXPECT_NE(std::find(out.begin(), out.end(), 1300), out.end()) << "both effects mixed";
 }
 
@@ -128,19 +138,16 @@ std::string EightBitStereoWave(uint8_t level, size_t frames) {
 }
 
 TEST(Audio, OtherRatesAndDepthsAreConvertedForTheOutput) {
-  const std::string file = ::testing::TempDir() + "audio_test_convert.raw";
-  std::remove(file.c_str());
-  {
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv target("SDL_DISKAUDIOFILE", file);
-    auto audio = Audio::Open();
-    ASSERT_TRUE(audio->Active());
-    std::string reason;
-    ASSERT_TRUE(audio->LoadWave(0, EightBitStereoWave(0xC0, 2205), reason)) << reason;
-    audio->Play(0);
-    SDL_Delay(300);
-  }
-  const auto out = LeftSamples(file);
+  std::vector<int16_t> out;
+  ASSERT_NO_FATAL_FAILURE(PlayToDisk(
+      "audio_test_convert.raw",
+      [](Audio& audio) {
+        std::string reason;
+        ASSERT_TRUE(audio.LoadWave(0, EightBitStereoWave(0xC0, 2205), reason)) << reason;
+        audio.Play(0);
+        SDL_Delay(300);
+      },
+      out));
   // 0xC0 is half of full scale above the 8-bit midpoint 0x80; resampling
   // may wobble it by a little.
   const auto level = std::count_if(out.begin(), out.end(), [](int16_t v) { return v > 16000 && v < 16700; });
