@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""What a player sees, pinned: dumps and screenshots of whole runs.
+
+Every shipped stage's replay and a few seeded random players run through the
+headless program; the hash of each dump and of each screenshot's pixels must
+match tests/golden/expected.txt. A change that means to alter what a player
+sees updates that file with --update and says so in its commit.
+
+Pixels are hashed after decoding, so a different PNG encoder (or compression
+level) does not count as a change of picture.
+"""
+import argparse
+import hashlib
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXPECTED = os.path.join(HERE, "expected.txt")
+
+
+def cases(data):
+    """(name, arguments, screenshot frames) of every pinned run."""
+    out = []
+    for n in range(1, 9):
+        replay = os.path.join(data, "replays", "Stage%d.replay" % n)
+        last = 0
+        with open(replay) as f:
+            for line in f:
+                line = line.split("#")[0].split()
+                if line:
+                    last = max(last, int(line[0]))
+        frames = last + 40
+        shots = [1, last // 3, 2 * last // 3, last, frames]
+        out.append(("stage%d" % n, ["--replay", replay, "--frames", str(frames)], shots))
+    for seed in (1, 2, 3):
+        out.append(("random%d" % seed, ["--random-keys", str(seed), "--frames", "20000"],
+                    [500, 5000, 10000, 15000, 20000]))
+    return out
+
+
+def png_pixels(path):
+    """Raw 8-bit pixel rows of a non-interlaced PNG, unfiltered."""
+    with open(path, "rb") as f:
+        blob = f.read()
+    if blob[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + ": not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(blob):
+        length, kind = struct.unpack(">I4s", blob[pos:pos + 8])
+        body = blob[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or interlace != 0 or colour not in (2, 6):
+        raise ValueError(path + ": unexpected PNG layout %r" % (header,))
+    bpp = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append(bytes(line))
+        prev = line
+    # Alpha is dropped: the window shows colour only.
+    if bpp == 4:
+        rows = [b"".join(r[i:i + 3] for i in range(0, len(r), 4)) for r in rows]
+    return b"%dx%d:" % (width, height) + b"".join(rows)
+
+
+def run_case(binary, data, name, args, shots, scratch):
+    dump = os.path.join(scratch, name + ".jsonl")
+    cmd = [binary, "--headless", "--data", data, "--dump", dump] + args
+    pngs = []
+    for frame in shots:
+        png = os.path.join(scratch, "%s-%d.png" % (name, frame))
+        cmd += ["--screenshot", "%d:%s" % (frame, png)]
+        pngs.append((frame, png))
+    proc = subprocess.run(cmd, capture_output=True, cwd=scratch)
+    if proc.returncode != 0:
+        raise RuntimeError("%s: exit %d: %s" % (name, proc.returncode, proc.stderr.decode(errors="replace")))
+    result = []
+    with open(dump, "rb") as f:
+        result.append(("%s.dump" % name, hashlib.sha256(f.read()).hexdigest()))
+    for frame, png in pngs:
+        result.append(("%s.frame%d" % (name, frame), hashlib.sha256(png_pixels(png)).hexdigest()))
+    return result
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("binary")
+    parser.add_argument("data")
+    parser.add_argument("--update", action="store_true")
+    opts = parser.parse_args()
+    binary, data = os.path.abspath(opts.binary), os.path.abspath(opts.data)
+    got = []
+    with tempfile.TemporaryDirectory() as scratch:
+        for name, args, shots in cases(data):
+            got += run_case(binary, data, name, args, shots, scratch)
+    if opts.update:
+        with open(EXPECTED, "w") as f:
+            f.write("# name sha256 (tests/golden/golden.py --update writes this)\n")
+            for key, digest in got:
+                f.write("%s %s\n" % (key, digest))
+        print("wrote %d hashes to %s" % (len(got), EXPECTED))
+        return 0
+    expected = {}
+    with open(EXPECTED) as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                key, digest = line.split()
+                expected[key] = digest
+    bad = [k for k, d in got if expected.get(k) != d]
+    missing = sorted(set(expected) - {k for k, _ in got})
+    for k in bad:
+        print("differs: %s" % k)
+    for k in missing:
+        print("not produced: %s" % k)
+    if bad or missing:
+        print("%d of %d pinned results changed" % (len(bad) + len(missing), len(expected)))
+        return 1
+    print("all %d pinned results match" % len(got))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
