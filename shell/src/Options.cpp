@@ -69,6 +69,9 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!value(o.ReplayFile)) return std::nullopt;
     } else if (name == "--record") {
       if (!value(o.RecordFile)) return std::nullopt;
+    } else if (name == "--no-record") {
+      if (!noValue()) return std::nullopt;
+      o.NoRecord = true;
     } else if (name == "--dump") {
       if (!value(o.DumpFile)) return std::nullopt;
     } else if (name == "--frames") {
@@ -114,8 +117,11 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
 std::string UsageText() {
   return "Usage: zandolin [options]\n"
          "\n"
-         "Without options the game opens its window and runs on the files in the\n"
-         "current folder.\n"
+         "Without options the game opens its window and runs on its files, found in\n"
+         "the first of: --data DIR; the folder in ZANDOLIN_DATA; the current folder\n"
+         "when it holds Menu.bmp and Map1.txt; ../share/zandolin beside the program;\n"
+         "the folder it was installed to. Each windowed session's keys are recorded\n"
+         "in $XDG_DATA_HOME/zandolin/replays (the newest 50 are kept).\n"
          "\n"
          "  --data DIR              change into DIR before anything is opened\n"
          "  --headless              no window, no display, no sound; frames run back\n"
@@ -126,6 +132,7 @@ std::string UsageText() {
          "  --random-keys SEED      key input from a seeded random player instead;\n"
          "                          the same seed plays the same game\n"
          "  --record FILE           write every key event of the session to FILE\n"
+         "  --no-record             keep no recording of a windowed session\n"
          "  --frames N              stop after frame N\n"
          "  --dump FILE             the state after every frame, one JSON object a line\n"
          "  --screenshot F:PATH.png after frame F, write what the window shows (repeatable)\n"
@@ -134,7 +141,7 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 closed or stopped, 1 after a failure message, 2 bad command\n"
          "line or replay file or a file of these options that cannot be used,\n"
-         "3 a picture or the display could not be used.\n";
+         "3 a picture, the display or the game's files could not be found or used.\n";
 }
 
 }  // namespace zandolin::shell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,11 +15,15 @@
 #include "zandolin/platform/GameFiles.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/platform/Video.h"
+#include "zandolin/platform/VideoLog.h"
 #include "zandolin/presentation/Presenter.h"
+#include "zandolin/shell/DataFolder.h"
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/RandomKeys.h"
+#include "zandolin/shell/Recording.h"
 #include "zandolin/shell/Replay.h"
 #include "zandolin/shell/Unit1.h"
+#include "zandolin/shell/UserFolders.h"
 
 namespace zandolin::shell {
 
@@ -51,7 +56,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 struct Extras {
   std::optional<ReplayFeed> Replay;
   std::optional<RandomKeys> Random;
-  File Record;
+  std::optional<ReplayRecorder> Record;
   File Dump;
   std::vector<ScreenshotRequest> Screenshots;
 };
@@ -83,8 +88,13 @@ bool PrepareExtras(const RunOptions& o, Extras& x) {
     }
     return true;
   };
-  if (!o.RecordFile.empty() && !openForWriting(o.RecordFile, x.Record)) {
-    return false;
+  if (!o.RecordFile.empty()) {
+    std::string reason;
+    x.Record = ReplayRecorder::Create(o.RecordFile, reason);
+    if (!x.Record) {
+      Complain(o.RecordFile + ": cannot write the file");
+      return false;
+    }
   }
   if (!o.DumpFile.empty() && !openForWriting(o.DumpFile, x.Dump)) {
     return false;
@@ -100,6 +110,56 @@ bool PrepareExtras(const RunOptions& o, Extras& x) {
   return true;
 }
 
+// The game's files: where --data says, or else the first place that holds
+// them. False, with the message given, when there is none.
+bool EnterDataFolder(const RunOptions& o, int& status) {
+  std::filesystem::path folder = o.DataDir;
+  if (folder.empty()) {
+    const DataChoice choice = FindDataFolder(InstalledDataSearch());
+    for (const std::string& warning : choice.Warnings) {
+      Complain(warning);
+    }
+    if (choice.Folder.empty()) {
+      Complain(choice.Error);
+      status = kExitHalted;
+      return false;
+    }
+    folder = choice.Folder;
+  }
+  if (folder != ".") {
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+    if (ec) {
+      Complain(folder.string() + ": cannot change into the data folder: " + ec.message());
+      status = o.DataDir.empty() ? kExitHalted : kExitBadInput;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The device log goes beside the program, as it always has, where that
+// folder may be written; an installed program's folder is not the player's,
+// so there it goes to the player's state folder.
+void ChooseDeviceLogFolder() {
+  const std::string programFolder = platform::ProgramFolder();
+  if (!programFolder.empty() && FolderWritable(programFolder)) {
+    return;
+  }
+  const std::filesystem::path state = UserFolder(UserFolderKind::State);
+  if (MakeUserFolder(state, "the device log is not kept")) {
+    platform::SetDeviceLogFolder(state.string() + "/");
+  } else {
+    platform::SetDeviceLogFolder("");
+  }
+}
+
+// A windowed session is recorded for the player unless it already is
+// (--record), plays a recording (--replay) or was asked not to be.
+bool RecordsOnItsOwn(const RunOptions& o) {
+  return !o.Headless && !o.NoRecord && o.RecordFile.empty() && o.ReplayFile.empty();
+}
+
 }  // namespace
 
 int RunGame(const RunOptions& o) {
@@ -107,14 +167,10 @@ int RunGame(const RunOptions& o) {
   if (!PrepareExtras(o, extras)) {
     return kExitBadInput;
   }
-  if (!o.DataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::current_path(o.DataDir, ec);
-    if (ec) {
-      Complain(o.DataDir + ": cannot change into the data folder: " + ec.message());
-      return kExitBadInput;
-    }
+  if (int status = kExitOk; !EnterDataFolder(o, status)) {
+    return status;
   }
+  ChooseDeviceLogFolder();
 
   std::string error;
   std::unique_ptr<platform::MainWindow> window = platform::MainWindow::Create(o.Headless, error);
@@ -141,11 +197,24 @@ int RunGame(const RunOptions& o) {
   TForm1 form(FormParts{windowPart, presenterPart, files, clock, *window});
   bool badOutput = false;
 
+  // The session's own recording is made with its first key, so sessions
+  // that were only looked at leave no empty files behind.
+  const std::time_t sessionStart = std::time(nullptr);
+  bool autoRecordTried = !RecordsOnItsOwn(o);
   auto deliver = [&](const platform::KeyEvent& event) {
+    if (!autoRecordTried) {
+      autoRecordTried = true;
+      const std::filesystem::path folder = UserFolder(UserFolderKind::Data, "replays");
+      if (MakeUserFolder(folder, "the session is not recorded")) {
+        std::string reason;
+        extras.Record = ReplayRecorder::CreateInFolder(folder, sessionStart, reason);
+        if (!extras.Record) {
+          Complain(reason + "; the session is not recorded");
+        }
+      }
+    }
     if (extras.Record) {
-      const std::string line = FormatReplayEvent({form.FrameCount + 1, event}) + "\n";
-      (void)std::fputs(line.c_str(), extras.Record.get());
-      (void)std::fflush(extras.Record.get());
+      extras.Record->Write({form.FrameCount + 1, event});
     }
     form.HandleKey(event);
   };
