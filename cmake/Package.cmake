@@ -26,4 +26,5 @@ set(CPACK_STRIP_FILES ON)
 # Debian installs under /usr whatever prefix the build was configured for;
 # the program finds its data relative to itself there.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianGamesDir.cmake)
 include(CPack)

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-utils xdotool time
   clang libclang-rt-14-dev
   python3
+  desktop-file-utils appstream lintian dpkg-dev gzip
 )
 
 missing=()
