@@ -1,8 +1,11 @@
 #include "zandolin/platform/MainWindow.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <stdlib.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 
 #include "MainWindowInternal.h"
@@ -11,9 +14,40 @@
 
 namespace zandolin::platform {
 
+#ifndef ZANDOLIN_APP_ID
+#define ZANDOLIN_APP_ID "io.github.zandolin.Zandolin"
+#endif
+
+// The 64 px icon, built into the program (platform/CMakeLists.txt).
+extern const unsigned char kWindowIconPng[];
+extern const size_t kWindowIconPngSize;
+
 namespace {
 constexpr int32_t kClientWidth = 800;
 constexpr int32_t kClientHeight = 600;
+
+// Desktops match a window to its menu entry, and so to its name and icon, by
+// the window's class (X11) or application id (Wayland): both are the
+// .desktop file's id. Set before the video starts, which is when SDL reads
+// them; a value the player set is left alone.
+void NameTheApplication() {
+  (void)setenv("SDL_VIDEO_X11_WMCLASS", ZANDOLIN_APP_ID, 0);
+  (void)setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZANDOLIN_APP_ID, 0);
+  SDL_SetHintWithPriority(SDL_HINT_APP_NAME, kApplicationTitle, SDL_HINT_DEFAULT);
+}
+
+// A window without its icon is still the game; a failure here costs nothing.
+void SetIcon(SDL_Window* window) {
+  SDL_RWops* rw = SDL_RWFromConstMem(kWindowIconPng, static_cast<int>(kWindowIconPngSize));
+  if (rw == nullptr) {
+    return;
+  }
+  if (SDL_Surface* icon = IMG_LoadPNG_RW(rw)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  SDL_RWclose(rw);
+}
 }  // namespace
 
 struct MainWindow::Impl {
@@ -38,6 +72,7 @@ struct MainWindow::Impl {
 std::unique_ptr<MainWindow> MainWindow::Create(bool headless, std::string& error) {
   auto impl = std::make_unique<Impl>();
   impl->Headless = headless;
+  NameTheApplication();
   if (headless) {
     // A headless run needs no sound card: the effects go to SDL's dummy
     // output unless the environment names a driver (tests use "disk").
@@ -61,6 +96,7 @@ std::unique_ptr<MainWindow> MainWindow::Create(bool headless, std::string& error
       error = std::string("cannot create the window: ") + SDL_GetError();
       return nullptr;
     }
+    SetIcon(impl->Window);
     // The game reads key codes only; text input would just add IME traffic.
     SDL_StopTextInput();
   }
