@@ -57,15 +57,15 @@ std::string WhyNotUsable(const fs::path& folder) {
       continue;
     }
     if (!parent.empty() && ::stat(parent.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-      return parent.string() + ": is a file, not a folder";
+      return "cannot be made, " + parent.string() + " is a file, not a folder";
     }
     // Checked before mkdir, which would let root through.
     if (!parent.empty() && !FolderWritable(parent)) {
-      return parent.string() + ": the folder is not writable";
+      return "cannot be made, " + parent.string() + " is not writable";
     }
     if (::mkdir(sofar.c_str(), 0700) != 0 && errno != EEXIST) {
       const std::string why = std::strerror(errno);
-      return sofar == folder ? why : sofar.string() + ": " + why;
+      return sofar == folder ? "cannot be made: " + why : "cannot be made, " + sofar.string() + ": " + why;
     }
   }
   struct stat st {};
@@ -76,7 +76,7 @@ std::string WhyNotUsable(const fs::path& folder) {
     return "is a file, not a folder";
   }
   if (!FolderWritable(folder)) {
-    return "the folder is not writable";
+    return "is not writable";
   }
   return {};
 }

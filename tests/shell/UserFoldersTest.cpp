@@ -87,7 +87,7 @@ TEST_F(MakeUserFolderTest, FileInTheWayWarnsOnceAndNamesIt) {
   const fs::path folder = temp.Path() / "file" / "zandolin";
   const std::string first = Make(folder, false);
   EXPECT_NE(first.find("zandolin: " + folder.string() + ": "), std::string::npos) << first;
-  EXPECT_NE(first.find((temp.Path() / "file").string() + ": is a file, not a folder; the game plays on\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("cannot be made, " + (temp.Path() / "file").string() + " is a file, not a folder; the game plays on\n"), std::string::npos) << first;
   EXPECT_EQ(Make(folder, false), "") << "warned twice";
 }
 

@@ -234,5 +234,20 @@ TEST_F(WindowRunTest, NoRecordKeepsNothing) {
   EXPECT_FALSE(fs::exists(dir / "xdg-data")) << "a session was recorded with --no-record";
 }
 
+TEST_F(WindowRunTest, DataHomeOnAFileCostsOneWarningAndTheGamePlays) {
+  std::ofstream(dir / "xdg-data") << "a file where the data home should be";
+  StartGameWith({"--data", ZANDOLIN_DATA_DIR, "--dump", (dir / "dump.jsonl").string()});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadAll(dir / "stderr");
+  ASSERT_TRUE(WaitForState(1)) << "no title frame";
+  PressEnter(window);
+  ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
+  EXPECT_EQ(CloseGame(), 0) << ReadAll(dir / "stderr");
+  EXPECT_EQ(ReadAll(dir / "stderr"), "zandolin: " + (dir / "xdg-data" / "zandolin" / "replays").string() +
+                                         ": cannot be made, " + (dir / "xdg-data").string() +
+                                         " is a file, not a folder; the session is not recorded\n");
+  EXPECT_EQ(ReadAll(dir / "xdg-data"), "a file where the data home should be");
+}
+
 }  // namespace
 }  // namespace zandolin::shell
