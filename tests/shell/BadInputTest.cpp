@@ -365,6 +365,21 @@ TEST(BadInputOtherTest, MissingDataFolderIsABadCommandLine) {
   EXPECT_EQ(ReadFile(temp.Path() / "dump.jsonl"), "");
 }
 
+TEST(BadInputOtherTest, UnreadableDataFolderIsABadCommandLine) {
+  TempDir temp;
+  const fs::path locked = temp.Path() / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::none);
+  if (::access(locked.c_str(), X_OK) == 0) {
+    fs::permissions(locked, fs::perms::owner_all);
+    GTEST_SKIP() << "running as a user that enters folders without permission (root?)";
+  }
+  const RunResult r = programrun::RunProgram(temp.Path(), {"--headless", "--data", locked.string()});
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("locked: cannot change into the data folder: Permission denied"), std::string::npos) << r.Err;
+}
+
 TEST(BadInputOtherTest, UnreadableLevelFile) {
   TempDir temp;
   const fs::path data = temp.Path() / "data";
