@@ -73,4 +73,14 @@ grep -q '"state":2,"stage":1,' "$work/out/dump.jsonl" || fail "stage 1's replay 
 [ -s "$work/home/.local/state/zandolin/DGCarad_DebugLog.txt" ] ||
   fail "no device log in the player's state folder"
 
+# Root may write anywhere, read-only or not; the installed program's folder
+# still is not the player's.
+chmod -R u+w "$root"
+tree_before=$(snapshot "$root")
+(cd "$work/started-here" &&
+  env -u ZANDOLIN_DATA HOME="$work/home" XDG_DATA_HOME= XDG_STATE_HOME= XDG_CONFIG_HOME= \
+    SDL_AUDIODRIVER=dummy "$program" --headless --frames 5 2>"$work/out/stderr") ||
+  fail "the installed program failed in a writable tree: $(cat "$work/out/stderr")"
+[ "$(snapshot "$root")" = "$tree_before" ] || fail "the run changed the install tree while it could be written"
+
 echo "package ok: $(basename "$deb"), $(dpkg-deb -f "$deb" Installed-Size) KiB installed"

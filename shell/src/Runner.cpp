@@ -139,11 +139,15 @@ bool EnterDataFolder(const RunOptions& o, int& status) {
 }
 
 // The device log goes beside the program, as it always has, where that
-// folder may be written; an installed program's folder is not the player's,
-// so there it goes to the player's state folder.
+// folder may be written. An installed program (its data beside it in
+// ../share/zandolin) lives in a folder that is not the player's, even when
+// root could write there, so its log goes to the player's state folder.
 void ChooseDeviceLogFolder() {
   const std::string programFolder = platform::ProgramFolder();
-  if (!programFolder.empty() && FolderWritable(programFolder)) {
+  const DataSearch install = InstalledDataSearch();
+  const bool installed = !programFolder.empty() && !install.FromProgram.empty() &&
+                         HoldsGameFiles((install.ProgramFolder / install.FromProgram).lexically_normal());
+  if (!programFolder.empty() && !installed && FolderWritable(programFolder)) {
     return;
   }
   const std::filesystem::path state = UserFolder(UserFolderKind::State);
