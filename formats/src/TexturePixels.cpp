@@ -1,10 +1,10 @@
-#include <algorithm>
+#include "zandolin/formats/TexturePixels.h"
 
-#include "zandolin/platform/Texture.h"
+#include <algorithm>
 
 // What a texture does with its texels, kept apart from the device so the
 // decoding and keying of pictures can be tried without one.
-namespace zandolin::platform {
+namespace zandolin::formats {
 namespace {
 
 uint32_t NextPowerOfTwo(uint32_t v) {
@@ -104,4 +104,4 @@ bool ApplyColorKey(std::span<uint32_t> texels, uint32_t stride, uint32_t width, 
   return true;
 }
 
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

@@ -1,10 +1,10 @@
-#include "zandolin/shell/Replay.h"
+#include "zandolin/formats/Replay.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 
-namespace zandolin::shell {
+namespace zandolin::formats {
 
 namespace {
 
@@ -13,11 +13,11 @@ struct KeyName {
   int32_t Code;
 };
 constexpr std::array<KeyName, 5> kKeyNames{{
-    {"left", 37},
-    {"right", 39},
-    {"up", 38},
-    {"space", 32},
-    {"enter", 13},
+    {"left", kKeyLeft},
+    {"right", kKeyRight},
+    {"up", kKeyUp},
+    {"space", kKeySpace},
+    {"enter", kKeyEnter},
 }};
 
 constexpr int32_t kMaxKeyCode = 0xFFFF;
@@ -85,11 +85,11 @@ bool ParseReplayLine(std::string_view line, std::optional<ReplayEvent>& event, s
   }
 
   if (fields[1] == "down") {
-    e.Event.Action = platform::KeyAction::Down;
+    e.Event.Action = KeyAction::Down;
   } else if (fields[1] == "up") {
-    e.Event.Action = platform::KeyAction::Up;
+    e.Event.Action = KeyAction::Up;
   } else if (fields[1] == "repeat") {
-    e.Event.Action = platform::KeyAction::Repeat;
+    e.Event.Action = KeyAction::Repeat;
   } else {
     reason = "event \"" + std::string(fields[1]) + "\" is not down, up or repeat";
     return false;
@@ -140,13 +140,13 @@ std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, Repla
 std::string FormatReplayEvent(const ReplayEvent& event) {
   std::string line = std::to_string(event.Frame);
   switch (event.Event.Action) {
-    case platform::KeyAction::Down:
+    case KeyAction::Down:
       line += " down ";
       break;
-    case platform::KeyAction::Repeat:
+    case KeyAction::Repeat:
       line += " repeat ";
       break;
-    case platform::KeyAction::Up:
+    case KeyAction::Up:
       line += " up ";
       break;
   }
@@ -156,4 +156,20 @@ std::string FormatReplayEvent(const ReplayEvent& event) {
   return line;
 }
 
-}  // namespace zandolin::shell
+TitleOpening OpenStage(int32_t stage) {
+  TitleOpening opening;
+  int64_t frame = 1;
+  for (int32_t s = 1; s < stage; ++s) {
+    opening.Events.push_back({frame, {KeyAction::Down, kKeyRight}});
+    opening.Events.push_back({frame + 1, {KeyAction::Up, kKeyRight}});
+    frame += 2;
+  }
+  // Enter is still down in the first play frame; it is released before that
+  // frame runs, so it cannot pause the game later either.
+  opening.Events.push_back({frame, {KeyAction::Down, kKeyEnter}});
+  opening.Events.push_back({frame + 1, {KeyAction::Up, kKeyEnter}});
+  opening.FirstPlayFrame = frame + 1;
+  return opening;
+}
+
+}  // namespace zandolin::formats

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 
 // The relative on-disk path ("pic/e1.BMP") of the regular file the game calls
 // name, for loaders that hand a path to a library. Nothing when there is no
@@ -25,4 +25,4 @@ class GameFiles final : public FileSource {
   [[nodiscard]] bool Exists(std::string_view name) override;
 };
 
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

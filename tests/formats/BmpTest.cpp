@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../presentation/PictureFixtures.h"
-#include "zandolin/platform/TextureBmp.h"
+#include "zandolin/testing/PictureFixtures.h"
+#include "zandolin/formats/Bmp.h"
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 namespace {
 
 using testing::MakeBmp;
@@ -168,4 +168,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

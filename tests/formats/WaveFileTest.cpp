@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "../presentation/PictureFixtures.h"
-#include "zandolin/platform/WaveFile.h"
+#include "zandolin/testing/PictureFixtures.h"
+#include "zandolin/formats/WaveFile.h"
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 namespace {
 
 using testing::PutU16;
@@ -144,4 +144,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

@@ -1,4 +1,4 @@
-#include "zandolin/platform/GameFiles.h"
+#include "zandolin/formats/GameFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,4 +137,4 @@ std::optional<std::string> GameFiles::Read(std::string_view name) {
 
 bool GameFiles::Exists(std::string_view name) { return ResolvePath(name).has_value(); }
 
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

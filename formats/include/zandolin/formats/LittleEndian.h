@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 
 [[nodiscard]] inline uint16_t ReadU16(std::string_view b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8U));
@@ -16,4 +16,4 @@ namespace zandolin::platform {
   return static_cast<uint32_t>(ReadU16(b, at)) | (static_cast<uint32_t>(ReadU16(b, at + 2)) << 16U);
 }
 
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

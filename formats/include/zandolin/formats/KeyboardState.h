@@ -7,9 +7,9 @@
 #include <bitset>
 #include <cstdint>
 
-#include "zandolin/platform/KeyEvent.h"
+#include "zandolin/formats/KeyEvent.h"
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 
 class KeyboardState {
  public:
@@ -24,8 +24,6 @@ class KeyboardState {
     return InRange(key) && down_.test(static_cast<size_t>(key));
   }
 
-  void Clear() { down_.reset(); }
-
  private:
   // Virtual-key codes are 16-bit.
   static constexpr int32_t kCodes = 0x10000;
@@ -33,4 +31,4 @@ class KeyboardState {
   std::bitset<kCodes> down_;
 };
 
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

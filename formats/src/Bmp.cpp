@@ -1,11 +1,12 @@
+#include "zandolin/formats/Bmp.h"
+
 #include <bit>
 #include <cstring>
 
-#include "zandolin/platform/LittleEndian.h"
-#include "zandolin/platform/Texture.h"
-#include "zandolin/platform/TextureBmp.h"
+#include "zandolin/formats/LittleEndian.h"
+#include "zandolin/formats/TexturePixels.h"
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
@@ -234,4 +235,4 @@ bool DecodeBmp(std::string_view bytes, BmpPicture& picture, std::string& reason)
   return true;
 }
 
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

@@ -1,11 +1,11 @@
-#include "zandolin/platform/WaveFile.h"
+#include "zandolin/formats/WaveFile.h"
 
 #include <cstddef>
 #include <optional>
 
-#include "zandolin/platform/LittleEndian.h"
+#include "zandolin/formats/LittleEndian.h"
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 namespace {
 
 constexpr size_t kRiffHeaderSize = 12;
@@ -164,4 +164,4 @@ bool DecodeWave(std::string_view bytes, WaveSound& sound, std::string& reason) {
   return true;
 }
 
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 
 struct WaveSound {
   uint16_t Channels = 0;       // 1 or 2
@@ -29,4 +29,4 @@ inline constexpr uint32_t kMaxWaveSeconds = 60;
 // bytes declared, 1200 present", "24-bit samples are not supported").
 [[nodiscard]] bool DecodeWave(std::string_view bytes, WaveSound& sound, std::string& reason);
 
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 
 struct BmpPicture {
   uint32_t Width = 0;
@@ -26,4 +26,4 @@ inline constexpr int64_t kMaxBmpSide = 16384;
 // 8 are not supported").
 [[nodiscard]] bool DecodeBmp(std::string_view bytes, BmpPicture& picture, std::string& reason);
 
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/platform/GameFiles.h"
+#include "zandolin/formats/GameFiles.h"
 #include "zandolin/world/LevelLoader.h"
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,4 +193,4 @@ TEST_F(GameFilesTest, StageCountStopsAtAFolderNamedLikeAMap) {
 }
 
 }  // namespace
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

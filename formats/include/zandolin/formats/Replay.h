@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "zandolin/platform/KeyEvent.h"
+#include "zandolin/formats/KeyEvent.h"
 
-namespace zandolin::shell {
+namespace zandolin::formats {
 
 struct ReplayEvent {
   int64_t Frame = 1;
-  platform::KeyEvent Event;
+  KeyEvent Event;
 };
 
 // One line. True with no event for a blank or comment line; false with the
@@ -36,6 +36,16 @@ struct ReplayError {
 
 // The line (without its line break) that ParseReplayLine reads back as event.
 [[nodiscard]] std::string FormatReplayEvent(const ReplayEvent& event);
+
+// The key input that chooses stage `stage` on the title screen and starts
+// it, from program start: Right pressed stage - 1 times, each press a frame
+// of its own and let go in the next (the title acts only on a fresh press),
+// then Enter.
+struct TitleOpening {
+  std::vector<ReplayEvent> Events;
+  int64_t FirstPlayFrame = 0;  // the program frame in which play of the stage begins
+};
+[[nodiscard]] TitleOpening OpenStage(int32_t stage);
 
 // Hands out the events of one frame after another.
 class ReplayFeed {
@@ -58,4 +68,4 @@ class ReplayFeed {
   size_t next_ = 0;
 };
 
-}  // namespace zandolin::shell
+}  // namespace zandolin::formats

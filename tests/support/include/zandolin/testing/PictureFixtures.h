@@ -1,16 +1,14 @@
 #pragma once
-// Small pictures, waves and an in-memory file source for the drawing and
-// sound tests. Colours are 0xRRGGBB.
+// Small pictures and waves for the reader, drawing and sound tests, with the
+// in-memory files they are put in. Colours are 0xRRGGBB.
 
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "zandolin/world/FileSource.h"
+#include "zandolin/testing/MemoryFiles.h"
 
 namespace zandolin::testing {
 
@@ -123,19 +121,5 @@ inline std::string MakeWav(const std::vector<int16_t>& samples, uint32_t rate = 
   }
   return s;
 }
-
-class MemoryFiles final : public FileSource {
- public:
-  std::map<std::string, std::string, std::less<>> Files;
-
-  std::optional<std::string> Read(std::string_view name) override {
-    auto it = Files.find(name);
-    if (it == Files.end()) {
-      return std::nullopt;
-    }
-    return it->second;
-  }
-  bool Exists(std::string_view name) override { return Files.find(name) != Files.end(); }
-};
 
 }  // namespace zandolin::testing

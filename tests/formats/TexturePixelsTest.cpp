@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "zandolin/platform/Texture.h"
+#include "zandolin/formats/TexturePixels.h"
 
-namespace zandolin::platform {
+namespace zandolin::formats {
 namespace {
 
 // A 2 x 1 picture of black and the darkest grey every format keeps, on a 4 x 2 surface.
@@ -57,4 +57,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColorKeyFit,
                          [](const auto& p) { return std::string(p.param.Name); });
 
 }  // namespace
-}  // namespace zandolin::platform
+}  // namespace zandolin::formats

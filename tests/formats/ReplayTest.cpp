@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/shell/Replay.h"
+#include "zandolin/formats/Replay.h"
 
-namespace zandolin::shell {
+namespace zandolin::formats {
 namespace {
 
-using platform::KeyAction;
+using formats::KeyAction;
 
 struct GoodLine {
   const char* Text;
@@ -89,7 +89,7 @@ TEST(ReplayFileTest, FeedHandsOutEachFrameOnce) {
   ASSERT_TRUE(events);
   ReplayFeed feed(std::move(*events));
   std::vector<int32_t> seen;
-  auto collect = [&](const platform::KeyEvent& e) { seen.push_back(e.Key); };
+  auto collect = [&](const formats::KeyEvent& e) { seen.push_back(e.Key); };
   feed.ForFrame(1, collect);
   EXPECT_EQ(seen, std::vector<int32_t>{37});
   feed.ForFrame(2, collect);
@@ -114,4 +114,4 @@ TEST(ReplayFileTest, RecordedLinesReadBack) {
 }
 
 }  // namespace
-}  // namespace zandolin::shell
+}  // namespace zandolin::formats
