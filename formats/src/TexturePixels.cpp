@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-// What a texture does with its texels, kept apart from the device so the
-// decoding and keying of pictures can be tried without one.
 namespace zandolin::formats {
 namespace {
 

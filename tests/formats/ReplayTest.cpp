@@ -113,5 +113,24 @@ TEST(ReplayFileTest, RecordedLinesReadBack) {
   }
 }
 
+TEST(ReplayFileTest, OpeningChoosesTheStageWithFreshPressesThenStartsIt) {
+  struct Case {
+    int32_t Stage;
+    const char* Lines;
+    int64_t FirstPlayFrame;
+  };
+  for (const Case& c :
+       {Case{1, "1 down enter|2 up enter|", 2},
+        Case{3, "1 down right|2 up right|3 down right|4 up right|5 down enter|6 up enter|", 6}}) {
+    const TitleOpening opening = OpenStage(c.Stage);
+    std::string lines;
+    for (const ReplayEvent& e : opening.Events) {
+      lines += FormatReplayEvent(e) + "|";
+    }
+    EXPECT_EQ(lines, c.Lines) << "stage " << c.Stage;
+    EXPECT_EQ(opening.FirstPlayFrame, c.FirstPlayFrame) << "stage " << c.Stage;
+  }
+}
+
 }  // namespace
 }  // namespace zandolin::formats

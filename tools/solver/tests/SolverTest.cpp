@@ -19,7 +19,6 @@ namespace {
 
 using zandolin::testing::MemoryFiles;
 
-
 // The shipped picture sizes: ball 28 x 28, walls 32 x 39, goal 32 x 71.
 PictureSizes ShippedSizes() {
   PictureSizes p;

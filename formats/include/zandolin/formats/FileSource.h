@@ -1,6 +1,7 @@
 #pragma once
-// How the world reads the game's own files. The game names files the way it
-// always has ("Map2.txt", "pic\E1.bmp"); the source resolves them.
+// How the game reads its own files: the stages, the pictures and the sounds.
+// The game names files the way it always has ("Map2.txt", "pic\E1.bmp"); the
+// source resolves them.
 
 #include <optional>
 #include <string>
