@@ -69,7 +69,9 @@ void ReplayRecorder::WriteLine(const std::string& line) {
   }
 }
 
-void ReplayRecorder::Write(const ReplayEvent& event) { WriteLine(FormatReplayEvent(event) + "\n"); }
+void ReplayRecorder::Write(const formats::ReplayEvent& event) {
+  WriteLine(formats::FormatReplayEvent(event) + "\n");
+}
 
 void ReplayRecorder::Comment(const std::string& text) { WriteLine("# " + text + "\n"); }
 

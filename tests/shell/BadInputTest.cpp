@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "../presentation/PictureFixtures.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "ProgramRun.h"
 #include "zandolin/shell/DataFolder.h"
-#include "zandolin/shell/Replay.h"
+#include "zandolin/formats/Replay.h"
 
 namespace zandolin::shell {
 namespace {
@@ -491,8 +491,8 @@ TEST(BadInputOtherTest, DiskFullWhileRecording) {
   const std::string all = ReadFile(whole.Path() / "keys.replay");
   ASSERT_GT(all.size(), 2048U) << "the session is too short to fill the limit";
   EXPECT_EQ(all.substr(0, cut.size()), cut);
-  ReplayError error;
-  const auto events = ParseReplay(cut, error);
+  formats::ReplayError error;
+  const auto events = formats::ParseReplay(cut, error);
   ASSERT_TRUE(events) << error.Line << ": " << error.Reason;
   EXPECT_EQ(events->size(), static_cast<size_t>(std::count(cut.begin(), cut.end(), '\n')));
 }

@@ -12,7 +12,7 @@
 
 #include "ProgramRun.h"
 #include "zandolin/shell/Recording.h"
-#include "zandolin/shell/Replay.h"
+#include "zandolin/formats/Replay.h"
 
 namespace zandolin::shell {
 namespace {
@@ -31,8 +31,8 @@ struct TornCase {
 class TornReplayTest : public ::testing::TestWithParam<TornCase> {};
 
 TEST_P(TornReplayTest, OnlyAnUnfinishedLastLineIsSkipped) {
-  ReplayError error;
-  const auto events = ParseReplay(GetParam().Text, error);
+  formats::ReplayError error;
+  const auto events = formats::ParseReplay(GetParam().Text, error);
   if (GetParam().Events < 0) {
     EXPECT_FALSE(events);
   } else {
@@ -57,8 +57,8 @@ TEST(ReplayRecorderTest, WritesLinesThatReadBack) {
   auto recorder = ReplayRecorder::Create((temp.Path() / "r.replay").string(), error);
   ASSERT_TRUE(recorder) << error;
   recorder->Comment("a session");
-  recorder->Write({3, {platform::KeyAction::Down, 39}});
-  recorder->Write({9, {platform::KeyAction::Up, 39}});
+  recorder->Write({3, {formats::KeyAction::Down, 39}});
+  recorder->Write({9, {formats::KeyAction::Up, 39}});
   // Nothing waits in a buffer: the file holds each line once it is written.
   EXPECT_EQ(ReadFile(temp.Path() / "r.replay"), "# a session\n3 down right\n9 up right\n");
   EXPECT_FALSE(recorder->Failed());

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "zandolin/shell/Replay.h"
+#include "zandolin/formats/Replay.h"
 
 namespace zandolin::shell {
 
@@ -34,7 +34,7 @@ class ReplayRecorder {
   [[nodiscard]] static std::optional<ReplayRecorder> CreateInFolder(const std::filesystem::path& folder,
                                                                     std::time_t when, std::string& error);
 
-  void Write(const ReplayEvent& event);
+  void Write(const formats::ReplayEvent& event);
   // A comment line ("# text").
   void Comment(const std::string& text);
   [[nodiscard]] const std::string& Path() const { return path_; }
