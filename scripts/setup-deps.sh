@@ -12,7 +12,7 @@ packages=(
   xvfb xauth x11-utils xdotool time
   clang libclang-rt-14-dev
   python3
-  desktop-file-utils appstream lintian dpkg-dev gzip
+  desktop-file-utils appstream lintian dpkg-dev file gzip binutils
 )
 
 missing=()
