@@ -302,19 +302,33 @@ void Video::SetLifeBar(bool visible, int32_t width) {
 
 void Video::ShowWindow() {
   Impl& d = *impl_;
-  d.Compose(nullptr);
-  SDL_RenderPresent(d.Renderer);
+  SDL_Surface* direct = d.Display ? d.Display->DirectSurface(d.Offscreen, d.Window->Fullscreen()) : nullptr;
+  if (direct != nullptr) {
+    // Not enlarged: the picture is made straight in the window's pixels,
+    // which saves a copy of it every frame. Same layout, same rows, so the
+    // renderer cannot tell.
+    void* own = d.Offscreen->pixels;
+    d.Offscreen->pixels = direct->pixels;
+    d.Compose(nullptr);
+    SDL_RenderPresent(d.Renderer);
+    d.Offscreen->pixels = own;
+    d.Display->PresentDirect();
+  } else {
+    d.Compose(nullptr);
+    SDL_RenderPresent(d.Renderer);
+    if (d.Display) {
+      d.Display->Present(d.Offscreen, d.Fit, d.Window->Fullscreen());
+    }
+  }
   SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
   d.Composed = true;
-  if (d.Display) {
-    d.Display->Present(d.Offscreen, d.Fit, d.Window->Fullscreen());
-  }
 }
 
 void Video::RefreshWindow() {
-  Impl& d = *impl_;
-  if (d.Display && d.Composed) {
-    d.Display->Present(d.Offscreen, d.Fit, d.Window->Fullscreen());
+  // The window picture is the last present with the controls over it,
+  // which the canvas still holds: making it again changes nothing else.
+  if (impl_->Display && impl_->Composed) {
+    ShowWindow();
   }
 }
 

@@ -111,6 +111,24 @@ void WindowDisplay::Reset() {
   }
 }
 
+SDL_Surface* WindowDisplay::DirectSurface(const SDL_Surface* picture, bool fill) {
+  if (renderer_ != nullptr || fill) {
+    return nullptr;
+  }
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (screen == nullptr || screen->w != picture->w || screen->h != picture->h || screen->pitch != picture->pitch ||
+      !SameLayout(screen->format) || SDL_MUSTLOCK(screen)) {
+    return nullptr;
+  }
+  return screen;
+}
+
+void WindowDisplay::PresentDirect() {
+  // The next enlarged picture must clear around itself again.
+  lastW_ = 0;
+  (void)SDL_UpdateWindowSurface(window_);
+}
+
 void WindowDisplay::Present(SDL_Surface* picture, PictureFit fit, bool fill) {
   const bool smooth = fill && fit == PictureFit::Smooth;
   const bool anySize = fill && fit != PictureFit::Whole;
@@ -205,6 +223,16 @@ void WindowDisplay::PresentSoftware(SDL_Surface* picture, bool anySize, bool smo
                                                         static_cast<ptrdiff_t>(sy) * picture->pitch);
     if (to.w == picture->w) {
       std::memcpy(row, src, rowBytes);
+    } else if (to.w == picture->w * 2) {
+      auto* dst = reinterpret_cast<uint32_t*>(row);
+      for (int x = 0; x < picture->w; ++x, dst += 2) {
+        dst[0] = dst[1] = src[x];
+      }
+    } else if (to.w == picture->w * 3) {
+      auto* dst = reinterpret_cast<uint32_t*>(row);
+      for (int x = 0; x < picture->w; ++x, dst += 3) {
+        dst[0] = dst[1] = dst[2] = src[x];
+      }
     } else {
       auto* dst = reinterpret_cast<uint32_t*>(row);
       for (int x = 0; x < to.w; ++x) {

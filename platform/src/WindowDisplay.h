@@ -25,6 +25,11 @@ class WindowDisplay {
   // picture: 800 x 600, 32-bit xRGB. fill: whether the picture may take any
   // 4:3 size (fullscreen fit) rather than whole multiples.
   void Present(SDL_Surface* picture, PictureFit fit, bool fill);
+  // The window's own pixels when the picture would only be copied onto them
+  // as it is (software, not enlarged, same layout and row length), so it can
+  // be made there directly; null otherwise. PresentDirect then shows it.
+  [[nodiscard]] SDL_Surface* DirectSurface(const SDL_Surface* picture, bool fill);
+  void PresentDirect();
   // After the device was made anew, its texture is gone.
   void Reset();
   [[nodiscard]] const std::string& Name() const { return name_; }

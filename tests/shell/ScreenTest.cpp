@@ -270,7 +270,36 @@ TEST_F(ScreenTest, F11AndAltEnterSwitchFullscreenWithoutReachingTheGame) {
   EXPECT_EQ(record.find(" 122"), std::string::npos) << record;
 }
 
-TEST_F(ScreenTest, TheEnlargedTitleIsTheHeadlessTitlePixelForPixel) {
+TEST_F(ScreenTest, NoFrameRunsWhileTheWindowIsAwayFromTheFocus) {
+  StartServer("1024x768x24");
+  StartGame({});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForFrames(3));
+  X("windowfocus --sync " + window);
+  std::this_thread::sleep_for(200ms);
+  const std::string root = Capture("DISPLAY=" + server.Display() +
+                                   " xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p'");
+  ASSERT_FALSE(root.empty());
+  X("windowfocus " + root);
+  std::this_thread::sleep_for(300ms);
+  const int away = Frames();
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(Frames(), away) << "frames ran without the focus";
+  X("windowfocus --sync " + window);
+  EXPECT_TRUE(WaitForFrames(away + 5)) << "the game did not go on";
+}
+
+struct EnlargedCase {
+  int Scale;
+  const char* Screen;
+  int Left;
+  int Top;
+};
+
+class EnlargedTitleTest : public ScreenTest, public ::testing::WithParamInterface<EnlargedCase> {};
+
+TEST_P(EnlargedTitleTest, IsTheHeadlessTitlePixelForPixel) {
   ASSERT_TRUE(zandolin::testing::OnPath("import") && zandolin::testing::OnPath("convert"))
       << "ImageMagick is needed (scripts/setup-deps.sh installs it)";
   const fs::path shot = dir.Path() / "title.png";
@@ -281,24 +310,24 @@ TEST_F(ScreenTest, TheEnlargedTitleIsTheHeadlessTitlePixelForPixel) {
   ASSERT_TRUE(ParsePpm(Capture("convert '" + shot.string() + "' -depth 8 ppm:-"), expected));
   ASSERT_EQ(expected.Width, 800);
 
-  constexpr int kScale = 3;
-  StartServer("2560x1920x24");
-  StartGame({"--scale", std::to_string(kScale)});
+  const int n = GetParam().Scale;
+  StartServer(GetParam().Screen);
+  StartGame({"--scale", std::to_string(n)});
   const std::string window = WaitForWindow();
   ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
-  ASSERT_EQ(Geometry(window), "80,60 2400x1800");
+  ASSERT_EQ(Geometry(window), std::to_string(GetParam().Left) + "," + std::to_string(GetParam().Top) + " " +
+                                  std::to_string(800 * n) + "x" + std::to_string(600 * n));
   ASSERT_TRUE(WaitForFrames(5));
   Ppm screen;
   ASSERT_TRUE(ParsePpm(Capture("DISPLAY=" + server.Display() + " import -window root -depth 8 ppm:-"), screen));
-  ASSERT_EQ(screen.Width, 2560);
 
   int wrong = 0;
   for (int y = 0; y < 600; ++y) {
     for (int x = 0; x < 800; ++x) {
       const std::string want = expected.At(x, y);
       // The square's first and last pixel.
-      for (const int d : {0, kScale - 1}) {
-        if (screen.At(80 + x * kScale + d, 60 + y * kScale + d) != want && ++wrong <= 5) {
+      for (const int d : {0, n - 1}) {
+        if (screen.At(GetParam().Left + x * n + d, GetParam().Top + y * n + d) != want && ++wrong <= 5) {
           ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs at offset " << d;
         }
       }
@@ -306,6 +335,10 @@ TEST_F(ScreenTest, TheEnlargedTitleIsTheHeadlessTitlePixelForPixel) {
   }
   EXPECT_EQ(wrong, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, EnlargedTitleTest,
+                         ::testing::Values(EnlargedCase{1, "1024x768x24", 112, 84},
+                                           EnlargedCase{3, "2560x1920x24", 80, 60}));
 
 }  // namespace
 }  // namespace zandolin::shell
