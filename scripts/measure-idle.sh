@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How much processor the game takes while it runs at 30 frames per second in
-# its window: it runs for 10 s (303 frames) under Xvfb, on the title screen
-# and then in play, timed with /usr/bin/time. The goal is below 5% of one
+# its window: it runs for 10 s (303 frames) under Xvfb, on the title screen,
+# in play standing still and in play rolling right (the camera scrolling, so
+# the whole picture changes every frame), timed with /usr/bin/time. The goal is below 5% of one
 # core. The figure counts the game's own process, not the X server's.
 # SCALE is the window's multiple of 800 x 600 (--scale); the screen is made
 # large enough for it. The player's own settings are not read.
@@ -34,9 +35,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 printf '1 down enter\n2 up enter\n' >"$work/play.txt"
+printf '1 down enter\n2 up enter\n3 down right\n' >"$work/roll.txt"
 : >"$work/title.txt"
 
-for scene in title play; do
+for scene in title play roll; do
   xvfb-run -a -s "-screen 0 $screen" \
     /usr/bin/time -f "%U %S %e" -o "$work/time.txt" \
     "./$build/shell/zandolin" --data data --scale "$scale" --frames "$frames" --replay "$work/$scene.txt"

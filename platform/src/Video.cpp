@@ -328,6 +328,7 @@ void Video::RefreshWindow() {
   // The window picture is the last present with the controls over it,
   // which the canvas still holds: making it again changes nothing else.
   if (impl_->Display && impl_->Composed) {
+    impl_->Display->Invalidate();
     ShowWindow();
   }
 }

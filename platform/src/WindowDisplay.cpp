@@ -104,6 +104,8 @@ WindowDisplay::~WindowDisplay() {
   }
 }
 
+void WindowDisplay::Invalidate() { whole_ = true; }
+
 void WindowDisplay::Reset() {
   if (texture_ != nullptr) {
     SDL_DestroyTexture(texture_);
@@ -126,6 +128,7 @@ SDL_Surface* WindowDisplay::DirectSurface(const SDL_Surface* picture, bool fill)
 void WindowDisplay::PresentDirect() {
   // The next enlarged picture must clear around itself again.
   lastW_ = 0;
+  whole_ = true;
   (void)SDL_UpdateWindowSurface(window_);
 }
 
@@ -172,6 +175,7 @@ void WindowDisplay::PresentSoftware(SDL_Surface* picture, bool anySize, bool smo
   // keeps what was written to it.
   if (screen->w != lastW_ || screen->h != lastH_ || std::memcmp(&to, &lastRect_, sizeof to) != 0) {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    whole_ = true;
     lastW_ = screen->w;
     lastH_ = screen->h;
     lastRect_ = to;
@@ -203,24 +207,47 @@ void WindowDisplay::PresentSoftware(SDL_Surface* picture, bool anySize, bool smo
           static_cast<int>(static_cast<int64_t>(x) * picture->w / std::max(1, to.w));
     }
   }
+  const size_t pictureRow = static_cast<size_t>(picture->w);
+  if (shown_.size() != pictureRow * static_cast<size_t>(picture->h)) {
+    shown_.assign(pictureRow * static_cast<size_t>(picture->h), 0);
+    whole_ = true;
+  }
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) {
     return;
   }
   // Nearest pixel: each source row is widened once and then copied for the
-  // rest of the rows it covers.
+  // rest of the rows it covers. Rows the same as in the picture shown last
+  // are left as they are on the window: the title and the pause then cost
+  // next to nothing, however large the window.
+  const bool everything = whole_;
+  whole_ = false;
   auto* base = static_cast<uint8_t*>(screen->pixels);
   const size_t rowBytes = static_cast<size_t>(to.w) * 4;
   int previous = -1;
+  bool previousChanged = false;
   uint8_t* previousRow = nullptr;
+  int firstChanged = -1;
+  int lastChanged = -1;
   for (int y = 0; y < to.h; ++y) {
     const int sy = static_cast<int>(static_cast<int64_t>(y) * picture->h / to.h);
     uint8_t* row = base + static_cast<ptrdiff_t>(to.y + y) * screen->pitch + static_cast<ptrdiff_t>(to.x) * 4;
     if (sy == previous) {
-      std::memcpy(row, previousRow, rowBytes);
+      if (previousChanged) {
+        std::memcpy(row, previousRow, rowBytes);
+        lastChanged = y;
+      }
       continue;
     }
     const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
                                                         static_cast<ptrdiff_t>(sy) * picture->pitch);
+    uint32_t* shownRow = shown_.data() + static_cast<size_t>(sy) * pictureRow;
+    previous = sy;
+    previousRow = row;
+    previousChanged = everything || std::memcmp(src, shownRow, pictureRow * 4) != 0;
+    if (!previousChanged) {
+      continue;
+    }
+    std::memcpy(shownRow, src, pictureRow * 4);
     if (to.w == picture->w) {
       std::memcpy(row, src, rowBytes);
     } else if (to.w == picture->w * 2) {
@@ -239,14 +266,21 @@ void WindowDisplay::PresentSoftware(SDL_Surface* picture, bool anySize, bool smo
         dst[x] = src[columns_[static_cast<size_t>(x)]];
       }
     }
-    previous = sy;
-    previousRow = row;
+    if (firstChanged < 0) {
+      firstChanged = y;
+    }
+    lastChanged = y;
   }
   if (SDL_MUSTLOCK(screen)) {
     SDL_UnlockSurface(screen);
   }
-  const SDL_Rect whole{0, 0, screen->w, screen->h};
-  (void)SDL_UpdateWindowSurfaceRects(window_, &whole, 1);
+  if (everything) {
+    const SDL_Rect all{0, 0, screen->w, screen->h};
+    (void)SDL_UpdateWindowSurfaceRects(window_, &all, 1);
+  } else if (firstChanged >= 0) {
+    const SDL_Rect band{to.x, to.y + firstChanged, to.w, lastChanged - firstChanged + 1};
+    (void)SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  }
 }
 
 }  // namespace zandolin::platform

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class WindowDisplay {
   // be made there directly; null otherwise. PresentDirect then shows it.
   [[nodiscard]] SDL_Surface* DirectSurface(const SDL_Surface* picture, bool fill);
   void PresentDirect();
+  // The window lost what it showed: the next Present puts all of it back.
+  void Invalidate();
   // After the device was made anew, its texture is gone.
   void Reset();
   [[nodiscard]] const std::string& Name() const { return name_; }
@@ -45,6 +48,9 @@ class WindowDisplay {
   std::string name_ = "software";
   // Source column of every column of the enlarged picture, for its width.
   std::vector<int> columns_;
+  // The picture as the window shows it now, to find the rows that changed.
+  std::vector<uint32_t> shown_;
+  bool whole_ = true;
   SDL_Rect lastRect_{0, 0, 0, 0};
   int lastW_ = 0;
   int lastH_ = 0;

@@ -198,6 +198,16 @@ class ScreenTest : public ::testing::Test {
   }
 
   std::string Settings() { return ReadFile(dir.Path() / "config" / "zandolin" / "settings.ini"); }
+
+  // The settings file once it has line; the game writes it just after it
+  // asked for the switch, which the window manager may answer first.
+  bool WaitForSetting(const std::string& line) {
+    for (int i = 0; i < 200; ++i) {
+      if (Settings().find("\n" + line + "\n") != std::string::npos) return true;
+      std::this_thread::sleep_for(25ms);
+    }
+    return false;
+  }
 };
 
 struct ScreenCase {
@@ -244,12 +254,12 @@ TEST_F(ScreenTest, F11AndAltEnterSwitchFullscreenWithoutReachingTheGame) {
   EXPECT_NE(Capture("DISPLAY=" + server.Display() + " xprop -id " + window + " _NET_WM_STATE")
                 .find("_NET_WM_STATE_FULLSCREEN"),
             std::string::npos);
-  EXPECT_NE(Settings().find("\nfullscreen = yes\n"), std::string::npos) << Settings();
+  EXPECT_TRUE(WaitForSetting("fullscreen = yes")) << Settings();
 
   const int before = Frames();
   X("key F11");
   EXPECT_TRUE(WaitForSize(window, "800x600")) << Geometry(window);
-  EXPECT_NE(Settings().find("\nfullscreen = no\n"), std::string::npos) << Settings();
+  EXPECT_TRUE(WaitForSetting("fullscreen = no")) << Settings();
 
   X("key alt+Return");
   EXPECT_TRUE(WaitForSize(window, "1920x1080")) << Geometry(window);
