@@ -149,9 +149,9 @@ TEST(Audio, VolumeMuteAndPause) {
   EXPECT_GE(full, 2200) << "the paused effect played whole once resumed";
   EXPECT_LE(full, 2205);
   const auto first = std::find(out.begin(), out.end(), int16_t{1000});
-  const auto last = std::find(out.rbegin(), out.rend(), int16_t{1000});
-  ASSERT_NE(first, out.end());
-  EXPECT_GT(std::distance(first, last.base()), 2205 + 4410) << "held for the pause, not played straight through";
+  // Played at 0.4 s into the output and paused at once until 0.7 s: it
+  // sounds only after the pause (0.6 s leaves room for the output's buffer).
+  EXPECT_GT(std::distance(out.begin(), first), 44100 * 6 / 10) << "it sounded through the pause";
 }
 
 // 8-bit unsigned stereo at a quarter of the output rate: the samples reach
