@@ -305,6 +305,7 @@ struct EnlargedCase {
   const char* Screen;
   int Left;
   int Top;
+  const char* Renderer;
 };
 
 class EnlargedTitleTest : public ScreenTest, public ::testing::WithParamInterface<EnlargedCase> {};
@@ -321,6 +322,9 @@ TEST_P(EnlargedTitleTest, IsTheHeadlessTitlePixelForPixel) {
   ASSERT_EQ(expected.Width, 800);
 
   const int n = GetParam().Scale;
+  fs::create_directories(dir.Path() / "config" / "zandolin");
+  programrun::WriteFile(dir.Path() / "config" / "zandolin" / "settings.ini",
+                        std::string("renderer = ") + GetParam().Renderer + "\n");
   StartServer(GetParam().Screen);
   StartGame({"--scale", std::to_string(n)});
   const std::string window = WaitForWindow();
@@ -347,8 +351,10 @@ TEST_P(EnlargedTitleTest, IsTheHeadlessTitlePixelForPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, EnlargedTitleTest,
-                         ::testing::Values(EnlargedCase{1, "1024x768x24", 112, 84},
-                                           EnlargedCase{3, "2560x1920x24", 80, 60}));
+                         ::testing::Values(EnlargedCase{1, "1024x768x24", 112, 84, "software"},
+                                           EnlargedCase{3, "2560x1920x24", 80, 60, "software"},
+                                           // OpenGL, here on Mesa's software rasteriser.
+                                           EnlargedCase{2, "1600x1200x24", 0, 0, "accelerated"}));
 
 }  // namespace
 }  // namespace zandolin::shell
