@@ -199,6 +199,27 @@ class ScreenTest : public ::testing::Test {
 
   std::string Settings() { return ReadFile(dir.Path() / "config" / "zandolin" / "settings.ini"); }
 
+  void WriteSettings(const std::string& text) {
+    fs::create_directories(dir.Path() / "config" / "zandolin");
+    programrun::WriteFile(dir.Path() / "config" / "zandolin" / "settings.ini", text);
+  }
+
+  // The title as the headless runner makes it.
+  void HeadlessTitle(Ppm& title) {
+    ASSERT_TRUE(zandolin::testing::OnPath("import") && zandolin::testing::OnPath("convert"))
+        << "ImageMagick is needed (scripts/setup-deps.sh installs it)";
+    const fs::path shot = dir.Path() / "title.png";
+    const programrun::RunResult headless = programrun::RunProgram(
+        dir.Path(), {"--headless", "--data", ZANDOLIN_DATA_DIR, "--frames", "2", "--screenshot", "2:" + shot.string()});
+    ASSERT_EQ(headless.Status, 0) << headless.Err;
+    ASSERT_TRUE(ParsePpm(Capture("convert '" + shot.string() + "' -depth 8 ppm:-"), title));
+    ASSERT_EQ(title.Width, 800);
+  }
+
+  void Screenshot(Ppm& screen) {
+    ASSERT_TRUE(ParsePpm(Capture("DISPLAY=" + server.Display() + " import -window root -depth 8 ppm:-"), screen));
+  }
+
   // The settings file once it has line; the game writes it just after it
   // asked for the switch, which the window manager may answer first.
   bool WaitForSetting(const std::string& line) {
@@ -311,20 +332,10 @@ struct EnlargedCase {
 class EnlargedTitleTest : public ScreenTest, public ::testing::WithParamInterface<EnlargedCase> {};
 
 TEST_P(EnlargedTitleTest, IsTheHeadlessTitlePixelForPixel) {
-  ASSERT_TRUE(zandolin::testing::OnPath("import") && zandolin::testing::OnPath("convert"))
-      << "ImageMagick is needed (scripts/setup-deps.sh installs it)";
-  const fs::path shot = dir.Path() / "title.png";
-  const programrun::RunResult headless = programrun::RunProgram(
-      dir.Path(), {"--headless", "--data", ZANDOLIN_DATA_DIR, "--frames", "2", "--screenshot", "2:" + shot.string()});
-  ASSERT_EQ(headless.Status, 0) << headless.Err;
   Ppm expected;
-  ASSERT_TRUE(ParsePpm(Capture("convert '" + shot.string() + "' -depth 8 ppm:-"), expected));
-  ASSERT_EQ(expected.Width, 800);
-
+  ASSERT_NO_FATAL_FAILURE(HeadlessTitle(expected));
   const int n = GetParam().Scale;
-  fs::create_directories(dir.Path() / "config" / "zandolin");
-  programrun::WriteFile(dir.Path() / "config" / "zandolin" / "settings.ini",
-                        std::string("renderer = ") + GetParam().Renderer + "\n");
+  WriteSettings(std::string("renderer = ") + GetParam().Renderer + "\n");
   StartServer(GetParam().Screen);
   StartGame({"--scale", std::to_string(n)});
   const std::string window = WaitForWindow();
@@ -333,7 +344,7 @@ TEST_P(EnlargedTitleTest, IsTheHeadlessTitlePixelForPixel) {
                                   std::to_string(800 * n) + "x" + std::to_string(600 * n));
   ASSERT_TRUE(WaitForFrames(5));
   Ppm screen;
-  ASSERT_TRUE(ParsePpm(Capture("DISPLAY=" + server.Display() + " import -window root -depth 8 ppm:-"), screen));
+  ASSERT_NO_FATAL_FAILURE(Screenshot(screen));
 
   int wrong = 0;
   for (int y = 0; y < 600; ++y) {
@@ -355,6 +366,50 @@ INSTANTIATE_TEST_SUITE_P(Scales, EnlargedTitleTest,
                                            EnlargedCase{3, "2560x1920x24", 80, 60, "software"},
                                            // OpenGL, here on Mesa's software rasteriser.
                                            EnlargedCase{2, "1600x1200x24", 0, 0, "accelerated"}));
+
+struct FitCase {
+  const char* Fit;
+  int Left, Top, Width, Height;  // where the picture is on the 1920 x 1080 screen
+};
+
+class FullscreenFitTest : public ScreenTest, public ::testing::WithParamInterface<FitCase> {};
+
+// The nearest pixel of the picture for every pixel of the screen inside the
+// picture's rectangle, and black all around it.
+TEST_P(FullscreenFitTest, PutsThePictureWhereItSaysOnBlack) {
+  Ppm expected;
+  ASSERT_NO_FATAL_FAILURE(HeadlessTitle(expected));
+  WriteSettings(std::string("fit = ") + GetParam().Fit + "\n");
+  StartServer("1920x1080x24");
+  StartWindowManager();
+  StartGame({"--fullscreen"});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForSize(window, "1920x1080")) << Geometry(window);
+  const int frames = Frames();
+  ASSERT_TRUE(WaitForFrames(frames + 5));
+  Ppm screen;
+  ASSERT_NO_FATAL_FAILURE(Screenshot(screen));
+  ASSERT_EQ(screen.Width, 1920);
+
+  const FitCase& c = GetParam();
+  int wrong = 0;
+  for (int y = 0; y < 1080; y += 3) {
+    for (int x = 0; x < 1920; x += 3) {
+      const bool inside = x >= c.Left && x < c.Left + c.Width && y >= c.Top && y < c.Top + c.Height;
+      const std::string want =
+          inside ? expected.At((x - c.Left) * 800 / c.Width, (y - c.Top) * 600 / c.Height) : std::string(3, '\0');
+      if (screen.At(x, y) != want && ++wrong <= 5) {
+        ADD_FAILURE() << "screen pixel (" << x << ", " << y << ") " << (inside ? "of the picture" : "of the border");
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fits, FullscreenFitTest,
+                         ::testing::Values(FitCase{"whole", 560, 240, 800, 600},
+                                           FitCase{"sharp", 240, 0, 1440, 1080}));
 
 }  // namespace
 }  // namespace zandolin::shell
