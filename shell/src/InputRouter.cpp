@@ -7,7 +7,7 @@ namespace zandolin::shell {
 namespace {
 
 using platform::ComfortKey;
-using platform::KeyAction;
+using formats::KeyAction;
 using platform::PadControl;
 using platform::PadEvent;
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "PlatformParts.h"
-#include "zandolin/platform/GameFiles.h"
+#include "zandolin/formats/GameFiles.h"
+#include "zandolin/formats/Replay.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/InputRouter.h"
 #include "zandolin/shell/RandomKeys.h"
-#include "zandolin/shell/Replay.h"
 #include "zandolin/shell/SettingsStore.h"
 #include "zandolin/shell/Unit1.h"
 
@@ -51,7 +51,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // changes into its data folder so every name is taken from where the program
 // was started.
 struct Extras {
-  std::optional<ReplayFeed> Replay;
+  std::optional<formats::ReplayFeed> Replay;
   std::optional<RandomKeys> Random;
   File Record;
   File Dump;
@@ -66,8 +66,8 @@ bool PrepareExtras(const RunOptions& o, Extras& x) {
       return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ReplayError error;
-    auto events = ParseReplay(text, error);
+    formats::ReplayError error;
+    auto events = formats::ParseReplay(text, error);
     if (!events) {
       Complain(o.ReplayFile + ":" + std::to_string(error.Line) + ": " + error.Reason);
       return false;
@@ -175,7 +175,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     Complain(error);
     return kExitHalted;
   }
-  platform::GameFiles files;
+  formats::GameFiles files;
   presentation::Presenter presenter(*video);
   presenter.SetVolume(settings.Volume, settings.Mute);
   if (!o.Headless) {
@@ -193,9 +193,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   TForm1 form(FormParts{windowPart, presenterPart, files, clock, *window});
   bool badOutput = false;
 
-  auto deliver = [&](const platform::KeyEvent& event) {
+  auto deliver = [&](const formats::KeyEvent& event) {
     if (extras.Record) {
-      const std::string line = FormatReplayEvent({form.FrameCount + 1, event}) + "\n";
+      const std::string line = formats::FormatReplayEvent({form.FrameCount + 1, event}) + "\n";
       (void)std::fputs(line.c_str(), extras.Record.get());
       (void)std::fflush(extras.Record.get());
     }
@@ -216,7 +216,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     if (extras.Random) {
       // The random player reacts to what the previous frame left on screen.
       const GameView view{form.Game.GameState, form.Game.StageNo, form.Game.StageCount};
-      for (const platform::KeyEvent& event : extras.Random->ForFrame(view)) {
+      for (const formats::KeyEvent& event : extras.Random->ForFrame(view)) {
         deliver(event);
       }
     }
@@ -264,7 +264,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
   };
   InputRouter router(settings);
-  router.ToGame = [&](const platform::KeyEvent& event) {
+  router.ToGame = [&](const formats::KeyEvent& event) {
     // A replay or the random player is the only input while it plays, so it
     // plays the same with the window as without.
     if (!extras.Replay && !extras.Random) {

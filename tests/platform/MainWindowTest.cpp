@@ -45,7 +45,7 @@ TEST(HeadlessWindowTest, NeedsNoDisplay) {
 
   int keys = 0;
   MainWindow::Handlers handlers;
-  handlers.OnKey = [&](const KeyEvent&) { ++keys; };
+  handlers.OnKey = [&](const formats::KeyEvent&) { ++keys; };
   window->PumpEvents(handlers);
   EXPECT_EQ(keys, 0);
 }

@@ -15,13 +15,17 @@
 #include "../platform/ScopedEnv.h"
 #include "../platform/XvfbServer.h"
 #include "ProgramRun.h"
-#include "zandolin/shell/Replay.h"
+#include "zandolin/formats/Replay.h"
 #include "zandolin/shell/Runner.h"
 
 namespace zandolin::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using formats::FormatReplayEvent;
+using formats::ParseReplay;
+using formats::ReplayError;
+using formats::ReplayEvent;
 using platform::ScopedEnv;
 using programrun::ReadFile;
 
@@ -83,11 +87,11 @@ TEST(GamepadRunTest, AVirtualPadPlaysTheGameTheKeyboardReplayPlays) {
     for (const ReplayEvent& e : *events) {
       if (e.Frame != frame + 1) continue;
       const auto b = buttons.find(e.Event.Key);
-      if (b == buttons.end() || e.Event.Action == platform::KeyAction::Repeat) {
+      if (b == buttons.end() || e.Event.Action == formats::KeyAction::Repeat) {
         unmapped = true;
         continue;
       }
-      SDL_JoystickSetVirtualButton(pad, b->second, e.Event.Action == platform::KeyAction::Down ? 1 : 0);
+      SDL_JoystickSetVirtualButton(pad, b->second, e.Event.Action == formats::KeyAction::Down ? 1 : 0);
     }
   };
   RunOptions options;

@@ -13,7 +13,7 @@ namespace zandolin::shell {
 namespace {
 
 using platform::ComfortKey;
-using platform::KeyAction;
+using formats::KeyAction;
 using platform::PadControl;
 using platform::PadEvent;
 using platform::WindowKey;
@@ -33,7 +33,7 @@ class InputRouterTest : public ::testing::Test {
 
   InputRouter Make() {
     InputRouter r(settings);
-    r.ToGame = [this](const platform::KeyEvent& e) {
+    r.ToGame = [this](const formats::KeyEvent& e) {
       const char* a = e.Action == KeyAction::Down ? "down" : e.Action == KeyAction::Up ? "up" : "repeat";
       game.push_back(std::string(a) + " " + std::to_string(e.Key));
     };

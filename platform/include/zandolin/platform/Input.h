@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "zandolin/platform/KeyEvent.h"
+#include "zandolin/formats/KeyEvent.h"
 
 namespace zandolin::platform {
 
@@ -18,7 +18,7 @@ enum class ComfortKey : uint8_t {
 };
 
 struct WindowKey {
-  KeyEvent Event;
+  formats::KeyEvent Event;
   // USB HID usage of the key's place on the keyboard (SDL's scancode).
   int32_t Scancode = 0;
   ComfortKey Comfort = ComfortKey::None;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "zandolin/platform/Desktop.h"
+#include "zandolin/formats/KeyEvent.h"
 #include "zandolin/platform/Input.h"
-#include "zandolin/platform/KeyEvent.h"
 
 struct SDL_Window;
 
@@ -35,7 +35,7 @@ struct WindowSetup {
 class MainWindow : public Desktop {
  public:
   struct Handlers {
-    std::function<void(const KeyEvent&)> OnKey;
+    std::function<void(const formats::KeyEvent&)> OnKey;
     // The system's close command (window manager, Alt+F4, SIGINT).
     std::function<void()> OnCloseRequest;
     // When set, keys come here, with their place and comfort role, instead

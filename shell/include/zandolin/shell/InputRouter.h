@@ -25,7 +25,7 @@ inline constexpr int32_t kStickRelease = 12000;
 
 class InputRouter {
  public:
-  std::function<void(const platform::KeyEvent&)> ToGame;
+  std::function<void(const formats::KeyEvent&)> ToGame;
   std::function<void(platform::ComfortKey)> OnComfort;
 
   explicit InputRouter(const Settings& settings);
@@ -50,7 +50,7 @@ class InputRouter {
     bool Right = false;
   };
 
-  void Press(const Holder& holder, int32_t vk, platform::KeyAction action);
+  void Press(const Holder& holder, int32_t vk, formats::KeyAction action);
   void Release(const Holder& holder);
   void ReleaseIf(const std::function<bool(const Holder&)>& which);
   StickState& Stick(int32_t pad);
