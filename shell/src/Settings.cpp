@@ -170,7 +170,8 @@ constexpr Descriptor BindingDescriptor(const char* name, const char* help) {
 
 const Descriptor kSettings[] = {
     {"scale",
-     "Window size as a multiple of 800 x 600: auto (the largest that fits the desktop) or 1 to 16.",
+     "Window size as a multiple of 800 x 600: auto (the largest that fits\n"
+     "the desktop) or 1 to 16.",
      [](std::string_view v, Settings& s, std::string& reason) {
        if (Lower(v) == "auto") {
          s.Scale = 0;
@@ -185,7 +186,7 @@ const Descriptor kSettings[] = {
        return true;
      },
      [](const Settings& s) { return s.Scale == 0 ? std::string("auto") : std::to_string(s.Scale); }},
-    {"fullscreen", "Start in fullscreen: yes or no. F11 or Alt+Enter switches while playing.",
+    {"fullscreen", "Start in fullscreen: yes or no. F11 or Alt+Enter switches while\nplaying.",
      [](std::string_view v, Settings& s, std::string& reason) {
        const auto b = YesNo(v);
        if (!b) {
@@ -197,8 +198,9 @@ const Descriptor kSettings[] = {
      },
      [](const Settings& s) { return std::string(YesNoText(s.Fullscreen)); }},
     {"fit",
-     "How fullscreen fills the screen: whole (the largest whole multiple, on black), sharp or smooth\n"
-     "(the largest 4:3 picture, with square pixels of uneven size or smoothed).",
+     "How fullscreen fills the screen: whole (the largest whole multiple, on\n"
+     "black), sharp (the largest 4:3 picture, nearest pixel) or smooth (the\n"
+     "same, smoothed).",
      [](std::string_view v, Settings& s, std::string& reason) {
        const std::string m = Lower(v);
        if (m == "whole") {
@@ -217,8 +219,8 @@ const Descriptor kSettings[] = {
        return std::string(s.Fit == FitMode::Whole ? "whole" : s.Fit == FitMode::Sharp ? "sharp" : "smooth");
      }},
     {"renderer",
-     "Who enlarges the picture: auto (the graphics card where it has a real driver), software or\n"
-     "accelerated.",
+     "Who enlarges the picture: auto (the graphics card where it has a real\n"
+     "driver), software or accelerated.",
      [](std::string_view v, Settings& s, std::string& reason) {
        const std::string m = Lower(v);
        if (m == "auto") {
@@ -265,7 +267,8 @@ const Descriptor kSettings[] = {
      },
      [](const Settings& s) { return std::string(YesNoText(s.Mute)); }},
     {"pause_unfocused",
-     "Stop the game and its effects while another window has the focus: yes or no.",
+     "Stop the game and its effects while another window has the focus: yes\n"
+     "or no.",
      [](std::string_view v, Settings& s, std::string& reason) {
        const auto b = YesNo(v);
        if (!b) {
@@ -276,8 +279,9 @@ const Descriptor kSettings[] = {
        return true;
      },
      [](const Settings& s) { return std::string(YesNoText(s.PauseUnfocused)); }},
-    BindingDescriptor<0>("left", "Further keys for Left, by their place on the keyboard, e.g. left = A, Keypad 4.\n"
-                                 "The arrows, Space and Enter always work as well."),
+    BindingDescriptor<0>("left",
+                         "Further keys for Left, by their place on the keyboard, e.g.\n"
+                         "left = A, Keypad 4. The arrows, Space and Enter always work as well."),
     BindingDescriptor<1>("right", "Further keys for Right."),
     BindingDescriptor<2>("jump", "Further keys for Up (jump, swim)."),
     BindingDescriptor<3>("dash", "Further keys for Space (roll faster)."),
