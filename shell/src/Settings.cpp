@@ -355,7 +355,10 @@ std::optional<int32_t> ScancodeFromName(std::string_view name) {
 SettingsText SettingsText::Parse(std::string_view text) {
   SettingsText doc;
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    // Kept for the writing: dropped, a second mark behind it would become
+    // the file's own and the line it starts would turn into a setting.
     text.remove_prefix(kByteOrderMark.size());
+    doc.byteOrderMark_ = true;
   }
   // Where each setting was first set, from 1; 0 while it has not been.
   std::array<int, kSettingCount> firstLine{};
@@ -463,7 +466,7 @@ void SettingsText::Update(const Settings& changed) {
 }
 
 std::string SettingsText::Text() const {
-  std::string out;
+  std::string out(byteOrderMark_ ? kByteOrderMark : std::string_view());
   for (const Line& line : lines_) {
     out += line.Content;
     out += newline_;

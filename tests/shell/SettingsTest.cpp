@@ -118,6 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"fullscreen", "not a setting: \"fullscreen\" (name = value expected)"},
                       BadLine{"mute\x01 = yes", "unknown setting \"mute\\x01\""}));
 
+// Found by fuzz_settings: with the file's byte-order mark dropped on
+// writing, a second one behind it became the mark, and the line it started
+// turned from a bad line into a setting.
+TEST(SettingsTextTest, AByteOrderMarkIsWrittenBackAndOnlyTheFirstIsOne) {
+  const std::string text = "\xEF\xBB\xBF\xEF\xBB\xBFscale = 3\nmute = yes\n";
+  SettingsText doc = SettingsText::Parse(text);
+  ASSERT_EQ(doc.Warnings().size(), 1U);
+  EXPECT_EQ(doc.Values().Scale, 0);
+  EXPECT_EQ(doc.Text(), text);
+  Settings s = doc.Values();
+  s.Volume = 10;
+  doc.Update(s);
+  EXPECT_EQ(SettingsText::Parse(doc.Text()).Values(), s);
+}
+
 TEST(SettingsTextTest, AKeyTakenByOneGameKeyCannotBeBoundToAnother) {
   const SettingsText doc = SettingsText::Parse("left = A\nright = A, D\n");
   ASSERT_EQ(doc.Warnings().size(), 1U);

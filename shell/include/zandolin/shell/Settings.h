@@ -78,6 +78,7 @@ class SettingsText {
 
   std::vector<Line> lines_;
   std::string newline_ = "\n";
+  bool byteOrderMark_ = false;
   Settings values_;
   std::vector<SettingsWarning> warnings_;
 };
