@@ -62,6 +62,8 @@ void InputRouter::HandleKey(const platform::WindowKey& key) {
     }
     return;
   }
+  // Alt itself is an ordinary key and reaches the game as it always did;
+  // only the Enter of Alt+Enter stays here.
   if (key.Comfort != ComfortKey::None && action != KeyAction::Up) {
     swallowed_.push_back(key.Scancode);
     if (OnComfort) {
@@ -106,8 +108,9 @@ void InputRouter::Release(const Holder& holder) {
   }
   const int32_t vk = it->second;
   held_.erase(it);
-  // Two keys of the keyboard for one code (both Enters) part as they always
-  // did; a pad or a bound key still holding the game key keeps it down.
+  // Kept: two keys of the keyboard for one code (both Enters) part as they
+  // always did, the first let go lets the game key go although the other is
+  // down. A pad or a bound key still holding the game key keeps it down.
   const bool stillHeld = std::any_of(held_.begin(), held_.end(), [&](const auto& h) {
     return h.second == vk && (holder.From != Source::Keyboard || h.first.From != Source::Keyboard);
   });
