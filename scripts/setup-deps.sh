@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libfontconfig-dev libx11-dev fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool time
+  xvfb xauth x11-utils xdotool time openbox imagemagick
   clang libclang-rt-14-dev
   python3
   desktop-file-utils appstream lintian dpkg-dev file gzip binutils

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "zandolin/shell/Settings.h"
+
 namespace zandolin::shell {
 
 namespace {
@@ -90,6 +92,17 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
         return std::nullopt;
       }
       o.RandomKeysSeed = seed;
+    } else if (name == "--scale") {
+      if (!value(v)) return std::nullopt;
+      int32_t n = 0;
+      if (!ParseCount(v, n) || n < 1 || n > kMaxScale) {
+        error = "--scale needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.Scale = n;
+    } else if (name == "--fullscreen") {
+      if (!noValue()) return std::nullopt;
+      o.Fullscreen = true;
     } else if (name == "--screenshot") {
       if (!value(v)) return std::nullopt;
       const size_t colon = v.find(':');
@@ -136,8 +149,24 @@ std::string UsageText() {
          "  --frames N              stop after frame N\n"
          "  --dump FILE             the state after every frame, one JSON object a line\n"
          "  --screenshot F:PATH.png after frame F, write what the window shows (repeatable)\n"
+         "  --scale N               the window is N times 800 x 600 (1 to 16); the\n"
+         "                          default is the largest that fits the desktop\n"
+         "  --fullscreen            start in fullscreen\n"
          "  --help                  this text\n"
          "  --version               the program's version\n"
+         "\n"
+         "Keys: Left and Right roll and choose the stage, Up jumps, Space rolls\n"
+         "faster, Enter starts and pauses. A gamepad's D-pad or left stick steers,\n"
+         "south button jumps, west and east buttons dash, Start is Enter. F11 or\n"
+         "Alt+Enter switches fullscreen, M mutes, - and = step the volume.\n"
+         "\n"
+         "Settings, in $XDG_CONFIG_HOME/zandolin/settings.ini (~/.config/zandolin/\n"
+         "settings.ini by default), with their defaults; the command line wins:\n"
+         "\n" +
+         SettingsHelp() +
+         "\n"
+         "Gamepads SDL does not know can be described in SDL_GAMECONTROLLERCONFIG or\n"
+         "in gamecontrollerdb.txt beside settings.ini.\n"
          "\n"
          "Exit status: 0 closed or stopped, 1 after a failure message, 2 bad command\n"
          "line or replay file or a file of these options that cannot be used,\n"

@@ -20,8 +20,10 @@
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/shell/DataFolder.h"
 #include "zandolin/shell/FrameDump.h"
+#include "zandolin/shell/InputRouter.h"
 #include "zandolin/shell/RandomKeys.h"
 #include "zandolin/shell/Recording.h"
+#include "zandolin/shell/SettingsStore.h"
 #include "zandolin/shell/Unit1.h"
 #include "zandolin/shell/UserFolders.h"
 
@@ -164,33 +166,83 @@ bool RecordsOnItsOwn(const RunOptions& o) {
   return !o.Headless && !o.NoRecord && o.RecordFile.empty() && o.ReplayFile.empty();
 }
 
+platform::Enlarger EnlargerFor(RendererChoice choice) {
+  switch (choice) {
+    case RendererChoice::Software:
+      return platform::Enlarger::Software;
+    case RendererChoice::Accelerated:
+      return platform::Enlarger::Accelerated;
+    default:
+      return platform::Enlarger::Auto;
+  }
+}
+
+platform::PictureFit PictureFitFor(FitMode fit) {
+  switch (fit) {
+    case FitMode::Sharp:
+      return platform::PictureFit::Sharp;
+    case FitMode::Smooth:
+      return platform::PictureFit::Smooth;
+    default:
+      return platform::PictureFit::Whole;
+  }
+}
+
+// The player's settings, read before the window opens. A headless run is for
+// tests and recordings, so it reads none: it must play the same everywhere.
+SettingsStore LoadSettings(const RunOptions& o) {
+  if (o.Headless) {
+    return {};
+  }
+  const std::filesystem::path folder = ConfigFolder();
+  if (folder.empty()) {
+    return {};
+  }
+  std::vector<std::string> messages;
+  SettingsStore store = SettingsStore::Load(folder / "settings.ini", messages);
+  for (const std::string& m : messages) {
+    Complain(m);
+  }
+  return store;
+}
+
 }  // namespace
 
-int RunGame(const RunOptions& o) {
+int RunGame(const RunOptions& o, const RunHooks& hooks) {
   Extras extras;
   if (!PrepareExtras(o, extras)) {
     return kExitBadInput;
   }
+  SettingsStore store = LoadSettings(o);
+  Settings settings = store.Values();
   if (int status = kExitOk; !EnterDataFolder(o, status)) {
     return status;
   }
   ChooseDeviceLogFolder();
 
   std::string error;
-  std::unique_ptr<platform::MainWindow> window = platform::MainWindow::Create(o.Headless, error);
+  const platform::WindowSetup setup{o.Scale.value_or(settings.Scale), o.Fullscreen || settings.Fullscreen,
+                                    EnlargerFor(settings.Renderer)};
+  std::unique_ptr<platform::MainWindow> window = platform::MainWindow::Create(o.Headless, setup, error);
   if (!window) {
     Complain(error);
     return kExitHalted;
   }
   std::unique_ptr<platform::Video> video =
       o.Headless ? platform::Video::CreateOffscreen(window->ClientWidth(), window->ClientHeight(), error)
-                 : platform::Video::CreateForWindow(*window, error);
+                 : platform::Video::CreateForWindow(*window, PictureFitFor(settings.Fit), error);
   if (!video) {
     Complain(error);
     return kExitHalted;
   }
   formats::GameFiles files;
   presentation::Presenter presenter(*video);
+  presenter.SetVolume(settings.Volume, settings.Mute);
+  if (!o.Headless) {
+    const std::filesystem::path mappings = store.File().empty() ? std::filesystem::path()
+                                                                 : store.File().parent_path() / "gamecontrollerdb.txt";
+    video->Log().Write(window->OpenGamepads(mappings.string()));
+  }
   WindowPart windowPart(*window);
   PresenterPart presenterPart(presenter, files);
   platform::SystemClock systemClock;
@@ -265,6 +317,9 @@ int RunGame(const RunOptions& o) {
     if (o.Frames && frame >= *o.Frames) {
       form.Close();
     }
+    if (hooks.BetweenFrames) {
+      hooks.BetweenFrames(frame);
+    }
   };
 
   form.FormCreate();
@@ -272,20 +327,84 @@ int RunGame(const RunOptions& o) {
     form.Close();
   }
 
-  platform::MainWindow::Handlers handlers;
-  handlers.OnKey = [&](const formats::KeyEvent& event) {
+  // A setting changed in the game is written at once; a file that cannot
+  // be written is said once, and the game goes on with the setting.
+  bool saveFailed = false;
+  auto saveSettings = [&] {
+    if (!o.Headless && !saveFailed && !store.Save(settings, error)) {
+      Complain(error);
+      saveFailed = true;
+    }
+  };
+  InputRouter router(settings);
+  router.ToGame = [&](const formats::KeyEvent& event) {
     // A replay or the random player is the only input while it plays, so it
     // plays the same with the window as without.
     if (!extras.Replay && !extras.Random) {
       deliver(event);
     }
   };
+  router.OnComfort = [&](platform::ComfortKey key) {
+    switch (key) {
+      case platform::ComfortKey::Fullscreen:
+        if (!window->SetFullscreen(!window->Fullscreen(), error)) {
+          Complain(error);
+          return;
+        }
+        settings.Fullscreen = window->Fullscreen();
+        video->RefreshWindow();
+        break;
+      case platform::ComfortKey::Mute:
+        settings.Mute = !settings.Mute;
+        break;
+      case platform::ComfortKey::VolumeDown:
+      case platform::ComfortKey::VolumeUp: {
+        const int32_t step = key == platform::ComfortKey::VolumeUp ? kVolumeStep : -kVolumeStep;
+        const int32_t volume = std::clamp(settings.Volume + step, 0, kMaxVolume);
+        if (volume == settings.Volume) {
+          return;
+        }
+        settings.Volume = volume;
+        break;
+      }
+      case platform::ComfortKey::None:
+        return;
+    }
+    presenter.SetVolume(settings.Volume, settings.Mute);
+    saveSettings();
+  };
+  FocusPause focusPause(settings.PauseUnfocused);
+
+  platform::MainWindow::Handlers handlers;
+  handlers.OnWindowKey = [&](const platform::WindowKey& key) { router.HandleKey(key); };
+  handlers.OnPad = [&](const platform::PadEvent& event) { router.HandlePad(event); };
+  handlers.OnFocus = [&](bool focused) {
+    if (!focused) {
+      // Pads are not heard while the window is away; nothing may stay held.
+      router.ReleasePads();
+    }
+    if (focusPause.FocusChanged(focused)) {
+      presenter.PauseSound(focusPause.Paused());
+      if (!focusPause.Paused()) {
+        // No burst of frames for the time away.
+        form.RestartFrameGrid();
+      }
+    }
+  };
+  handlers.OnExposed = [&] { video->RefreshWindow(); };
   handlers.OnCloseRequest = [&] { form.Close(); };
 
+  if (hooks.BetweenFrames) {
+    hooks.BetweenFrames(0);
+  }
   while (!form.CloseRequested()) {
     window->PumpEvents(handlers);
     if (form.CloseRequested()) {
       break;
+    }
+    if (focusPause.Paused()) {
+      window->WaitForEvent(1000);
+      continue;
     }
     const IdleResult idle = form.ApplicationEvents1Idle();
     if (!idle.FrameRan) {

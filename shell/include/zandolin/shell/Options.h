@@ -24,6 +24,8 @@ struct RunOptions {
   std::optional<int64_t> Frames;           // --frames: stop after this frame
   std::optional<uint64_t> RandomKeysSeed;  // --random-keys: seeded random play instead of a replay
   std::vector<ScreenshotRequest> Screenshots;
+  std::optional<int32_t> Scale;  // --scale: the window is this many times 800 x 600
+  bool Fullscreen = false;       // --fullscreen
   bool Help = false;
   bool Version = false;
 };
