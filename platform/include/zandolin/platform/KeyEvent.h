@@ -1,19 +1,11 @@
 #pragma once
-// A key going down, repeating or going up, by Windows virtual-key code.
+// Key events as the window reports them: the game's own key events.
 
-#include <cstdint>
+#include "zandolin/world/KeyEvent.h"
 
 namespace zandolin::platform {
 
-enum class KeyAction : uint8_t {
-  Down,    // the key went down
-  Repeat,  // the keyboard's auto-repeat of a key that is held
-  Up,
-};
-
-struct KeyEvent {
-  KeyAction Action = KeyAction::Down;
-  int32_t Key = 0;  // virtual-key code, never 0
-};
+using zandolin::KeyAction;
+using zandolin::KeyEvent;
 
 }  // namespace zandolin::platform

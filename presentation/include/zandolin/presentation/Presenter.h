@@ -47,9 +47,10 @@ class Presenter {
   // The frame routines' drawing: the play field, and the title picture with
   // its stage label.
   void DrawField(const Globals& g);
-  void DrawTitle(const Globals& g);
+  void DrawTitle(int32_t stageNo);
 
-  void PlayEffect(int32_t n);
+  // Stops the effect's channel, then plays it from the start.
+  void PlayEffect(Effect effect);
 
   // After every frame: the window shows the last presented picture with the
   // form's controls (life bar, stage label) over it.
