@@ -18,7 +18,6 @@ void TForm1::FormCreate() {
     return;
   }
   parts_.Window.InitWindowMode();
-  // The scene is made with the presenter, before start-up.
 
   PartFailure failure;
   if (!parts_.Presenter.LoadEffects(failure)) {
@@ -34,8 +33,6 @@ void TForm1::FormCreate() {
     return;
   }
 
-  // timeBeginPeriod(1) has nothing to do here: the clock and the waits are
-  // precise to the millisecond already.
   if (const auto error = StartGame(Game, pictures, parts_.Files)) {
     FailWithMessage(kBadLevelMessage, DescribeLevelLoadError(*error));
     return;

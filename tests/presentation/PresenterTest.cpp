@@ -256,7 +256,7 @@ TEST(Effects, GoodWavesLoadAndPlayWithOrWithoutSound) {
   show.PlayEffect(Effect::Hurt);
   show.Release();
   show.PlayEffect(Effect::Smash);  // after release: the channel has nothing to play
-  show.Release();      // releasing twice does nothing
+  show.Release();                  // releasing twice does nothing
 }
 
 }  // namespace

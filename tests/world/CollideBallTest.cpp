@@ -170,7 +170,8 @@ TEST(CollideBall, BreakableBlockBreaksOnlyAboveMaxSpeed) {
     const std::string where = std::to_string(c.Start.X) + " speed " + std::to_string(c.Start.SpeedX);
     EXPECT_EQ(w.WallRemoved(0), c.Breaks) << where;
     EXPECT_EQ(w.Ball().Life, c.Breaks ? 530.0 : 500.0) << where;
-    EXPECT_EQ(Numbers(w.events.Effects), c.Breaks ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << where;
+    EXPECT_EQ(Numbers(w.events.Effects), c.Breaks ? std::vector<int32_t>{0} : std::vector<int32_t>{})
+        << where;
     // A slow ball is stopped like by a solid block.
     EXPECT_EQ(w.Ball().StepY == c.Start.StepY && w.Ball().StepX == c.Start.StepX, c.Breaks) << where;
   }

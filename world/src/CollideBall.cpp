@@ -2,12 +2,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "Rules.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/Wrap.h"
-#include "Rules.h"
 
 namespace zandolin {
 namespace {

@@ -53,7 +53,7 @@ void TitleState(Frame& f) {
     case VK_LEFT:
     case VK_RIGHT:
       g.StageNo = ChooseStage(g.StageNo, g.StageCount, g.LastKey == VK_LEFT ? -1 : 1);
-      // Rebuilt even when the wrap brought back the same stage.
+      // Kept: rebuilt even when the wrap brought back the same stage.
       RebuildLevel(f);
       break;
     default:

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "Rules.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/Wrap.h"
-#include "Rules.h"
 
 namespace zandolin {
 namespace {
@@ -126,7 +126,7 @@ void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events) {
     b.SpeedY = g.MaxFall;
   }
   b.StepY = b.StepY + b.SpeedY;
-  // Outside SpeedY and MaxFall on purpose: a resting ball reaches into its
+  // Kept: outside SpeedY and MaxFall, so a resting ball reaches into its
   // floor every frame and so lands anew in every collision pass.
   b.StepY = b.StepY + 1.0;
 

@@ -1,8 +1,8 @@
 #include "zandolin/world/StageFlow.h"
 
+#include "Rules.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/Wrap.h"
-#include "Rules.h"
 
 namespace zandolin {
 

@@ -1,16 +1,16 @@
 #include <algorithm>
-#include <cstddef>
-#include <vector>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <vector>
 
+#include "Rules.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/Wrap.h"
-#include "Rules.h"
 
 namespace zandolin {
 namespace {
@@ -185,8 +185,9 @@ void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
     }
     const PictureSize ws = g.Pictures.Wall[w.Kind];
     const Box wallBox{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
-    if (!RectsOverlap(Box{Add32(e.X, kSideInset), ey, Sub32(Add32(e.X, es.Width), kSideInset), e.BottomLine()},
-                      wallBox)) {
+    if (!RectsOverlap(
+            Box{Add32(e.X, kSideInset), ey, Sub32(Add32(e.X, es.Width), kSideInset), e.BottomLine()},
+            wallBox)) {
       continue;
     }
     const VerticalStop stop = StopVertically(e.StepY, e.SpeedY);
@@ -272,8 +273,8 @@ void UpdateEnemy(Globals& g, TEnemy& e, FrameEvents& events) {
     events.EnemyError = true;
   }
 
-  // Every live enemy puts the level's gravity back, which also undoes the
-  // water gravity the ball's pass set earlier in the frame.
+  // Kept: every live enemy puts the level's gravity back, which also undoes
+  // the water gravity the ball's pass set earlier in the frame.
   map.Gravity = g.LevelGravity;
   e.Landed = false;
 
@@ -295,7 +296,7 @@ void UpdateEnemy(Globals& g, TEnemy& e, FrameEvents& events) {
     e.StepY = e.StepY + e.SpeedY;
   }
 
-  // Unlike the ball's own pass, no speed term in x.
+  // Kept: unlike the ball's own pass, no speed term in x.
   const int32_t qx = TruncToInt32(static_cast<double>(b.X) + b.StepX);
   const int32_t qy = TruncToInt32(static_cast<double>(b.Y) + b.StepY + b.SpeedY);
 

@@ -63,7 +63,8 @@ struct FrameEvents {
 };
 
 // The form's life bar control Life1: a red box whose width shows the life.
-// Where it stands on the window is presentation's business.
+// Where it stands on the window is presentation's business. Kept: nothing
+// resets it, so a new game grows it back from where the last one ended.
 struct LifeBar {
   int32_t Width = 691;
   bool Visible = true;
