@@ -63,7 +63,7 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
   const int32_t cy = g.CameraY;
 
   const TBall& ball = map.Ball;
-  const TDDGTexture* ballPicture = pictures.BallTex[1].get();
+  const TDDGTexture* ballPicture = pictures.BallTex.get();
   // There is one ball picture, and the ball always wears it.
   if (ballPicture != nullptr && BallShown(ball.HurtTimer)) {
     const auto halfW = static_cast<int32_t>(ballPicture->PictureWidth() / 2);

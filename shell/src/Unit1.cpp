@@ -52,7 +52,7 @@ void TForm1::FormClose() {
   Game.CurrentMap.reset();
 }
 
-void TForm1::HandleKey(const platform::KeyEvent& event) { pendingKeys_.push_back(event); }
+void TForm1::HandleKey(const formats::KeyEvent& event) { pendingKeys_.push_back(event); }
 
 IdleResult TForm1::ApplicationEvents1Idle() {
   if (closeRequested_) {

@@ -1,28 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "zandolin/testing/MemoryFiles.h"
 #include "zandolin/world/Game.h"
 
 namespace zandolin {
 namespace {
 
-class Files final : public FileSource {
- public:
-  std::map<std::string, std::string, std::less<>> Text;
-  std::optional<std::string> Read(std::string_view name) override {
-    const auto it = Text.find(name);
-    return it == Text.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  bool Exists(std::string_view name) override {
-    // The stage count asks in lower case.
-    std::string upper(name);
-    upper[0] = 'M';
-    return Text.count(upper) > 0;
-  }
-};
+using formats::KeyAction;
+using formats::KeyEvent;
+using testing::MemoryFiles;
 
 // A map file with the ball at (x, 100), gravity 0.4 and the wall lines given.
 std::string MapText(int x, const std::vector<std::string>& walls) {
@@ -42,15 +31,15 @@ PictureSizes Pictures() {
 
 class GameTest : public ::testing::Test {
  protected:
-  Files files;
+  MemoryFiles files{MemoryFiles::Names::AnyCase};
   Globals g;
 
   GameTest() {
     // Stage 1: the goal right under the ball. Stage 2: a floor and a walker.
-    files.Text["Map1.txt"] = MapText(100, {"100,100,7"});
-    files.Text["Enemy1.txt"] = "enemies\n";
-    files.Text["Map2.txt"] = MapText(200, {"200,140,1", "232,140,1", "264,140,1"});
-    files.Text["Enemy2.txt"] = "enemies\n300,101,2\n";
+    files.Put("Map1.txt", MapText(100, {"100,100,7"}));
+    files.Put("Enemy1.txt", "enemies\n");
+    files.Put("Map2.txt", MapText(200, {"200,140,1", "232,140,1", "264,140,1"}));
+    files.Put("Enemy2.txt", "enemies\n300,101,2\n");
   }
 
   void Start() {
@@ -106,7 +95,7 @@ TEST_F(GameTest, ClearShowsNothingAndPlaysTheNextStage) {
 }
 
 TEST_F(GameTest, BadNextStageIsReportedWithItsFileAndClosesTheWindow) {
-  files.Text["Enemy2.txt"] = "enemies\n300,,2\n";
+  files.Put("Enemy2.txt", "enemies\n300,,2\n");
   Start();
   (void)Frame({{KeyAction::Down, VK_RETURN}});
   (void)Frame({{KeyAction::Up, VK_RETURN}});
@@ -150,7 +139,7 @@ TEST_F(GameTest, PauseShowsEnemiesFacingByTheStepsTheyKept) {
 // The solver and the stage tools branch by copying: a copy plays on alone,
 // shares the walls, and plays exactly as the original would.
 TEST_F(GameTest, CopyPlaysOnItsOwnAndSharesTheWalls) {
-  files.Text["Map2.txt"] = MapText(200, {"200,140,6", "232,140,1", "264,140,4", "296,140,1"});
+  files.Put("Map2.txt", MapText(200, {"200,140,6", "232,140,1", "264,140,4", "296,140,1"}));
   StartStageTwo();
   Globals copy = g;
   EXPECT_EQ(copy.CurrentMap->Layout.get(), g.CurrentMap->Layout.get());

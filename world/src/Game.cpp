@@ -114,8 +114,8 @@ std::optional<LevelLoadError> StartGame(Globals& g, const PictureSizes& pictures
   return std::nullopt;
 }
 
-void HandleKey(Globals& g, const KeyEvent& event) {
-  const bool down = event.Action != KeyAction::Up;
+void HandleKey(Globals& g, const formats::KeyEvent& event) {
+  const bool down = event.Action != formats::KeyAction::Up;
   // GetKeyState is only ever asked about the steering keys.
   switch (event.Key) {
     case VK_LEFT:
@@ -138,8 +138,8 @@ void HandleKey(Globals& g, const KeyEvent& event) {
   g.LastKey = down ? event.Key : 0;
 }
 
-FrameResult RunFrame(Globals& g, std::span<const KeyEvent> keys, FileSource& files) {
-  for (const KeyEvent& event : keys) {
+FrameResult RunFrame(Globals& g, std::span<const formats::KeyEvent> keys, FileSource& files) {
+  for (const formats::KeyEvent& event : keys) {
     HandleKey(g, event);
   }
   FrameResult result;

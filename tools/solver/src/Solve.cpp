@@ -12,26 +12,26 @@ namespace zandolin::solver {
 namespace {
 
 // Hands out a replay's key events frame by frame, as the program's replay
-// feed does.
+// feed does, gathered for the frame entry.
 class KeyFeed {
  public:
-  explicit KeyFeed(const std::vector<ReplayKey>& keys) : keys_(keys) {}
+  explicit KeyFeed(const std::vector<formats::ReplayEvent>& events) : all_(events) {}
   // The events of frame, in order; frames are asked for in rising order.
-  [[nodiscard]] const std::vector<KeyEvent>& ForFrame(int64_t frame) {
+  [[nodiscard]] const std::vector<formats::KeyEvent>& ForFrame(int64_t frame) {
     events_.clear();
-    while (next_ < keys_.size() && keys_[next_].Frame <= frame) {
-      const ReplayKey& key = keys_[next_++];
-      if (key.Frame == frame) {
-        events_.push_back({key.Down ? KeyAction::Down : KeyAction::Up, key.Key});
+    while (next_ < all_.size() && all_[next_].Frame <= frame) {
+      if (all_[next_].Frame == frame) {
+        events_.push_back(all_[next_].Event);
       }
+      ++next_;
     }
     return events_;
   }
 
  private:
-  const std::vector<ReplayKey>& keys_;
+  const std::vector<formats::ReplayEvent>& all_;
   size_t next_ = 0;
-  std::vector<KeyEvent> events_;
+  std::vector<formats::KeyEvent> events_;
 };
 
 [[nodiscard]] std::string Fixed(double v) {
@@ -42,7 +42,7 @@ class KeyFeed {
 
 }  // namespace
 
-bool PlayReplay(FileSource& files, const PictureSizes& pictures, const std::vector<ReplayKey>& keys,
+bool PlayReplay(FileSource& files, const PictureSizes& pictures, const std::vector<formats::ReplayEvent>& keys,
                 int64_t lastFrame, ReplayCheck& check, std::string& error) {
   check = ReplayCheck{};
   Globals game;
@@ -92,8 +92,8 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
     s.Summary = name + ": the data has stages 1 to " + std::to_string(game.StageCount);
     return s;
   }
-  const TitleOpening opening = OpenStage(stage);
-  KeyFeed feed(opening.Keys);
+  const formats::TitleOpening opening = formats::OpenStage(stage);
+  KeyFeed feed(opening.Events);
   for (int64_t frame = 1; frame < opening.FirstPlayFrame; ++frame) {
     const FrameResult result = RunFrame(game, feed.ForFrame(frame), files);
     if (result.Failure) {
@@ -102,7 +102,7 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
     }
   }
   // The opening's last keys are handled just before the first play frame.
-  for (const KeyEvent& key : feed.ForFrame(opening.FirstPlayFrame)) {
+  for (const formats::KeyEvent& key : feed.ForFrame(opening.FirstPlayFrame)) {
     HandleKey(game, key);
   }
   if (game.GameState != gsPlay || game.StageNo != stage) {
@@ -119,8 +119,8 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
     return s;
   }
 
-  s.Keys = opening.Keys;
-  const std::vector<ReplayKey> play = KeysForFrames(found.Frames, opening.FirstPlayFrame);
+  s.Keys = opening.Events;
+  const std::vector<formats::ReplayEvent> play = KeysForFrames(found.Frames, opening.FirstPlayFrame);
   s.Keys.insert(s.Keys.end(), play.begin(), play.end());
   s.ClearPlayFrame = static_cast<int64_t>(found.Frames.size());
 
@@ -155,8 +155,8 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
   text += "# with life " + Fixed(std::floor(s.LifeLeft)) + " left.\n";
   text += "# Found by zandolin_solve (" + found.Settings + "; " + std::to_string(found.States) +
           " frames simulated).\n";
-  for (const ReplayKey& key : s.Keys) {
-    text += FormatReplayKey(key) + "\n";
+  for (const formats::ReplayEvent& key : s.Keys) {
+    text += formats::FormatReplayEvent(key) + "\n";
   }
   return s;
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "zandolin/platform/Desktop.h"
-#include "zandolin/platform/KeyEvent.h"
+#include "zandolin/formats/FileSource.h"
+#include "zandolin/formats/KeyEvent.h"
 #include "zandolin/shell/FormParts.h"
-#include "zandolin/world/FileSource.h"
 #include "zandolin/world/Game.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/UDefs.h"
@@ -69,7 +69,7 @@ class TForm1 {
 
   // A key event from the window (or a replay). Key events are handled between
   // frames: the next frame takes them all, in order.
-  void HandleKey(const platform::KeyEvent& event);
+  void HandleKey(const formats::KeyEvent& event);
 
   // One idle call: runs the frame that is due, if one is.
   IdleResult ApplicationEvents1Idle();
@@ -90,7 +90,7 @@ class TForm1 {
   void Halt(const PartFailure& failure);
 
   FormParts parts_;
-  std::vector<platform::KeyEvent> pendingKeys_;
+  std::vector<formats::KeyEvent> pendingKeys_;
   bool closeRequested_ = false;
   bool released_ = false;
   Ending ending_ = Ending::Running;

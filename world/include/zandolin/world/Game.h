@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zandolin/world/FileSource.h"
-#include "zandolin/world/KeyEvent.h"
+#include "zandolin/formats/FileSource.h"
+#include "zandolin/formats/KeyEvent.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/UDefs.h"
 
@@ -55,10 +55,10 @@ struct FrameResult {
 // then the routine of the state the game is in, then the key latch. A state
 // set during the frame takes effect in the next. Levels are rebuilt from
 // files.
-[[nodiscard]] FrameResult RunFrame(Globals& g, std::span<const KeyEvent> keys, FileSource& files);
+[[nodiscard]] FrameResult RunFrame(Globals& g, std::span<const formats::KeyEvent> keys, FileSource& files);
 
 // The key latch and the key table take one key event (FormKeyDown or
 // FormKeyUp, and GetKeyState's table).
-void HandleKey(Globals& g, const KeyEvent& event);
+void HandleKey(Globals& g, const formats::KeyEvent& event);
 
 }  // namespace zandolin

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 #include "zandolin/world/UDefs.h"
 #include "zandolin/world/UMap.h"
 
