@@ -83,9 +83,10 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
     }
   }
 
+  TMap::RemovedScan removed(map);
   for (size_t i = 0; i < walls.size(); ++i) {
     const Twall& w = walls[i];
-    if (w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind) || map.WallRemoved(i)) {
+    if (w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
     if (const TDDGTexture* picture = pictures.WallTex[w.Kind].get(); picture != nullptr) {

@@ -187,9 +187,10 @@ void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
   const int32_t bw = g.Pictures.Ball.Width;
   const int32_t bh = g.Pictures.Ball.Height;
 
+  TMap::RemovedScan removed(map);
   for (size_t i = 0; i < walls.size(); ++i) {
     const Twall& w = walls[i];
-    if (!PictureSizes::HasWallPicture(w.Kind) || map.WallRemoved(i)) {
+    if (!PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
     const PictureSize size = g.Pictures.Wall[w.Kind];
@@ -219,7 +220,7 @@ void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
       VerticalEffect(p, w, i);
     }
     // A block broken or an item taken just now is gone for the second test.
-    if (map.WallRemoved(i)) {
+    if (removed(i, w.Kind)) {
       continue;
     }
     const Box horizontalBox{Add32(px, kSideInset), b.Y, Sub32(Add32(px, bw), kSideInset), Add32(b.Y, bh)};

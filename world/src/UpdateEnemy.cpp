@@ -152,9 +152,10 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
       // Every wall in the zone takes its full toll: two walls cost 4000.
       const Box crushZone{e.X, Sub32(e.Y, 40), Add32(e.X, es.Width), e.BottomLine()};
       const std::vector<Twall>& walls = map.Walls();
+      TMap::RemovedScan removed(map);
       for (size_t i = 0; i < walls.size(); ++i) {
         const Twall& w = walls[i];
-        if (!BlocksEnemies(w.Kind) || map.WallRemoved(i)) {
+        if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
           continue;
         }
         const PictureSize ws = g.Pictures.Wall[w.Kind];
@@ -178,9 +179,10 @@ void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
   const TMap& map = *g.CurrentMap;
   const std::vector<Twall>& walls = map.Walls();
   int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+  TMap::RemovedScan removed(map);
   for (size_t i = 0; i < walls.size(); ++i) {
     const Twall& w = walls[i];
-    if (!BlocksEnemies(w.Kind) || map.WallRemoved(i)) {
+    if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
     const PictureSize ws = g.Pictures.Wall[w.Kind];
@@ -219,9 +221,10 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
   int32_t spanRight = std::max(right, movedRight);
   const TMap& map = *g.CurrentMap;
   const std::vector<Twall>& walls = map.Walls();
+  TMap::RemovedScan removed(map);
   for (size_t i = 0; i < walls.size(); ++i) {
     const Twall& w = walls[i];
-    if (!BlocksEnemies(w.Kind) || map.WallRemoved(i)) {
+    if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
     const PictureSize ws = g.Pictures.Wall[w.Kind];

@@ -42,8 +42,9 @@ class KeyFeed {
 
 }  // namespace
 
-bool PlayReplay(FileSource& files, const PictureSizes& pictures, const std::vector<formats::ReplayEvent>& keys,
-                int64_t lastFrame, ReplayCheck& check, std::string& error) {
+bool PlayReplay(FileSource& files, const PictureSizes& pictures,
+                const std::vector<formats::ReplayEvent>& keys, int64_t lastFrame, ReplayCheck& check,
+                std::string& error) {
   check = ReplayCheck{};
   Globals game;
   if (const auto failure = StartGame(game, pictures, files)) {

@@ -35,6 +35,26 @@ class TMap {
     return (kind == kHeal || kind == kBreakable) && !RemovedWalls.empty() &&
            std::binary_search(RemovedWalls.begin(), RemovedWalls.end(), static_cast<uint32_t>(i));
   }
+  // Whether walls are gone, for a pass that meets them in rising order: it
+  // walks the list alongside instead of searching it for every wall.
+  class RemovedScan {
+   public:
+    explicit RemovedScan(const TMap& map) noexcept : list_(map.RemovedWalls) {}
+    [[nodiscard]] bool operator()(std::size_t i, uint8_t kind) noexcept {
+      if (kind != kHeal && kind != kBreakable) {
+        return false;
+      }
+      while (at_ < list_.size() && list_[at_] < i) {
+        ++at_;
+      }
+      return at_ < list_.size() && list_[at_] == i;
+    }
+
+   private:
+    const std::vector<uint32_t>& list_;
+    std::size_t at_ = 0;
+  };
+
   void RemoveWall(std::size_t i) {
     const auto index = static_cast<uint32_t>(i);
     const auto at = std::lower_bound(RemovedWalls.begin(), RemovedWalls.end(), index);
