@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "LevelText.h"
+#include "zandolin/world/LevelText.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/PlayFrame.h"
 
