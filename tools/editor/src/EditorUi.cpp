@@ -320,12 +320,16 @@ struct Editor::State {
   void DrawOverlays(ImDrawList* dl) {
     const double z = Zoom();
     if (ShowGrid && z >= 0.5) {
+      // Thin filled boxes rather than lines: a software renderer draws long
+      // thin line triangles with pieces missing.
       const ImU32 grid = IM_COL32(0, 0, 0, 40);
       for (double x = std::floor(Left / kTile) * kTile; x < Left + ViewSize.x / z; x += kTile) {
-        dl->AddLine(ToScreen(x, Top), ToScreen(x, Top + ViewSize.y / z), grid);
+        const ImVec2 top = ToScreen(x, Top);
+        dl->AddRectFilled(ImVec2(std::floor(top.x), ViewOrigin.y), ImVec2(std::floor(top.x) + 1, ViewOrigin.y + ViewSize.y), grid);
       }
       for (double y = std::floor(Top / kTile) * kTile; y < Top + ViewSize.y / z; y += kTile) {
-        dl->AddLine(ToScreen(Left, y), ToScreen(Left + ViewSize.x / z, y), grid);
+        const ImVec2 left = ToScreen(Left, y);
+        dl->AddRectFilled(ImVec2(ViewOrigin.x, std::floor(left.y)), ImVec2(ViewOrigin.x + ViewSize.x, std::floor(left.y) + 1), grid);
       }
     }
     const auto& values = Doc->Content().Values;
