@@ -331,8 +331,8 @@ std::optional<StageDocument> StageDocument::Open(const std::filesystem::path& di
   return d;
 }
 
-std::filesystem::path StageDocument::MapPath() const { return dir_ / mapName_; }
-std::filesystem::path StageDocument::EnemyPath() const { return dir_ / enemyName_; }
+std::filesystem::path StageDocument::MapPath() const { return (dir_ / mapName_).lexically_normal(); }
+std::filesystem::path StageDocument::EnemyPath() const { return (dir_ / enemyName_).lexically_normal(); }
 
 const StageObject& StageDocument::Object(ObjectRef ref) const {
   return ref.Of == Layer::Wall ? content_.Walls.at(ref.Index) : content_.Enemies.at(ref.Index);
