@@ -9,7 +9,10 @@
 #include <optional>
 #include <set>
 
+#include "AtomicFiles.h"
 #include "GameView.h"
+#include "Overview.h"
+#include "Proof.h"
 #include "StageCheck.h"
 #include "StageDocument.h"
 #include "zandolin/world/Kinds.h"
@@ -99,6 +102,13 @@ struct Editor::State {
   double DragStartY = 0;
   std::set<std::pair<int32_t, int32_t>> Painted;
 
+  // The proof that the stage can be cleared, and the way it found.
+  Proof Prover;
+  uint64_t ProofVersion = 0;
+  std::optional<checker::BallTrack> Track;
+  std::string TrackReplay;
+  uint64_t TrackVersion = 0;
+
   std::string Status;
   bool AskingToClose = false;
   bool Closed = false;
@@ -112,6 +122,134 @@ struct Editor::State {
   void Changed() {
     ++Version;
     Rebuild();
+  }
+
+  // The game's files of this folder with stage N as the editor has it, for
+  // playing a replay through the game's rules.
+  MemoryFiles StageFiles() {
+    MemoryFiles files;
+    const int32_t n = Doc->Stage();
+    for (int32_t k = 1;; ++k) {
+      const std::string map = "Map" + std::to_string(k) + ".txt";
+      const std::string enemy = "Enemy" + std::to_string(k) + ".txt";
+      if (k == n) {
+        files.Files[map] = Doc->MapText();
+        files.Files[enemy] = Doc->EnemyText();
+        continue;
+      }
+      auto mapText = Files.Read(map);
+      if (!mapText) {
+        break;
+      }
+      files.Files[map] = std::move(*mapText);
+      if (auto enemyText = Files.Read(enemy)) {
+        files.Files[enemy] = std::move(*enemyText);
+      }
+    }
+    std::vector<std::string> pictures{"pic\\ball1.bmp"};
+    for (int k = 1; k <= PictureSizes::kWallKinds; ++k) {
+      pictures.push_back("pic\\W" + std::to_string(k) + ".bmp");
+    }
+    for (int k = 1; k <= PictureSizes::kEnemyKinds; ++k) {
+      pictures.push_back("pic\\E" + std::to_string(k) + ".bmp");
+    }
+    for (const std::string& name : pictures) {
+      if (auto bytes = Files.Read(name)) {
+        files.Files[name] = std::move(*bytes);
+      }
+    }
+    return files;
+  }
+
+  void StartProof() {
+    if (Prover.State() == Proof::Status::Running) {
+      Prover.Cancel();
+      Status = "The search was stopped";
+      return;
+    }
+    if (!Errors.empty()) {
+      Status = "The game refuses this stage as it stands; mend its errors first";
+      return;
+    }
+    std::string error;
+    if (!Prover.Start(Proof::FindSolver(), ".", Doc->Stage(), Doc->MapText(), Doc->EnemyText(), error)) {
+      Status = error;
+      return;
+    }
+    ProofVersion = Version;
+    Status = "Searching for a way through the stage...";
+  }
+
+  void FollowProof() {
+    const Proof::Status before = Prover.State();
+    Prover.Poll();
+    if (before != Proof::Status::Running || Prover.State() != Proof::Status::Found) {
+      return;
+    }
+    MemoryFiles files = StageFiles();
+    checker::BallTrack track;
+    std::string error;
+    if (ProofVersion == Version && checker::TrackReplay(files, Doc->Stage(), Prover.Replay(), track, error)) {
+      Track = std::move(track);
+      TrackReplay = Prover.Replay();
+      TrackVersion = Version;
+      Status = "Cleared: the found way is drawn over the stage";
+    } else {
+      Status = ProofVersion == Version ? error : "The stage changed during the search; prove it again";
+    }
+  }
+
+  void SaveReplay() {
+    if (!Track || TrackReplay.empty()) {
+      return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories("replays", ec);
+    const std::filesystem::path path = "replays/Stage" + std::to_string(Doc->Stage()) + ".replay";
+    std::string error;
+    if (ReplaceFiles({{path, TrackReplay}}, error)) {
+      Status = "Saved " + path.string() + (Doc->Modified() ? "; save the stage too" : "");
+    } else {
+      Status = "Replay not saved: " + error;
+    }
+  }
+
+  void DrawTrack(ImDrawList* dl) {
+    if (!Track || TrackVersion != Version) {
+      return;
+    }
+    const auto& steps = Track->Steps;
+    for (size_t i = 1; i < steps.size(); ++i) {
+      dl->AddLine(ToScreen(steps[i - 1].X, steps[i - 1].Y), ToScreen(steps[i].X, steps[i].Y), IM_COL32(30, 30, 30, 255),
+                  4.0F);
+      dl->AddLine(ToScreen(steps[i - 1].X, steps[i - 1].Y), ToScreen(steps[i].X, steps[i].Y),
+                  IM_COL32(255, 255, 255, 255), 2.0F);
+    }
+    for (const auto& step : steps) {
+      const ImVec2 at = ToScreen(step.X, step.Y);
+      if (step.Hurt) {
+        dl->AddRectFilled(ImVec2(at.x - 4, at.y - 4), ImVec2(at.x + 4, at.y + 4), IM_COL32(255, 40, 40, 255));
+      }
+      if (step.Clear) {
+        dl->AddRectFilled(ImVec2(at.x - 6, at.y - 6), ImVec2(at.x + 6, at.y + 6), IM_COL32(255, 224, 32, 255));
+      }
+    }
+  }
+
+  void ProofPanel() {
+    Heading("Prove it can be cleared");
+    const bool running = Prover.State() == Proof::Status::Running;
+    if (ImGui::Button(running ? "Stop the search (F7)" : "Prove it can be cleared (F7)")) {
+      StartProof();
+    }
+    if (Prover.State() != Proof::Status::Idle) {
+      ImGui::TextWrapped("%s", Prover.Message().c_str());
+    }
+    if (Track && TrackVersion == Version) {
+      if (ImGui::Button("Save the way as the stage's replay")) {
+        SaveReplay();
+      }
+    }
   }
 
   // The stage as the game would build it from what a save would write.
@@ -542,6 +680,8 @@ struct Editor::State {
     }
     ImGui::EndDisabled();
 
+    ProofPanel();
+
     Heading("Palette");
     ImGui::TextDisabled("keys: S select, B ball, 1-9 and 0 walls, Shift+1-7 enemies");
     if (ImGui::Button(Current.Kind == ToolKind::Select ? "[Select]" : "Select")) {
@@ -567,7 +707,22 @@ struct Editor::State {
     ImGui::SameLine();
     ImGui::Checkbox("Camera frame", &ShowCamera);
 
-    Heading("Level parameters");
+    if (!ImGui::BeginTabBar("details")) {
+      return;
+    }
+    const std::string problemsTab = "Problems (" + std::to_string(Errors.size() + Warnings.size()) + ")###problems";
+    if (ImGui::BeginTabItem("Level parameters")) {
+      ParametersTab();
+      ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem(problemsTab.c_str())) {
+      ProblemsTab();
+      ImGui::EndTabItem();
+    }
+    ImGui::EndTabBar();
+  }
+
+  void ParametersTab() {
     for (size_t i = 0; i < kParameterCount; ++i) {
       const auto p = static_cast<Parameter>(i);
       const ParameterInfo& info = InfoOf(p);
@@ -590,7 +745,9 @@ struct Editor::State {
       ImGui::PopStyleColor();
     }
 
-    Heading("Problems");
+  }
+
+  void ProblemsTab() {
     if (Errors.empty() && Warnings.empty()) {
       ImGui::TextDisabled("none: the game loads this stage");
     }
@@ -749,6 +906,7 @@ bool Editor::Start(const EditorStart& start, std::string& error) {
 
 void Editor::Frame() {
   State& s = *s_;
+  s.FollowProof();
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->WorkPos);
   ImGui::SetNextWindowSize(viewport->WorkSize);
@@ -786,6 +944,7 @@ void Editor::Frame() {
                              ImGuiButtonFlags_MouseButtonMiddle);
   s.ViewInput();
   s.DrawOverlays(dl);
+  s.DrawTrack(dl);
   dl->PopClipRect();
   ImGui::EndChild();
 
@@ -821,9 +980,11 @@ void Editor::Run(Command command) {
         s.Changed();
       }
       break;
+    case Command::Prove:
+      s.StartProof();
+      break;
     case Command::TestFromStart:
     case Command::TestFromPointer:
-    case Command::Prove:
       s.Status = "Test play and the proof come with the game core's frame entry";
       break;
   }
