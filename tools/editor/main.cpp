@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
       SDL_Event event;
       // Idle until something happens; a change redraws the stage in pieces,
       // so a short timeout keeps those coming.
-      if (SDL_WaitEventTimeout(&event, 50) != 0) {
+      if (SDL_WaitEventTimeout(&event, editor.Animating() ? 4 : 50) != 0) {
         do {
           ImGui_ImplSDL2_ProcessEvent(&event);
           if (event.type == SDL_QUIT ||
@@ -179,6 +179,15 @@ int main(int argc, char** argv) {
                 break;
               case SDLK_F7:
                 editor.Run(zandolin::editor::Command::Prove);
+                break;
+              // Taken from the events, not from the key state: a press and
+              // release between two frames still counts.
+              case SDLK_ESCAPE:
+                editor.Run(zandolin::editor::Command::Back);
+                break;
+              case SDLK_RETURN:
+              case SDLK_KP_ENTER:
+                editor.Run(zandolin::editor::Command::Confirm);
                 break;
               default:
                 break;

@@ -13,6 +13,8 @@
 #include "GameView.h"
 #include "Overview.h"
 #include "Proof.h"
+#include "ReplayKeys.h"
+#include "zandolin/world/PlayFrame.h"
 #include "StageCheck.h"
 #include "StageDocument.h"
 #include "zandolin/world/Kinds.h"
@@ -108,6 +110,20 @@ struct Editor::State {
   std::optional<checker::BallTrack> Track;
   std::string TrackReplay;
   uint64_t TrackVersion = 0;
+
+  // Test play: the stage played in the view by the game's rules.
+  struct {
+    bool On = false;
+    bool FromStart = true;
+    bool Over = false;  // cleared or game over; the picture stays
+    Globals Game;
+    std::vector<KeyInput> Keys;  // one per play frame, for the replay
+    double Due = 0.0;            // seconds until the next frame
+    std::vector<uint32_t> Pixels;
+    void* Texture = nullptr;
+    std::string Result;
+    std::string Replay;  // the run from program start, when it cleared
+  } Play;
 
   std::string Status;
   bool AskingToClose = false;
@@ -214,6 +230,167 @@ struct Editor::State {
     }
   }
 
+  void StartPlay(bool fromStart) {
+    if (!Errors.empty()) {
+      Status = "The game refuses this stage as it stands; mend its errors first";
+      return;
+    }
+    MemoryFiles files = StageFiles();
+    Play.Game = Globals();
+    Globals& g = Play.Game;
+    g.Pictures = View->Pictures();
+    g.StageNo = Doc->Stage();
+    g.StageCount = Doc->Stage();
+    g.GameState = gsPlay;
+    g.Life1.Visible = true;
+    g.CurrentMap = BuildLevel(g, files).Map;
+    Play.FromStart = fromStart;
+    if (!fromStart) {
+      const auto [wx, wy] = ToWorld(ImGui::GetIO().MousePos);
+      const Point p = SnapBall(static_cast<int32_t>(std::floor(wx)), static_cast<int32_t>(std::floor(wy)));
+      g.CurrentMap->Ball.X = p.X;
+      g.CurrentMap->Ball.Y = p.Y;
+    }
+    // The camera where it settles around the ball, as the player would see it
+    // after a moment.
+    g.CameraX = g.CurrentMap->Ball.X - ClientWidth / 2 + 50;
+    g.CameraY = g.CurrentMap->Ball.Y - ClientHeight / 2;
+    Play.Keys.clear();
+    Play.Due = 0.0;
+    Play.Over = false;
+    Play.Result.clear();
+    Play.Replay.clear();
+    Play.On = true;
+    Status = "Test play: arrows and Space as in the game; Esc returns to editing";
+  }
+
+  void StopPlay() {
+    Play.On = false;
+    Status = "Back to editing";
+  }
+
+  [[nodiscard]] KeyInput HeldKeys() const {
+    KeyInput keys;
+    keys.Left = ImGui::IsKeyDown(ImGui::GetKeyIndex(ImGuiKey_LeftArrow));
+    keys.Right = ImGui::IsKeyDown(ImGui::GetKeyIndex(ImGuiKey_RightArrow));
+    keys.Up = ImGui::IsKeyDown(ImGui::GetKeyIndex(ImGuiKey_UpArrow));
+    keys.Space = ImGui::IsKeyDown(ImGui::GetKeyIndex(ImGuiKey_Space));
+    return keys;
+  }
+
+  void PlayFrames() {
+    if (Play.Over) {
+      return;
+    }
+    Play.Due -= static_cast<double>(ImGui::GetIO().DeltaTime);
+    // A frame every 33 ms; after a stall at most two at once.
+    for (int n = 0; n < 2 && Play.Due <= 0.0 && !Play.Over; ++n) {
+      Play.Due += 0.033;
+      const KeyInput keys = HeldKeys();
+      Play.Keys.push_back(keys);
+      FrameEvents events;
+      Globals& g = Play.Game;
+      PlayFrame(g, keys, events, [&] {
+        std::string error;
+        if (View->Draw(g, true, Play.Pixels, error)) {
+          Play.Texture = Textures.Upload(Play.Pixels, ClientWidth, ClientHeight, Play.Texture);
+        }
+      });
+      if (g.GameState == gsClear) {
+        FinishPlay(true);
+      } else if (g.GameState == gsGameOver) {
+        FinishPlay(false);
+      }
+    }
+    if (Play.Due < -0.1) {
+      Play.Due = 0.0;
+    }
+  }
+
+  void FinishPlay(bool cleared) {
+    Play.Over = true;
+    const TBall& ball = Play.Game.CurrentMap->Ball;
+    const std::string frames = std::to_string(Play.Keys.size());
+    if (!cleared) {
+      Play.Result = "Game over after " + frames + " frames. Esc: back to editing";
+      return;
+    }
+    Play.Result = "Cleared in " + frames + " frames, life " + std::to_string(static_cast<int>(ball.Life)) + ".";
+    if (!Play.FromStart) {
+      Play.Result += " Esc: back to editing (a run from the pointer cannot be a replay)";
+      return;
+    }
+    // The run as a replay from program start: the stage chosen on the title,
+    // then the keys as they were held, frame by frame.
+    const solver::TitleOpening opening = solver::OpenStage(Doc->Stage());
+    std::string text = "# Stage " + std::to_string(Doc->Stage()) + ": played in the stage editor, cleared at play frame " +
+                       frames + ", life " + std::to_string(static_cast<int>(ball.Life)) + "\n";
+    for (const solver::ReplayKey& k : opening.Keys) {
+      text += solver::FormatReplayKey(k) + "\n";
+    }
+    for (const solver::ReplayKey& k : solver::KeysForFrames(Play.Keys, opening.FirstPlayFrame)) {
+      text += solver::FormatReplayKey(k) + "\n";
+    }
+    // Kept only if it clears when played from program start, as the check will.
+    MemoryFiles files = StageFiles();
+    checker::BallTrack track;
+    std::string error;
+    if (checker::TrackReplay(files, Doc->Stage(), text, track, error) && !track.Steps.empty() &&
+        track.Steps.back().Clear) {
+      Play.Replay = text;
+      Play.Result += " Enter: keep the run as the stage's replay; Esc: back to editing";
+    } else {
+      Play.Result += " Esc: back to editing";
+    }
+  }
+
+  void SaveRunAsReplay() {
+    TrackReplay = Play.Replay;
+    MemoryFiles files = StageFiles();
+    checker::BallTrack track;
+    std::string error;
+    if (checker::TrackReplay(files, Doc->Stage(), TrackReplay, track, error)) {
+      Track = std::move(track);
+      TrackVersion = Version;
+    }
+    SaveReplay();
+    Play.Replay.clear();
+    Play.Result = Status + ". Esc: back to editing";
+  }
+
+  void DrawPlay(ImDrawList* dl) {
+    // The game's 800 x 600 picture, as large as the view allows.
+    const float scale = std::max(0.25F, std::min(ViewSize.x / ClientWidth, ViewSize.y / ClientHeight));
+    const float w = ClientWidth * scale;
+    const float h = ClientHeight * scale;
+    const ImVec2 at(ViewOrigin.x + (ViewSize.x - w) / 2, ViewOrigin.y + (ViewSize.y - h) / 2);
+    dl->AddRectFilled(ViewOrigin, ImVec2(ViewOrigin.x + ViewSize.x, ViewOrigin.y + ViewSize.y), IM_COL32(0, 0, 0, 255));
+    if (Play.Texture != nullptr) {
+      dl->AddImage(Play.Texture, at, ImVec2(at.x + w, at.y + h));
+    }
+    if (!Play.Result.empty()) {
+      const ImVec2 size = ImGui::CalcTextSize(Play.Result.c_str());
+      const ImVec2 text(at.x + (w - size.x) / 2, at.y + h / 2);
+      dl->AddRectFilled(ImVec2(text.x - 8, text.y - 6), ImVec2(text.x + size.x + 8, text.y + size.y + 6),
+                        IM_COL32(0, 0, 0, 200));
+      dl->AddText(text, IM_COL32(255, 255, 255, 255), Play.Result.c_str());
+    }
+  }
+
+  void PlayPanel() {
+    Heading("Test play");
+    if (ImGui::Button("From the start (F5)")) {
+      StartPlay(true);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Ball at the pointer (F6)")) {
+      StartPlay(false);
+    }
+    if (Play.On) {
+      ImGui::TextWrapped("%s", Play.Result.empty() ? "playing; Esc returns to editing" : Play.Result.c_str());
+    }
+  }
+
   void DrawTrack(ImDrawList* dl) {
     if (!Track || TrackVersion != Version) {
       return;
@@ -237,6 +414,7 @@ struct Editor::State {
   }
 
   void ProofPanel() {
+    PlayPanel();
     Heading("Prove it can be cleared");
     const bool running = Prover.State() == Proof::Status::Running;
     if (ImGui::Button(running ? "Stop the search (F7)" : "Prove it can be cleared (F7)")) {
@@ -844,10 +1022,6 @@ struct Editor::State {
         }
       }
     }
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
-      Current = Tool{};
-      Selection.clear();
-    }
   }
 
   void ClosePopup() {
@@ -883,6 +1057,9 @@ struct Editor::State {
 Editor::Editor(TextureStore& textures, FileSource& files) : s_(std::make_unique<State>(textures, files)) {}
 
 Editor::~Editor() {
+  if (s_->Play.Texture != nullptr) {
+    s_->Textures.Free(s_->Play.Texture);
+  }
   for (auto& [key, tile] : s_->Tiles) {
     if (tile.Texture != nullptr) {
       s_->Textures.Free(tile.Texture);
@@ -907,13 +1084,15 @@ bool Editor::Start(const EditorStart& start, std::string& error) {
 void Editor::Frame() {
   State& s = *s_;
   s.FollowProof();
+  if (!s.Play.On) {
+    s.Shortcuts();
+  }
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->WorkPos);
   ImGui::SetNextWindowSize(viewport->WorkSize);
   ImGui::Begin("Zandolin stage editor", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                    ImGuiWindowFlags_NoBringToFrontOnFocus);
-  s.Shortcuts();
 
   ImGui::BeginChild("panel", ImVec2(kPanelWidth, -ImGui::GetFrameHeightWithSpacing()), true);
   s.Panel();
@@ -938,13 +1117,20 @@ void Editor::Frame() {
   dl->PushClipRect(s.ViewOrigin, ImVec2(s.ViewOrigin.x + s.ViewSize.x, s.ViewOrigin.y + s.ViewSize.y), true);
   dl->AddRectFilled(s.ViewOrigin, ImVec2(s.ViewOrigin.x + s.ViewSize.x, s.ViewOrigin.y + s.ViewSize.y),
                     Colour(0xFF40C0FFU));
-  s.DrawTiles(dl);
-  ImGui::InvisibleButton("view", ImVec2(std::max(1.0F, s.ViewSize.x), std::max(1.0F, s.ViewSize.y)),
-                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                             ImGuiButtonFlags_MouseButtonMiddle);
-  s.ViewInput();
-  s.DrawOverlays(dl);
-  s.DrawTrack(dl);
+  if (s.Play.On) {
+    s.PlayFrames();
+  }
+  if (s.Play.On) {
+    s.DrawPlay(dl);
+  } else {
+    s.DrawTiles(dl);
+    ImGui::InvisibleButton("view", ImVec2(std::max(1.0F, s.ViewSize.x), std::max(1.0F, s.ViewSize.y)),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_MouseButtonMiddle);
+    s.ViewInput();
+    s.DrawOverlays(dl);
+    s.DrawTrack(dl);
+  }
   dl->PopClipRect();
   ImGui::EndChild();
 
@@ -957,7 +1143,22 @@ void Editor::Frame() {
 
 void Editor::Run(Command command) {
   State& s = *s_;
+  if (s.Play.On) {
+    // While playing, the keys are the game's, but for these two.
+    if (command == Command::Back) {
+      s.StopPlay();
+    } else if (command == Command::Confirm && s.Play.Over && !s.Play.Replay.empty()) {
+      s.SaveRunAsReplay();
+    }
+    return;
+  }
   switch (command) {
+    case Command::Back:
+      s.Current = Tool{};
+      s.Selection.clear();
+      break;
+    case Command::Confirm:
+      break;
     case Command::Save:
       s.Save();
       break;
@@ -984,13 +1185,19 @@ void Editor::Run(Command command) {
       s.StartProof();
       break;
     case Command::TestFromStart:
+      s.StartPlay(true);
+      break;
     case Command::TestFromPointer:
-      s.Status = "Test play and the proof come with the game core's frame entry";
+      s.StartPlay(false);
       break;
   }
 }
 
 bool Editor::TypingText() const { return ImGui::GetIO().WantTextInput; }
+
+bool Editor::Animating() const {
+  return s_->Play.On || s_->Prover.State() == Proof::Status::Running;
+}
 
 void Editor::RequestClose() {
   if (s_->Doc && s_->Doc->Modified()) {

@@ -31,7 +31,19 @@ struct EditorStart {
 };
 
 // What the keyboard shortcuts ask for; the program entry reads the keys.
-enum class Command : uint8_t { Save, Undo, Redo, Copy, Paste, Delete, TestFromStart, TestFromPointer, Prove };
+enum class Command : uint8_t {
+  Save,
+  Undo,
+  Redo,
+  Copy,
+  Paste,
+  Delete,
+  TestFromStart,
+  TestFromPointer,
+  Prove,
+  Back,     // Esc: out of test play, or nothing chosen
+  Confirm,  // Enter: keep a test run as the stage's replay
+};
 
 class Editor {
  public:
@@ -52,6 +64,10 @@ class Editor {
 
   // True while the keyboard belongs to a text field, so shortcuts stay away.
   [[nodiscard]] bool TypingText() const;
+
+  // Frames are due soon (test play, a search under way): the caller should
+  // not sleep long waiting for input.
+  [[nodiscard]] bool Animating() const;
 
   // The window's close button: closes at once unless there are unsaved
   // changes, which are asked about first.

@@ -169,6 +169,41 @@ TEST_F(EditorWindow, PlacesAWallAndSavesIt) {
   EXPECT_EQ(ExitStatus(), 0);
 }
 
+TEST_F(EditorWindow, ATestRunThatClearsBecomesTheStagesReplay) {
+  // A floor with the goal a few tiles to the right: holding Right clears it.
+  std::string map = "Short\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n0,352,1\n";
+  for (int column = 0; column < 16; ++column) {
+    map += std::to_string(column * 32) + ",384,1\n";
+  }
+  map += "416,320,7\n";
+  std::ofstream(dir / "Map1.txt", std::ios::binary) << map;
+  fs::copy(fs::path(ZANDOLIN_DATA_DIR) / "wave", dir / "wave");
+  fs::copy_file(fs::path(ZANDOLIN_DATA_DIR) / "Menu.bmp", dir / "Menu.bmp");
+
+  Launch({"--stage", "1"});
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  Xdo("windowfocus --sync " + window);
+  Xdo("key --window " + window + " F5");
+  std::this_thread::sleep_for(300ms);
+  Xdo("keydown --window " + window + " Right");
+  std::this_thread::sleep_for(5s);
+  Xdo("keyup --window " + window + " Right");
+  Xdo("key --window " + window + " Return");
+  const fs::path replay = dir / "replays" / "Stage1.replay";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(replay); }));
+  EXPECT_NE(Slurp(replay).find("# Stage 1: played in the stage editor, cleared at play frame"), std::string::npos);
+  Xdo("key --window " + window + " Escape");
+
+  // The game's own check plays it from program start: it clears.
+  const std::string check = std::string(ZANDOLIN_BINARY) + " --check " + dir.string() + " > " +
+                            (dir / "check.out").string();
+  EXPECT_EQ(std::system(check.c_str()), 0);
+  EXPECT_EQ(Slurp(dir / "check.out"), "");
+  kill(editor, SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
 TEST_F(EditorWindow, AsksBeforeClosingWithUnsavedChanges) {
   const std::string before = Slurp(dir / "Map1.txt");
   Launch({"--stage", "1"});
