@@ -44,14 +44,31 @@ struct Tool {
   friend bool operator==(const Tool&, const Tool&) = default;
 };
 
+// The game's files held in memory, found in any letter case as the game
+// finds its files (it counts stages by "map2.txt").
 class MemoryFiles final : public FileSource {
  public:
-  std::map<std::string, std::string, std::less<>> Files;
-  std::optional<std::string> Read(std::string_view name) override {
-    const auto it = Files.find(name);
-    return it == Files.end() ? std::nullopt : std::optional<std::string>(it->second);
+  void Put(const std::string& name, std::string bytes) { files_[Lower(name)] = std::move(bytes); }
+  [[nodiscard]] std::string Get(const std::string& name) const {
+    const auto it = files_.find(Lower(name));
+    return it == files_.end() ? std::string() : it->second;
   }
-  bool Exists(std::string_view name) override { return Files.find(name) != Files.end(); }
+  std::optional<std::string> Read(std::string_view name) override {
+    const auto it = files_.find(Lower(std::string(name)));
+    return it == files_.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  bool Exists(std::string_view name) override { return files_.count(Lower(std::string(name))) != 0; }
+
+ private:
+  static std::string Lower(std::string s) {
+    for (char& c : s) {
+      if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+    return s;
+  }
+  std::map<std::string, std::string> files_;
 };
 
 void Heading(const char* text) {
@@ -149,17 +166,17 @@ struct Editor::State {
       const std::string map = "Map" + std::to_string(k) + ".txt";
       const std::string enemy = "Enemy" + std::to_string(k) + ".txt";
       if (k == n) {
-        files.Files[map] = Doc->MapText();
-        files.Files[enemy] = Doc->EnemyText();
+        files.Put(map, Doc->MapText());
+        files.Put(enemy, Doc->EnemyText());
         continue;
       }
       auto mapText = Files.Read(map);
       if (!mapText) {
         break;
       }
-      files.Files[map] = std::move(*mapText);
+      files.Put(map, std::move(*mapText));
       if (auto enemyText = Files.Read(enemy)) {
-        files.Files[enemy] = std::move(*enemyText);
+        files.Put(enemy, std::move(*enemyText));
       }
     }
     std::vector<std::string> pictures{"pic\\ball1.bmp"};
@@ -171,7 +188,7 @@ struct Editor::State {
     }
     for (const std::string& name : pictures) {
       if (auto bytes = Files.Read(name)) {
-        files.Files[name] = std::move(*bytes);
+        files.Put(name, std::move(*bytes));
       }
     }
     return files;
@@ -434,10 +451,10 @@ struct Editor::State {
   void Rebuild() {
     MemoryFiles files;
     const int32_t n = Doc->Stage();
-    files.Files["Map" + std::to_string(n) + ".txt"] = Doc->MapText();
-    files.Files["Enemy" + std::to_string(n) + ".txt"] = Doc->EnemyText();
-    Errors = CheckLevelTexts(n, files.Files["Map" + std::to_string(n) + ".txt"],
-                             files.Files["Enemy" + std::to_string(n) + ".txt"]);
+    files.Put("Map" + std::to_string(n) + ".txt", Doc->MapText());
+    files.Put("Enemy" + std::to_string(n) + ".txt", Doc->EnemyText());
+    Errors = CheckLevelTexts(n, files.Get("Map" + std::to_string(n) + ".txt"),
+                             files.Get("Enemy" + std::to_string(n) + ".txt"));
     Built = Globals();
     Built.Pictures = View->Pictures();
     Built.StageNo = n;

@@ -176,23 +176,31 @@ TEST_F(EditorWindow, ATestRunThatClearsBecomesTheStagesReplay) {
     map += std::to_string(column * 32) + ",384,1\n";
   }
   map += "416,320,7\n";
-  std::ofstream(dir / "Map1.txt", std::ios::binary) << map;
+  // Stage 2, so the replay has to choose it on the title.
+  std::ofstream(dir / "map2.txt", std::ios::binary) << map;
+  std::ofstream(dir / "Enemy2.txt", std::ios::binary) << "e\n";
   fs::copy(fs::path(ZANDOLIN_DATA_DIR) / "wave", dir / "wave");
   fs::copy_file(fs::path(ZANDOLIN_DATA_DIR) / "Menu.bmp", dir / "Menu.bmp");
+  fs::create_directory(dir / "replays");
+  fs::copy_file(fs::path(ZANDOLIN_DATA_DIR) / "replays" / "Stage1.replay", dir / "replays" / "Stage1.replay");
 
-  Launch({"--stage", "1"});
+  Launch({"--stage", "2"});
   const std::string window = Window();
   ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
   Xdo("windowfocus --sync " + window);
   Xdo("key --window " + window + " F5");
   std::this_thread::sleep_for(300ms);
   Xdo("keydown --window " + window + " Right");
-  std::this_thread::sleep_for(5s);
+  // Enter keeps the run once it has cleared; before that it does nothing.
+  // Test play runs in real time, so a busy machine takes longer.
+  const fs::path replay = dir / "replays" / "Stage2.replay";
+  for (int i = 0; i < 120 && !fs::exists(replay); ++i) {
+    std::this_thread::sleep_for(500ms);
+    Xdo("key --window " + window + " Return");
+  }
   Xdo("keyup --window " + window + " Right");
-  Xdo("key --window " + window + " Return");
-  const fs::path replay = dir / "replays" / "Stage1.replay";
   ASSERT_TRUE(WaitFor([&] { return fs::exists(replay); }));
-  EXPECT_NE(Slurp(replay).find("# Stage 1: played in the stage editor, cleared at play frame"), std::string::npos);
+  EXPECT_NE(Slurp(replay).find("# Stage 2: played in the stage editor, cleared at play frame"), std::string::npos);
   Xdo("key --window " + window + " Escape");
 
   // The game's own check plays it from program start: it clears.
