@@ -30,8 +30,8 @@ struct Finding {
 
 // What loads but cannot work as meant in one stage that the game loads:
 // kinds without a picture, the ball or enemies starting inside walls, no
-// goal or a buried one, a crusher without a roof. mapFile and enemyFile name
-// the files in the findings.
+// goal or a buried one, a crusher without a roof. built holds the level as
+// BuildLevel made it, with the picture sizes.
 [[nodiscard]] std::vector<Finding> StageWarnings(const Globals& built, int32_t stage);
 
 // Everything about the data folder the game runs on, which must be the
