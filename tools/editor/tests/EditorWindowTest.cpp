@@ -65,6 +65,11 @@ class EditorWindow : public ::testing::Test {
     editor = fork();
     if (editor == 0) {
       setenv("DISPLAY", x.Display().c_str(), 1);
+      // Under LeakSanitizer the X libraries SDL loads for the editor's
+      // cursors and text input leave 112 bytes behind in a library already
+      // unloaded at exit, which no suppression can name. The editor's own
+      // code is checked for leaks by editor_tests and checker_tests.
+      setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
       const std::string out = (dir / "editor.out").string();
       (void)freopen(out.c_str(), "w", stdout);
       (void)freopen((dir / "editor.err").string().c_str(), "w", stderr);
