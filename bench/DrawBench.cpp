@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "../tests/presentation/PictureFixtures.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
@@ -18,13 +18,12 @@ using testing::SolidBmp;
 MemoryFiles Pictures() {
   MemoryFiles files;
   for (int n = 1; n <= 10; ++n) {
-    files.Files["pic\\W" + std::to_string(n) + ".bmp"] =
-        SolidBmp(32, 32, 0x101010U * static_cast<uint32_t>(n));
+    files.Put("pic\\W" + std::to_string(n) + ".bmp", SolidBmp(32, 32, 0x101010U * static_cast<uint32_t>(n)));
   }
   for (int n = 1; n <= 7; ++n) {
-    files.Files["pic\\E" + std::to_string(n) + ".bmp"] = HalvesBmp(32, 32, 0x800000, 0x008000);
+    files.Put("pic\\E" + std::to_string(n) + ".bmp", HalvesBmp(32, 32, 0x800000, 0x008000));
   }
-  files.Files["pic\\ball1.bmp"] = SolidBmp(33, 33, 0xC00000);
+  files.Put("pic\\ball1.bmp", SolidBmp(33, 33, 0xC00000));
   return files;
 }
 

@@ -1,24 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <optional>
 #include <string>
-#include <string_view>
 
+#include "zandolin/testing/MemoryFiles.h"
 #include "zandolin/world/LevelLoader.h"
 
 namespace zandolin {
 namespace {
 
-class MemoryFiles : public FileSource {
- public:
-  std::map<std::string, std::string, std::less<>> Files;
-  std::optional<std::string> Read(std::string_view name) override {
-    const auto it = Files.find(name);
-    return it == Files.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  bool Exists(std::string_view name) override { return Files.find(name) != Files.end(); }
-};
+using testing::MemoryFiles;
+
 
 // A stage of the given number of walls laid out as stage makers write them:
 // comma-separated with blanks, CR LF line ends.
@@ -36,8 +27,8 @@ void BM_BuildLevel(benchmark::State& state) {
   for (int i = 0; i < 200; ++i) {
     enemies += std::to_string(i * 64) + "," + std::to_string(100) + "," + std::to_string(i % 7 + 1) + "\r\n";
   }
-  files.Files["Map1.txt"] = map;
-  files.Files["Enemy1.txt"] = enemies;
+  files.Put("Map1.txt", map);
+  files.Put("Enemy1.txt", enemies);
   Globals g;
   for (auto _ : state) {
     LevelBuild build = BuildLevel(g, files);

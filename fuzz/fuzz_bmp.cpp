@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "zandolin/platform/Texture.h"
-#include "zandolin/platform/TextureBmp.h"
+#include "zandolin/formats/Bmp.h"
+#include "zandolin/formats/TexturePixels.h"
 
 namespace {
 
-using namespace zandolin::platform;
+using namespace zandolin::formats;
 
 void Check(bool holds) {
   if (!holds) {

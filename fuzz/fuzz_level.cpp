@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
+#include "zandolin/testing/MemoryFiles.h"
 #include "zandolin/world/LevelText.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/PlayFrame.h"
@@ -24,20 +24,8 @@
 namespace {
 
 using namespace zandolin;
+using zandolin::testing::MemoryFiles;
 
-class MemoryFiles final : public FileSource {
- public:
-  std::map<std::string, std::string, std::less<>> Files;
-
-  std::optional<std::string> Read(std::string_view name) override {
-    const auto it = Files.find(name);
-    if (it == Files.end()) {
-      return std::nullopt;
-    }
-    return it->second;
-  }
-  bool Exists(std::string_view name) override { return Files.contains(name); }
-};
 
 // The shipped pictures' sizes: these are the hit boxes the loader and the
 // play frame work with.
@@ -125,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFiles files;
   const std::string stage = std::to_string(g.StageNo);
   if ((mode & 3U) != 1) {
-    files.Files["Map" + stage + ".txt"] = std::string(mapText);
+    files.Put("Map" + stage + ".txt", std::string(mapText));
   }
   if ((mode & 3U) != 2) {
-    files.Files["Enemy" + stage + ".txt"] = std::string(enemyText);
+    files.Put("Enemy" + stage + ".txt", std::string(enemyText));
   }
 
   LevelBuild build = BuildLevel(g, files);

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "zandolin/platform/WaveFile.h"
+#include "zandolin/formats/WaveFile.h"
 
 namespace {
 
-using namespace zandolin::platform;
+using namespace zandolin::formats;
 
 void Check(bool holds) {
   if (!holds) {

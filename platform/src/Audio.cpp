@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "zandolin/platform/WaveFile.h"
+#include "zandolin/formats/WaveFile.h"
 
 namespace zandolin::platform {
 namespace {
@@ -22,7 +22,7 @@ struct StreamDeleter {
 
 // The effect's samples in the mixer's own output format, so the mixer plays
 // our buffer as it is and never parses the file itself.
-bool ConvertForMixer(const WaveSound& sound, std::vector<uint8_t>& out, std::string& reason) {
+bool ConvertForMixer(const formats::WaveSound& sound, std::vector<uint8_t>& out, std::string& reason) {
   int frequency = 0;
   Uint16 format = 0;
   int channels = 0;
@@ -107,8 +107,8 @@ bool Audio::LoadWave(int channel, std::string_view bytes, std::string& reason) {
     return false;
   }
   FreeWave(channel);
-  WaveSound sound;
-  if (!DecodeWave(bytes, sound, reason)) {
+  formats::WaveSound sound;
+  if (!formats::DecodeWave(bytes, sound, reason)) {
     return false;
   }
   if (!impl_->Active) {

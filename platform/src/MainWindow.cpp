@@ -116,11 +116,11 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (handlers.OnKey) {
-          KeyEvent key;
+          formats::KeyEvent key;
           if (event.type == SDL_KEYUP) {
-            key.Action = KeyAction::Up;
+            key.Action = formats::KeyAction::Up;
           } else {
-            key.Action = event.key.repeat != 0 ? KeyAction::Repeat : KeyAction::Down;
+            key.Action = event.key.repeat != 0 ? formats::KeyAction::Repeat : formats::KeyAction::Down;
           }
           key.Key = VirtualKeyFromSdl(event.key.keysym.sym);
           handlers.OnKey(key);

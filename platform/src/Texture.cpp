@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "VideoInternal.h"
-#include "zandolin/platform/TextureBmp.h"
+#include "zandolin/formats/Bmp.h"
 
 namespace zandolin::platform {
 namespace {
@@ -65,14 +65,14 @@ bool TDGTexture::LoadFromMemory(std::string_view bytes, std::string_view name, s
     return false;
   };
 
-  BmpPicture picture;
+  formats::BmpPicture picture;
   std::string reason;
-  if (!DecodeBmp(bytes, picture, reason)) {
+  if (!formats::DecodeBmp(bytes, picture, reason)) {
     return fail(reason);
   }
   const DeviceCaps& caps = owner_->Caps();
   const uint32_t limit = caps.MaxTextureSize != 0 ? caps.MaxTextureSize : kFallbackMaxTextureSize;
-  const TextureSize size = SurfaceSizeFor(picture.Width, picture.Height, caps);
+  const formats::TextureSize size = formats::SurfaceSizeFor(picture.Width, picture.Height, caps);
   if (size.Width > limit || size.Height > limit) {
     return fail("a " + std::to_string(picture.Width) + " x " + std::to_string(picture.Height) +
                 " picture is larger than the device's largest texture (" + std::to_string(limit) + ")");
@@ -95,7 +95,7 @@ bool TDGTexture::LoadFromMemory(std::string_view bytes, std::string_view name, s
   pictureHeight_ = picture.Height;
   textureWidth_ = size.Width;
   textureHeight_ = size.Height;
-  texels_ = PictureTexels(picture, size, format_, FillColor);
+  texels_ = formats::PictureTexels(picture, size, format_, FillColor);
   if (!Restore(reason)) {
     return fail(reason);
   }
@@ -132,7 +132,7 @@ bool TDGTexture::Upload(std::string& error) {
   } else {
     std::vector<uint32_t> argb(texels_.size());
     std::transform(texels_.begin(), texels_.end(), argb.begin(),
-                   [this](uint32_t t) { return ExpandToArgb(format_, t); });
+                   [this](uint32_t t) { return formats::ExpandToArgb(format_, t); });
     rc = SDL_UpdateTexture(surface_->Texture, nullptr, argb.data(), static_cast<int>(textureWidth_ * 4));
   }
   if (rc != 0) {

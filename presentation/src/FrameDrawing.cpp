@@ -63,7 +63,7 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
   const int32_t cy = g.CameraY;
 
   const TBall& ball = map.Ball;
-  const TDDGTexture* ballPicture = pictures.BallTex[1].get();
+  const TDDGTexture* ballPicture = pictures.BallTex.get();
   if (TruncToInt32(ball.Skin) == 1 && ballPicture != nullptr && BallShown(ball.HurtTimer)) {
     const auto halfW = static_cast<int32_t>(ballPicture->PictureWidth() / 2);
     const auto halfH = static_cast<int32_t>(ballPicture->PictureHeight() / 2);

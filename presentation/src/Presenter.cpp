@@ -106,10 +106,10 @@ bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFail
     }
     pictures.Enemy[static_cast<size_t>(n)] = SizeOf(*p.EnemyTex[static_cast<size_t>(n)]);
   }
-  if (!load("pic\\ball1.bmp", p.BallTex[1])) {
+  if (!load("pic\\ball1.bmp", p.BallTex)) {
     return false;
   }
-  pictures.Ball = SizeOf(*p.BallTex[1]);
+  pictures.Ball = SizeOf(*p.BallTex);
   for (int n = 1; n <= PictureSizes::kWallKinds; ++n) {
     if (!load("pic\\W" + std::to_string(n) + ".bmp", p.WallTex[static_cast<size_t>(n)])) {
       return false;
@@ -153,7 +153,7 @@ void Presenter::Release() {
     }
   }
   GamePictures& p = impl_->Pictures;
-  p.BallTex[1].reset();
+  p.BallTex.reset();
   for (auto& t : p.WallTex) {
     t.reset();
   }

@@ -25,7 +25,7 @@ bool TDDGTexture::SetColorKey(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
   }
   // Only the picture rectangle: the margin keeps its fill colour.
   const bool keyed =
-      platform::ApplyColorKey(texels, TextureWidth(), PictureWidth(), PictureHeight(), Format(), key);
+      formats::ApplyColorKey(texels, TextureWidth(), PictureWidth(), PictureHeight(), Format(), key);
   if (!Unlock(error)) {
     return false;
   }

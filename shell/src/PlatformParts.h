@@ -4,7 +4,7 @@
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/shell/FormParts.h"
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 
 namespace zandolin::shell {
 

@@ -8,8 +8,8 @@ namespace zandolin::shell {
 
 namespace {
 
-using platform::KeyAction;
-using platform::KeyEvent;
+using formats::KeyAction;
+using formats::KeyEvent;
 
 // Keys that do nothing in the game but still move the latch: Down, A, Escape,
 // Shift.

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "PlatformParts.h"
-#include "zandolin/platform/GameFiles.h"
+#include "zandolin/formats/GameFiles.h"
+#include "zandolin/formats/Replay.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/RandomKeys.h"
-#include "zandolin/shell/Replay.h"
 #include "zandolin/shell/Unit1.h"
 
 namespace zandolin::shell {
@@ -49,7 +49,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // changes into its data folder so every name is taken from where the program
 // was started.
 struct Extras {
-  std::optional<ReplayFeed> Replay;
+  std::optional<formats::ReplayFeed> Replay;
   std::optional<RandomKeys> Random;
   File Record;
   File Dump;
@@ -64,8 +64,8 @@ bool PrepareExtras(const RunOptions& o, Extras& x) {
       return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ReplayError error;
-    auto events = ParseReplay(text, error);
+    formats::ReplayError error;
+    auto events = formats::ParseReplay(text, error);
     if (!events) {
       Complain(o.ReplayFile + ":" + std::to_string(error.Line) + ": " + error.Reason);
       return false;
@@ -129,7 +129,7 @@ int RunGame(const RunOptions& o) {
     Complain(error);
     return kExitHalted;
   }
-  platform::GameFiles files;
+  formats::GameFiles files;
   presentation::Presenter presenter(*video);
   WindowPart windowPart(*window);
   PresenterPart presenterPart(presenter, files);
@@ -141,9 +141,9 @@ int RunGame(const RunOptions& o) {
   TForm1 form(FormParts{windowPart, presenterPart, files, clock, *window});
   bool badOutput = false;
 
-  auto deliver = [&](const platform::KeyEvent& event) {
+  auto deliver = [&](const formats::KeyEvent& event) {
     if (extras.Record) {
-      const std::string line = FormatReplayEvent({form.FrameCount + 1, event}) + "\n";
+      const std::string line = formats::FormatReplayEvent({form.FrameCount + 1, event}) + "\n";
       (void)std::fputs(line.c_str(), extras.Record.get());
       (void)std::fflush(extras.Record.get());
     }
@@ -164,7 +164,7 @@ int RunGame(const RunOptions& o) {
     if (extras.Random) {
       // The random player reacts to what the previous frame left on screen.
       const GameView view{form.Game.GameState, form.Game.StageNo, form.Game.StageCount};
-      for (const platform::KeyEvent& event : extras.Random->ForFrame(view)) {
+      for (const formats::KeyEvent& event : extras.Random->ForFrame(view)) {
         deliver(event);
       }
     }
@@ -200,7 +200,7 @@ int RunGame(const RunOptions& o) {
   }
 
   platform::MainWindow::Handlers handlers;
-  handlers.OnKey = [&](const platform::KeyEvent& event) {
+  handlers.OnKey = [&](const formats::KeyEvent& event) {
     // A replay or the random player is the only input while it plays, so it
     // plays the same with the window as without.
     if (!extras.Replay && !extras.Random) {

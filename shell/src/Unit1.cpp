@@ -60,9 +60,9 @@ void TForm1::FormClose() {
   Game.CurrentMap.reset();
 }
 
-void TForm1::HandleKey(const platform::KeyEvent& event) {
+void TForm1::HandleKey(const formats::KeyEvent& event) {
   Keyboard.Handle(event);
-  if (event.Action == platform::KeyAction::Up) {
+  if (event.Action == formats::KeyAction::Up) {
     FormKeyUp(event.Key);
   } else {
     FormKeyDown(event.Key);

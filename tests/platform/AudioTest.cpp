@@ -7,7 +7,7 @@
 #include <functional>
 #include <iterator>
 
-#include "../presentation/PictureFixtures.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "ScopedEnv.h"
 #include "zandolin/platform/Audio.h"
 

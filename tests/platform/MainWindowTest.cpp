@@ -44,7 +44,7 @@ TEST(HeadlessWindowTest, NeedsNoDisplay) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Zandolin: マップデータがおかしいです\n");
 
   int keys = 0;
-  window->PumpEvents({[&](const KeyEvent&) { ++keys; }, nullptr});
+  window->PumpEvents({[&](const formats::KeyEvent&) { ++keys; }, nullptr});
   EXPECT_EQ(keys, 0);
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../presentation/PictureFixtures.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/platform/Scene.h"
 
 namespace zandolin::platform {

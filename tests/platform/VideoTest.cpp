@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../presentation/PictureFixtures.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/platform/Scene.h"
 #include "zandolin/platform/Text.h"
 #include "zandolin/platform/Video.h"

@@ -1,11 +1,10 @@
-// Key codes as the game sees them, and the key table the steering reads.
+// Key codes as the game sees them, from SDL's.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
-#include "zandolin/platform/KeyboardState.h"
 #include "zandolin/platform/VirtualKeys.h"
 
 namespace zandolin::platform {
@@ -35,23 +34,6 @@ TEST(VirtualKeyTest, EveryOtherKeyHasSomeCodeOtherThanZero) {
            SDLK_MENU, SDLK_VOLUMEUP, SDLK_AUDIOPLAY, SDLK_F24, SDLK_APPLICATION, SDLK_UNKNOWN, 0x40000999}) {
     EXPECT_NE(VirtualKeyFromSdl(k), 0) << k;
   }
-}
-
-TEST(KeyboardStateTest, FollowsTheEventsHandled) {
-  KeyboardState keys;
-  keys.Handle({KeyAction::Down, 37});
-  keys.Handle({KeyAction::Repeat, 39});
-  EXPECT_TRUE(keys.IsDown(37));
-  EXPECT_TRUE(keys.IsDown(39));
-  keys.Handle({KeyAction::Up, 37});
-  EXPECT_FALSE(keys.IsDown(37));
-  EXPECT_TRUE(keys.IsDown(39));
-  // Codes outside the 16-bit range are no keys at all.
-  keys.Handle({KeyAction::Down, 0x10000});
-  keys.Handle({KeyAction::Down, -1});
-  EXPECT_FALSE(keys.IsDown(0x10000));
-  EXPECT_FALSE(keys.IsDown(-1));
-  EXPECT_FALSE(keys.IsDown(0));
 }
 
 }  // namespace

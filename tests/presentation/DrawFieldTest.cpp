@@ -159,7 +159,7 @@ TEST(QueueField, EveryObjectQueuedInOrder) {
     pictures.EnemyTex[static_cast<size_t>(n)] =
         presentation::LoadPicture(*device, files, "pic\\E" + std::to_string(n) + ".bmp", error);
   }
-  pictures.BallTex[1] = presentation::LoadPicture(*device, files, "pic\\ball1.bmp", error);
+  pictures.BallTex = presentation::LoadPicture(*device, files, "pic\\ball1.bmp", error);
   Globals g;
   g.CurrentMap = std::make_unique<TMap>();
   g.CurrentMap->Ball.HurtTimer = -1;
@@ -178,7 +178,7 @@ TEST(QueueField, EveryObjectQueuedInOrder) {
   presentation::QueueField(scene, pictures, g);
   const auto& q = scene.Queue();
   ASSERT_EQ(q.size(), 6U);
-  EXPECT_EQ(q[0].Texture, pictures.BallTex[1].get());
+  EXPECT_EQ(q[0].Texture, pictures.BallTex.get());
   EXPECT_EQ(q[1].Texture, pictures.WallTex[2].get());
   EXPECT_EQ(q[1].BlendMode, 1);
   EXPECT_EQ(q[2].Texture, pictures.WallTex[2].get());

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PictureFixtures.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/world/UMap.h"
@@ -28,23 +28,23 @@ inline uint32_t EnemyRgb(int kind) { return 0x001000U * static_cast<uint32_t>(ki
 inline MemoryFiles GameData() {
   MemoryFiles files;
   for (int n = 1; n <= 10; ++n) {
-    files.Files["pic\\W" + std::to_string(n) + ".bmp"] = SolidBmp(32, 32, n == 2 ? kWaterRgb : WallRgb(n));
+    files.Put("pic\\W" + std::to_string(n) + ".bmp", SolidBmp(32, 32, n == 2 ? kWaterRgb : WallRgb(n)));
   }
   for (int n = 2; n <= 6; ++n) {
-    files.Files["pic\\E" + std::to_string(n) + ".bmp"] = SolidBmp(32, 32, EnemyRgb(n));
+    files.Put("pic\\E" + std::to_string(n) + ".bmp", SolidBmp(32, 32, EnemyRgb(n)));
   }
-  files.Files["pic\\E1.bmp"] = HalvesBmp(32, 32, kFacingLeftRgb, kFacingRightRgb);
-  files.Files["pic\\E7.bmp"] = SolidBmp(20, 10, kColumnRgb);
-  files.Files["pic\\ball1.bmp"] = SolidBmp(33, 33, kBallRgb);
+  files.Put("pic\\E1.bmp", HalvesBmp(32, 32, kFacingLeftRgb, kFacingRightRgb));
+  files.Put("pic\\E7.bmp", SolidBmp(20, 10, kColumnRgb));
+  files.Put("pic\\ball1.bmp", SolidBmp(33, 33, kBallRgb));
   std::vector<uint32_t> title(800 * 600, kTitleRgb);
   for (uint32_t y = 0; y < 10; ++y) {
     for (uint32_t x = 0; x < 10; ++x) {
       title[y * 800 + x] = 0;
     }
   }
-  files.Files["Menu.bmp"] = MakeBmp(800, 600, 24, title);
-  files.Files["wave\\S0.wav"] = MakeWav(std::vector<int16_t>(441, 1000));
-  files.Files["wave\\S1.wav"] = MakeWav(std::vector<int16_t>(441, -1000));
+  files.Put("Menu.bmp", MakeBmp(800, 600, 24, title));
+  files.Put("wave\\S0.wav", MakeWav(std::vector<int16_t>(441, 1000)));
+  files.Put("wave\\S1.wav", MakeWav(std::vector<int16_t>(441, -1000)));
   return files;
 }
 

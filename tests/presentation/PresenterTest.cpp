@@ -165,9 +165,9 @@ TEST_P(BadPictures, FailWithFileAndReasonInTheDeviceLog) {
   presentation::Presenter show(*device);
   MemoryFiles files = GameData();
   if (c.Bytes.empty()) {
-    files.Files.erase(c.File);
+    files.Remove(c.File);
   } else {
-    files.Files[c.File] = c.Bytes;
+    files.Put(c.File, c.Bytes);
   }
   presentation::LoadFailure failure;
   Globals g;
@@ -225,9 +225,9 @@ TEST_P(BadSounds, FailNamingTheFile) {
   presentation::Presenter show(*device);
   MemoryFiles files = GameData();
   if (GetParam().Bytes.empty()) {
-    files.Files.erase(GetParam().File);
+    files.Remove(GetParam().File);
   } else {
-    files.Files[GetParam().File] = GetParam().Bytes;
+    files.Put(GetParam().File, GetParam().Bytes);
   }
   presentation::LoadFailure failure;
   EXPECT_FALSE(show.LoadEffects(files, failure));

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "PictureFixtures.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/presentation/UDGTexture.h"
 
 namespace zandolin::presentation {
@@ -32,7 +32,7 @@ std::vector<uint32_t> PictureTexels(TDDGTexture& t) {
   std::vector<uint32_t> out;
   for (uint32_t y = 0; y < t.PictureHeight(); ++y) {
     for (uint32_t x = 0; x < t.PictureWidth(); ++x) {
-      out.push_back(platform::ExpandToArgb(t.Format(), texels[y * t.TextureWidth() + x]));
+      out.push_back(formats::ExpandToArgb(t.Format(), texels[y * t.TextureWidth() + x]));
     }
   }
   EXPECT_TRUE(t.Unlock(error)) << error;
@@ -46,7 +46,7 @@ class ColorKeyDepth : public ::testing::TestWithParam<uint16_t> {};
 TEST_P(ColorKeyDepth, BlackAloneIsTransparent) {
   auto device = MakeDevice();
   MemoryFiles files;
-  files.Files["pic\\x.bmp"] = MakeBmp(4, 1, GetParam(), {0x000000, 0x000001, 0x080808, 0xFFFFFF});
+  files.Put("pic\\x.bmp", MakeBmp(4, 1, GetParam(), {0x000000, 0x000001, 0x080808, 0xFFFFFF}));
   std::string error;
   auto t = LoadPicture(*device, files, "pic\\x.bmp", error);
   ASSERT_TRUE(t) << error;
@@ -122,7 +122,7 @@ TEST_P(QuadGeometry, VerticesAsTabled) {
   caps.PowerOfTwoOnly = c.PowerOfTwo;
   auto device = MakeDevice(caps);
   MemoryFiles files;
-  files.Files["p.bmp"] = SolidBmp(c.W, c.H, 0x808080);
+  files.Put("p.bmp", SolidBmp(c.W, c.H, 0x808080));
   std::string error;
   auto t = LoadPicture(*device, files, "p.bmp", error);
   ASSERT_TRUE(t) << error;

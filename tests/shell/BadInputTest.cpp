@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../presentation/PictureFixtures.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "ProgramRun.h"
 
 namespace zandolin::shell {

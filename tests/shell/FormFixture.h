@@ -4,47 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "zandolin/shell/Unit1.h"
+#include "zandolin/testing/MemoryFiles.h"
 #include "zandolin/world/UMap.h"
 
 namespace zandolin::shell::testing {
-
-inline std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 inline ::testing::AssertionResult Contains(const std::string& text, const std::string& part) {
   if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\"" << part << "\" not in:\n" << text;
 }
-
-class MemoryFiles final : public FileSource {
- public:
-  void Put(const std::string& name, std::string text) { files_[Lower(name)] = std::move(text); }
-  void Remove(const std::string& name) { files_.erase(Lower(name)); }
-  std::optional<std::string> Read(std::string_view name) override {
-    ++reads_[Lower(name)];
-    const auto it = files_.find(Lower(name));
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Exists(std::string_view name) override { return files_.count(Lower(name)) != 0; }
-  int Reads(const std::string& name) { return reads_[Lower(name)]; }
-
- private:
-  std::map<std::string, std::string> files_;
-  std::map<std::string, int> reads_;
-};
 
 // A map file with the ball at (x, y), the usual parameters and the given wall
 // lines.
@@ -132,7 +106,7 @@ class FakePresenter final : public FormPresenter {
 class FormTest : public ::testing::Test {
  protected:
   std::vector<std::string> log;
-  MemoryFiles files;
+  zandolin::testing::MemoryFiles files{zandolin::testing::MemoryFiles::Names::AnyCase};
   FakeClock clock;
   FakeDesktop desktop;
   FakeWindow window{log};
@@ -159,10 +133,10 @@ class FormTest : public ::testing::Test {
     log.clear();
   }
 
-  void Key(platform::KeyAction action, int32_t key) { form->HandleKey({action, key}); }
-  void Down(int32_t key) { Key(platform::KeyAction::Down, key); }
-  void Repeat(int32_t key) { Key(platform::KeyAction::Repeat, key); }
-  void Up(int32_t key) { Key(platform::KeyAction::Up, key); }
+  void Key(formats::KeyAction action, int32_t key) { form->HandleKey({action, key}); }
+  void Down(int32_t key) { Key(formats::KeyAction::Down, key); }
+  void Repeat(int32_t key) { Key(formats::KeyAction::Repeat, key); }
+  void Up(int32_t key) { Key(formats::KeyAction::Up, key); }
 
   // Moves the clock to the next due time and runs that frame.
   void Frame() {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "ProgramRun.h"
-#include "zandolin/platform/TextureBmp.h"
-#include "zandolin/platform/WaveFile.h"
+#include "zandolin/formats/Bmp.h"
+#include "zandolin/formats/WaveFile.h"
 
 namespace zandolin::shell {
 namespace {
@@ -50,12 +50,12 @@ constexpr PictureCase kPictures[] = {
 
 constexpr uint32_t kTransparent = 0xFF000000U;  // pure black, as decoded
 
-platform::BmpPicture LoadPicture(const char* file) {
-  platform::BmpPicture picture;
+formats::BmpPicture LoadPicture(const char* file) {
+  formats::BmpPicture picture;
   std::string reason;
   const std::string bytes = ReadFile(kData / file);
   EXPECT_FALSE(bytes.empty()) << file << " is missing";
-  EXPECT_TRUE(platform::DecodeBmp(bytes, picture, reason)) << file << ": " << reason;
+  EXPECT_TRUE(formats::DecodeBmp(bytes, picture, reason)) << file << ": " << reason;
   return picture;
 }
 
@@ -63,7 +63,7 @@ class ShippedPicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(ShippedPicture, LoadsAtItsHitBoxSizeWithSomethingVisible) {
   const PictureCase c = GetParam();
-  const platform::BmpPicture picture = LoadPicture(c.File);
+  const formats::BmpPicture picture = LoadPicture(c.File);
   EXPECT_EQ(picture.Width, c.Width) << c.File;
   EXPECT_EQ(picture.Height, c.Height) << c.File;
   EXPECT_EQ(picture.BitsPerPixel, 24) << c.File;
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Data, ShippedPicture, ::testing::ValuesIn(kPictures), F
 // transparent texel would fringe it, and a column that changes along its
 // height would smear into a different picture at every size.
 TEST(ShippedPictures, CrusherColumnsAreOpaqueAndUniformTopToBottom) {
-  const platform::BmpPicture picture = LoadPicture("pic/E7.bmp");
+  const formats::BmpPicture picture = LoadPicture("pic/E7.bmp");
   ASSERT_EQ(picture.Argb.size(), size_t{50} * 120);
   for (uint32_t x = 0; x < picture.Width; ++x) {
     const uint32_t top = picture.Argb[x];
@@ -92,7 +92,7 @@ TEST(ShippedPictures, CrusherColumnsAreOpaqueAndUniformTopToBottom) {
 // Water is added onto what lies under it; its decorative rows overlap the
 // tile below, where a second addition would show as a bright seam.
 TEST(ShippedPictures, WaterOverhangRowsAreTransparent) {
-  const platform::BmpPicture picture = LoadPicture("pic/W2.bmp");
+  const formats::BmpPicture picture = LoadPicture("pic/W2.bmp");
   ASSERT_EQ(picture.Height, 39U);
   for (uint32_t i = 32 * picture.Width; i < picture.Argb.size(); ++i) {
     ASSERT_EQ(picture.Argb[i], kTransparent) << "pixel " << i % picture.Width << ", " << i / picture.Width;
@@ -116,11 +116,11 @@ class ShippedSound : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(ShippedSound, IsShortMonoPcmThatStartsAndEndsSilently) {
   const SoundCase c = GetParam();
-  platform::WaveSound sound;
+  formats::WaveSound sound;
   std::string reason;
   const std::string bytes = ReadFile(kData / c.File);
   ASSERT_TRUE(bytes.starts_with("RIFF")) << c.File;
-  ASSERT_TRUE(platform::DecodeWave(bytes, sound, reason)) << c.File << ": " << reason;
+  ASSERT_TRUE(formats::DecodeWave(bytes, sound, reason)) << c.File << ": " << reason;
   EXPECT_EQ(sound.Channels, 1);
   EXPECT_EQ(sound.BitsPerSample, 16);
   EXPECT_EQ(sound.SampleRate, 22050U);

@@ -19,7 +19,7 @@ namespace zandolin::shell {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::KeyAction;
+using formats::KeyAction;
 using programrun::ReadFile;
 using programrun::RunResult;
 using programrun::SplitLines;
@@ -59,7 +59,7 @@ struct TitleModel {
   int PlayFramesLeft = 0;
   int LostPresses = 0;  // title presses of the player that the latch swallowed
 
-  void Deliver(const platform::KeyEvent& e) { LastKey = e.Action == KeyAction::Up ? 0 : e.Key; }
+  void Deliver(const formats::KeyEvent& e) { LastKey = e.Action == KeyAction::Up ? 0 : e.Key; }
 
   // Returns the stage that play started on, or 0.
   int32_t RunFrame(bool pressedThisFrame) {
@@ -93,7 +93,7 @@ TEST(RandomKeysTest, TitlePressesAreAllFreshAndReachEveryStage) {
   for (int frame = 0; frame < 40000; ++frame) {
     bool pressed = false;
     const uint8_t shown = game.State;
-    for (const platform::KeyEvent& e : keys.ForFrame({game.State, game.StageNo, game.StageCount})) {
+    for (const formats::KeyEvent& e : keys.ForFrame({game.State, game.StageNo, game.StageCount})) {
       pressed = pressed || e.Action == KeyAction::Down;
       game.Deliver(e);
     }
@@ -117,7 +117,7 @@ TEST(RandomKeysTest, EveryKeyGoesUpAgainAndPlayUsesAllKeys) {
   std::map<int32_t, int> down;
   std::map<int32_t, int> balance;
   for (int frame = 0; frame < 20000; ++frame) {
-    for (const platform::KeyEvent& e : keys.ForFrame({gsPlay, 1, 1})) {
+    for (const formats::KeyEvent& e : keys.ForFrame({gsPlay, 1, 1})) {
       if (e.Action == KeyAction::Down) {
         ++down[e.Key];
         ASSERT_EQ(balance[e.Key]++, 0) << "key " << e.Key << " went down twice";
@@ -138,7 +138,7 @@ TEST(RandomKeysTest, SameSeedSameKeysOtherSeedOtherKeys) {
     RandomKeys keys(seed);
     std::string text;
     for (int frame = 0; frame < 3000; ++frame) {
-      for (const platform::KeyEvent& e : keys.ForFrame({gsPlay, 1, 1})) {
+      for (const formats::KeyEvent& e : keys.ForFrame({gsPlay, 1, 1})) {
         text += std::to_string(frame) + ":" + std::to_string(static_cast<int>(e.Action)) + ":" +
                 std::to_string(e.Key) + " ";
       }

@@ -8,11 +8,11 @@
 #include <cctype>
 #include <cstdint>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ProgramRun.h"
+#include "zandolin/formats/Replay.h"
 
 namespace zandolin::shell {
 namespace {
@@ -59,29 +59,13 @@ fs::path ReplayOf(int stage) {
   return fs::path(ZANDOLIN_DATA_DIR) / "replays" / ("Stage" + std::to_string(stage) + ".replay");
 }
 
-// The frame of the replay's last key event (0 for none).
+// The frame of the replay's last key event (0 for none, or for a replay the
+// game would not read).
 int64_t LastEventFrame(const std::string& replay) {
-  int64_t last = 0;
-  std::istringstream lines(replay);
-  std::string line;
-  while (std::getline(lines, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream fields(line);
-    int64_t frame = 0;
-    if (fields >> frame) {
-      last = std::max(last, frame);
-    }
-  }
-  return last;
-}
-
-// Stage n chosen on the title screen with Right and shown for a frame.
-std::string SelectStage(int stage) {
-  std::string keys;
-  for (int i = 1; i < stage; ++i) {
-    keys += std::to_string(2 * i - 1) + " down right\n" + std::to_string(2 * i) + " up right\n";
-  }
-  return keys;
+  formats::ReplayError error;
+  const auto events = formats::ParseReplay(replay, error);
+  EXPECT_TRUE(events) << "line " << error.Line << ": " << error.Reason;
+  return events && !events->empty() ? events->back().Frame : 0;
 }
 
 class StageReplay : public ::testing::TestWithParam<int> {
@@ -105,11 +89,16 @@ class StageReplay : public ::testing::TestWithParam<int> {
 
 TEST_P(StageReplay, StageLoadsWhenChosenOnTheTitle) {
   const int stage = GetParam();
+  const formats::TitleOpening opening = formats::OpenStage(stage);
+  std::string text;
+  for (const formats::ReplayEvent& event : opening.Events) {
+    text += formats::FormatReplayEvent(event) + "\n";
+  }
   const fs::path keys = temp_.Path() / "select.replay";
-  programrun::WriteFile(keys, SelectStage(stage));
-  const int64_t frames = 2 * static_cast<int64_t>(stage);
-  const std::vector<Json> run = Run(keys, frames);
-  ASSERT_EQ(static_cast<int64_t>(run.size()), frames) << "stage " << stage << " did not load";
+  programrun::WriteFile(keys, text);
+  const std::vector<Json> run = Run(keys, opening.FirstPlayFrame);
+  ASSERT_EQ(static_cast<int64_t>(run.size()), opening.FirstPlayFrame) << "stage " << stage << " did not load";
+  EXPECT_EQ(run.back()["state"].AsInt(), kStatePlay) << "stage " << stage << " did not start";
   EXPECT_EQ(run.back()["stage"].AsInt(), stage);
   EXPECT_EQ(run.back()["stageCount"].AsInt(), ShippedStageCount());
 }

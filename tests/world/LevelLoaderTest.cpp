@@ -3,40 +3,21 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "zandolin/testing/MemoryFiles.h"
 #include "zandolin/world/LevelLoader.h"
 
 namespace zandolin {
 namespace {
 
+using testing::MemoryFiles;
+
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-
-// Files by their exact names, so a test also sees which names were asked for.
-class MemoryFiles : public FileSource {
- public:
-  std::map<std::string, std::string, std::less<>> Files;
-  std::vector<std::string> Asked;
-
-  // There, but reading them fails (no permission).
-  std::set<std::string, std::less<>> Unreadable;
-
-  std::optional<std::string> Read(std::string_view name) override {
-    Asked.emplace_back(name);
-    const auto it = Files.find(name);
-    if (it == Files.end() || Unreadable.count(name) > 0) {
-      return std::nullopt;
-    }
-    return it->second;
-  }
-  bool Exists(std::string_view name) override { return Files.find(name) != Files.end(); }
-};
 
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol = "\r\n") {
   std::string text;
@@ -62,13 +43,13 @@ class LevelLoaderTest : public ::testing::Test {
   std::vector<std::string> enemyLines = {"enemies"};
 
   LevelBuild Build() {
-    files.Files["Map1.txt"] = JoinLines(mapLines);
-    files.Files["Enemy1.txt"] = JoinLines(enemyLines);
+    files.Put("Map1.txt", JoinLines(mapLines));
+    files.Put("Enemy1.txt", JoinLines(enemyLines));
     return BuildLevel(g, files);
   }
   LevelBuild BuildRaw(std::string mapText, std::string enemyText = "enemies\r\n") {
-    files.Files["Map1.txt"] = std::move(mapText);
-    files.Files["Enemy1.txt"] = std::move(enemyText);
+    files.Put("Map1.txt", std::move(mapText));
+    files.Put("Enemy1.txt", std::move(enemyText));
     return BuildLevel(g, files);
   }
 };
@@ -92,12 +73,12 @@ TEST_F(LevelLoaderTest, ReadsParametersAndDividesInFloatingPoint) {
   EXPECT_EQ(build.Map->Ball.Y, 500);
   EXPECT_TRUE(build.Map->Walls.empty());
   EXPECT_TRUE(build.Map->Enemies.empty());
-  EXPECT_EQ(files.Asked, (std::vector<std::string>{"Map1.txt", "Enemy1.txt"}));
+  EXPECT_EQ(files.Asked(), (std::vector<std::string>{"Map1.txt", "Enemy1.txt"}));
 }
 
 TEST_F(LevelLoaderTest, StageNumberNamesBothFilesAndAMissingOneIsNamed) {
   g.StageNo = 12;
-  files.Files["Map12.txt"] = JoinLines(mapLines);
+  files.Put("Map12.txt", JoinLines(mapLines));
   LevelBuild build = BuildLevel(g, files);
   ASSERT_TRUE(build.Error);
   EXPECT_EQ(build.Error->File, "Enemy12.txt");
@@ -105,20 +86,20 @@ TEST_F(LevelLoaderTest, StageNumberNamesBothFilesAndAMissingOneIsNamed) {
   EXPECT_EQ(build.Error->Reason, "file not found");
   EXPECT_EQ(DescribeLevelLoadError(*build.Error), "Enemy12.txt: file not found");
 
-  files.Files.clear();
-  files.Asked.clear();
+  files.Clear();
+  files.ForgetAsked();
   build = BuildLevel(g, files);
   ASSERT_TRUE(build.Error);
   EXPECT_EQ(build.Error->File, "Map12.txt");
   // The enemy file is not even looked at once the map file failed.
-  EXPECT_EQ(files.Asked, std::vector<std::string>{"Map12.txt"});
+  EXPECT_EQ(files.Asked(), std::vector<std::string>{"Map12.txt"});
 }
 
 TEST_F(LevelLoaderTest, AFileThatIsThereButCannotBeReadIsNotCalledMissing) {
   for (const char* name : {"Map1.txt", "Enemy1.txt"}) {
-    files.Files["Map1.txt"] = JoinLines(mapLines);
-    files.Files["Enemy1.txt"] = "enemies\n";
-    files.Unreadable = {name};
+    files.Put("Map1.txt", JoinLines(mapLines));
+    files.Put("Enemy1.txt", "enemies\n");
+    files.MakeUnreadable(name);
     const LevelBuild build = BuildLevel(g, files);
     ASSERT_TRUE(build.Error) << name;
     EXPECT_EQ(DescribeLevelLoadError(*build.Error), std::string(name) + ": is there but cannot be read");
@@ -395,7 +376,7 @@ TEST_F(LevelLoaderTest, BadWallLineKeepsEarlierWallsAndSkipsTheEnemyFile) {
   ASSERT_TRUE(build.Error);
   EXPECT_EQ(build.Error->Line, 21);
   EXPECT_EQ(build.Map->Walls.size(), 2U);
-  EXPECT_EQ(files.Asked, std::vector<std::string>{"Map1.txt"});
+  EXPECT_EQ(files.Asked(), std::vector<std::string>{"Map1.txt"});
 }
 
 TEST_F(LevelLoaderTest, KindKeepsTheLowEightBitsAndCrushersGetTheirBottomLine) {
@@ -443,7 +424,7 @@ TEST_F(LevelLoaderTest, CameraKeepsThreeQuartersOfItsOffset) {
       {kMax, kMin, kMin, 2147483548, 2147483348},  // every step wraps: kMin - 400 - kMax is -399
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "camera " << c.CameraXBefore << ", ball " << c.BallX << ","
+    SCOPED_TRACE(::testing::Message() << "camera " << c.CameraXBefore << ", ball " << c.BallX << ","
                                     << c.BallY);
     g.CameraX = c.CameraXBefore;
     g.CameraY = 12345;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "EditorUi.h"
-#include "zandolin/platform/GameFiles.h"
+#include "zandolin/formats/GameFiles.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   int status = kExitOk;
   {
     SdlTextures textures(renderer);
-    zandolin::platform::GameFiles files;
+    zandolin::formats::GameFiles files;
     zandolin::editor::Editor editor(textures, files);
     std::string error;
     if (!editor.Start(start, error)) {

@@ -22,6 +22,12 @@
 // step, a pass that comes no nearer the goal for 900 frames giving way to the
 // next; --beam W alone runs passes of W with 4, 3 and 5 frames a step. The same
 // input gives the same replay unless the time budget cuts a pass short.
+//
+//   zandolin_solve --title-keys N
+//
+// prints the replay lines every replay of stage N opens with (the title picks
+// the stage, Enter starts it), after a comment line "# play begins in program
+// frame F", so scripts that write replays share the solver's opening.
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +40,8 @@
 
 #include "PictureHeaders.h"
 #include "Solve.h"
-#include "zandolin/platform/GameFiles.h"
+#include "zandolin/formats/GameFiles.h"
+#include "zandolin/formats/Replay.h"
 
 namespace {
 
@@ -49,13 +56,15 @@ struct Options {
   std::string DataDir;
   int32_t Stage = 0;
   std::string OutFile;
+  int32_t TitleKeysStage = 0;
   zandolin::solver::SearchSettings Search;
 };
 
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: zandolin_solve --data DIR --stage N [--out FILE] [--max-frames F]\n"
-      "                      [--budget-seconds S] [--beam W] [--step-frames K] [--verbose]\n",
+      "                      [--budget-seconds S] [--beam W] [--step-frames K] [--verbose]\n"
+      "       zandolin_solve --title-keys N\n",
       to);
 }
 
@@ -100,6 +109,8 @@ template <typename T>
       o.DataDir = value;
     } else if (arg == "--stage") {
       ok = ParseValue(value, o.Stage) && o.Stage >= 1;
+    } else if (arg == "--title-keys") {
+      ok = ParseValue(value, o.TitleKeysStage) && o.TitleKeysStage >= 1;
     } else if (arg == "--out") {
       o.OutFile = value;
     } else if (arg == "--max-frames") {
@@ -119,6 +130,9 @@ template <typename T>
       return std::nullopt;
     }
   }
+  if (o.TitleKeysStage != 0) {
+    return o;
+  }
   if (o.DataDir.empty() || o.Stage == 0) {
     std::fputs("zandolin_solve: --data and --stage are required\n", stderr);
     return std::nullopt;
@@ -135,6 +149,14 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
   const Options& o = *options;
+  if (o.TitleKeysStage != 0) {
+    const zandolin::formats::TitleOpening opening = zandolin::formats::OpenStage(o.TitleKeysStage);
+    std::printf("# play begins in program frame %lld\n", static_cast<long long>(opening.FirstPlayFrame));
+    for (const zandolin::formats::ReplayEvent& event : opening.Events) {
+      std::printf("%s\n", zandolin::formats::FormatReplayEvent(event).c_str());
+    }
+    return kExitFound;
+  }
   std::error_code ec;
   // Names on the command line are taken from where the tool was started; the
   // game's own files from inside the data folder, as the game opens them.
@@ -149,7 +171,7 @@ int main(int argc, char** argv) {
     return kExitBadInput;
   }
 
-  zandolin::platform::GameFiles files;
+  zandolin::formats::GameFiles files;
   zandolin::PictureSizes pictures;
   std::string error;
   if (!zandolin::solver::ReadPictureSizes(files, pictures, error)) {

@@ -2,16 +2,20 @@
 """Plays a stage by a written plan through the headless game and saves the
 key presses as data/replays/Stage<N>.replay.
 
-    python3 tools/stages/drive.py [--data DIR] BINARY N [N ...]
+    python3 tools/stages/drive.py [--data DIR] [--solver SOLVE] BINARY N [N ...]
 
-BINARY is the built game (e.g. build/shell/zandolin). The plans live in
+BINARY is the built game (e.g. build/shell/zandolin); SOLVE is the built
+zandolin_solve, by default the one in the same build folder
+(build/tools/solver/zandolin_solve), which gives the title keys. The plans live in
 tools/stages/plans.py: for each stage a list of steps, each "hold these keys
 until this is true of the game state" (the state is one line of the
 headless runner's dump, after the frame). The game is deterministic, so the
 plan is run step by step: whenever the held keys change, the run is started
 again from the title with the presses decided so far, and the plan goes on
 from the frame where the change was decided. The replay starts at the title
-screen: Right pressed N - 1 times, then Enter.
+screen with the keys every replay opens with (Right pressed N - 1 times,
+then Enter), asked of `zandolin_solve --title-keys N` so that they are
+written down in one place only.
 
 --data DIR plays on another copy of the game's files (pictures and sounds);
 the stage files of data/ are copied into it first.
@@ -31,14 +35,23 @@ sys.path.insert(0, str(HERE))
 import plans  # noqa: E402
 
 
+SOLVER = None
+
+
 def title_events(stage):
+    """The title keys that choose and start the stage, and the program frame
+    in which its play begins."""
+    out = subprocess.run([str(SOLVER), "--title-keys", str(stage)], check=True,
+                         capture_output=True, text=True).stdout.splitlines()
+    header = "# play begins in program frame "
+    if not out or not out[0].startswith(header):
+        raise RuntimeError(f"{SOLVER} --title-keys {stage}: unexpected output {out[:1]}")
+    first = int(out[0][len(header):])
     events = []
-    frame = 1
-    for _ in range(stage - 1):
-        events += [(frame, "down", "right"), (frame + 1, "up", "right")]
-        frame += 2
-    events += [(frame, "down", "enter"), (frame + 1, "up", "enter")]
-    return events, frame + 1
+    for line in out[1:]:
+        f, a, k = line.split()
+        events.append((int(f), a, k))
+    return events, first
 
 
 DATA = ROOT / "data"
@@ -91,16 +104,21 @@ def drive(binary, stage, workdir, limit=6000):
 
 
 def main(argv):
-    global DATA
+    global DATA, SOLVER
     if argv[:1] == ["--data"]:
         DATA = pathlib.Path(argv[1]).resolve()
         for f in (ROOT / "data").glob("*.txt"):
             shutil.copy(f, DATA / f.name)
         argv = argv[2:]
+    if argv[:1] == ["--solver"] and len(argv) >= 2:
+        SOLVER = pathlib.Path(argv[1]).resolve()
+        argv = argv[2:]
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
     binary = pathlib.Path(argv[0]).resolve()
+    if SOLVER is None:
+        SOLVER = binary.parent.parent / "tools" / "solver" / "zandolin_solve"
     out_dir = ROOT / "data" / "replays"
     out_dir.mkdir(parents=True, exist_ok=True)
     status = 0

@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "PictureHeaders.h"
-#include "ReplayKeys.h"
 #include "ShellModel.h"
-#include "zandolin/platform/GameFiles.h"
+#include "zandolin/formats/GameFiles.h"
+#include "zandolin/formats/Replay.h"
 #include "zandolin/platform/PngFile.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
@@ -119,11 +119,10 @@ std::optional<std::string> ReadWhole(const std::string& path) {
 
 bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText, BallTrack& track,
                  std::string& error) {
-  int badLine = 0;
-  std::string reason;
-  const auto keys = solver::ParseReplayKeys(replayText, badLine, reason);
+  formats::ReplayError bad;
+  const auto keys = formats::ParseReplay(replayText, bad);
   if (!keys) {
-    error = "line " + std::to_string(badLine) + ": " + reason;
+    error = "line " + std::to_string(bad.Line) + ": " + bad.Reason;
     return false;
   }
   PictureSizes sizes;
@@ -304,7 +303,7 @@ int RunOverviews(const std::string& dataDir, const std::vector<OverviewJob>& job
       return 2;
     }
   }
-  platform::GameFiles files;
+  formats::GameFiles files;
   for (const OverviewJob& job : absolute) {
     std::string error;
     std::optional<BallTrack> track;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 
 namespace zandolin::checker {
 

@@ -7,11 +7,11 @@
 #include <regex>
 
 #include "PictureHeaders.h"
-#include "ReplayKeys.h"
 #include "Solve.h"
-#include "zandolin/platform/GameFiles.h"
-#include "zandolin/platform/TextureBmp.h"
-#include "zandolin/platform/WaveFile.h"
+#include "zandolin/formats/Bmp.h"
+#include "zandolin/formats/GameFiles.h"
+#include "zandolin/formats/Replay.h"
+#include "zandolin/formats/WaveFile.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/LevelLoader.h"
@@ -90,13 +90,13 @@ void CheckFile(FileSource& files, const std::string& name, std::vector<Finding>&
 }
 
 bool DecodePicture(std::string_view bytes, std::string& reason) {
-  platform::BmpPicture picture;
-  return platform::DecodeBmp(bytes, picture, reason);
+  formats::BmpPicture picture;
+  return formats::DecodeBmp(bytes, picture, reason);
 }
 
 bool DecodeEffect(std::string_view bytes, std::string& reason) {
-  platform::WaveSound sound;
-  return platform::DecodeWave(bytes, sound, reason);
+  formats::WaveSound sound;
+  return formats::DecodeWave(bytes, sound, reason);
 }
 
 void CheckReplay(FileSource& files, const PictureSizes& sizes, int32_t stage, std::vector<Finding>& out) {
@@ -108,11 +108,10 @@ void CheckReplay(FileSource& files, const PictureSizes& sizes, int32_t stage, st
                          "); nothing shows it can be cleared"));
     return;
   }
-  int badLine = 0;
-  std::string reason;
-  const auto keys = solver::ParseReplayKeys(*text, badLine, reason);
+  formats::ReplayError bad;
+  const auto keys = formats::ParseReplay(*text, bad);
   if (!keys) {
-    out.push_back(At(stage, shown, badLine, Severity::Warning, reason));
+    out.push_back(At(stage, shown, bad.Line, Severity::Warning, bad.Reason));
     return;
   }
   const int64_t last = keys->empty() ? 0 : keys->back().Frame;
@@ -310,7 +309,7 @@ int RunCheck(const std::string& dir) {
       return 2;
     }
   }
-  platform::GameFiles files;
+  formats::GameFiles files;
   const std::vector<Finding> findings = CheckDataFolder(files, ".");
   bool errors = false;
   for (const Finding& f : findings) {

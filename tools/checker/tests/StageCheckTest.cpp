@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "StageCheck.h"
-#include "zandolin/platform/GameFiles.h"
+#include "zandolin/formats/GameFiles.h"
 
 namespace zandolin::checker {
 namespace {
@@ -70,7 +70,7 @@ class CheckFolder : public ::testing::Test {
 
   std::vector<std::string> Check() {
     fs::current_path(dir);
-    platform::GameFiles files;
+    formats::GameFiles files;
     std::vector<std::string> lines;
     for (const Finding& f : CheckDataFolder(files, ".")) {
       lines.push_back(FormatFinding(f));
@@ -149,7 +149,7 @@ TEST_F(CheckFolder, EveryProblemOfABrokenFolderIsALine) {
        {"replays/Stage1.replay: warning: no longer clears stage 1: no clear within 602 frames"}},
       {"a replay with a bad line",
        [](const fs::path& d) { Spit(d / "replays" / "Stage1.replay", "1 down enter\n2 sideways enter\n"); },
-       {"replays/Stage1.replay:2: warning: the action must be down, up or repeat"}},
+       {"replays/Stage1.replay:2: warning: event \"sideways\" is not down, up or repeat"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

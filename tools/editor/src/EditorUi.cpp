@@ -339,14 +339,14 @@ struct Editor::State {
     }
     // The run as a replay from program start: the stage chosen on the title,
     // then the keys as they were held, frame by frame.
-    const solver::TitleOpening opening = solver::OpenStage(Doc->Stage());
+    const formats::TitleOpening opening = formats::OpenStage(Doc->Stage());
     std::string text = "# Stage " + std::to_string(Doc->Stage()) + ": played in the stage editor, cleared at play frame " +
                        frames + ", life " + std::to_string(static_cast<int>(ball.Life)) + "\n";
-    for (const solver::ReplayKey& k : opening.Keys) {
-      text += solver::FormatReplayKey(k) + "\n";
+    for (const formats::ReplayEvent& e : opening.Events) {
+      text += formats::FormatReplayEvent(e) + "\n";
     }
-    for (const solver::ReplayKey& k : solver::KeysForFrames(Play.Keys, opening.FirstPlayFrame)) {
-      text += solver::FormatReplayKey(k) + "\n";
+    for (const formats::ReplayEvent& e : solver::KeysForFrames(Play.Keys, opening.FirstPlayFrame)) {
+      text += formats::FormatReplayEvent(e) + "\n";
     }
     // Kept only if it clears when played from program start, as the check will.
     MemoryFiles files = StageFiles();

@@ -1,6 +1,6 @@
 #include "GameView.h"
 
-#include "zandolin/platform/TextureBmp.h"
+#include "zandolin/formats/Bmp.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
 
@@ -42,9 +42,9 @@ bool GameView::LoadPicture(FileSource& files, const std::string& name, Picture& 
     error = name + ": cannot be opened or read";
     return false;
   }
-  platform::BmpPicture bmp;
+  formats::BmpPicture bmp;
   std::string reason;
-  if (!platform::DecodeBmp(*bytes, bmp, reason)) {
+  if (!formats::DecodeBmp(*bytes, bmp, reason)) {
     error = name + ": " + reason;
     return false;
   }

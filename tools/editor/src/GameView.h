@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 #include "zandolin/world/UDefs.h"
 
 namespace zandolin::platform {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "zandolin/platform/LittleEndian.h"
+#include "zandolin/formats/LittleEndian.h"
 
 namespace zandolin::solver {
 namespace {
@@ -12,8 +12,8 @@ constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 bitmaps: 16-bit sizes
 constexpr uint32_t kInfoHeaderSize = 40;
 
-using platform::ReadU16;
-using platform::ReadU32;
+using formats::ReadU16;
+using formats::ReadU32;
 
 }  // namespace
 

@@ -23,25 +23,27 @@ bool ShellModel::Start(std::string& error) {
   return true;
 }
 
-void ShellModel::Key(const ReplayKey& key) {
-  switch (key.Key) {
+void ShellModel::Key(const formats::ReplayEvent& event) {
+  // A repeat keeps the key down and sets the last key, as a press does.
+  const bool down = event.Event.Action != formats::KeyAction::Up;
+  switch (event.Event.Key) {
     case VK_LEFT:
-      keys_.Left = key.Down;
+      keys_.Left = down;
       break;
     case VK_RIGHT:
-      keys_.Right = key.Down;
+      keys_.Right = down;
       break;
     case VK_UP:
-      keys_.Up = key.Down;
+      keys_.Up = down;
       break;
     case VK_SPACE:
-      keys_.Space = key.Down;
+      keys_.Space = down;
       break;
     default:
       break;
   }
   // Any key going up forgets the last key, even with another still down.
-  Game.LastKey = key.Down ? key.Key : 0;
+  Game.LastKey = down ? event.Event.Key : 0;
 }
 
 bool ShellModel::Rebuild(std::string& error) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ReplayKeys.h"
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 #include "zandolin/world/UDefs.h"
 
 namespace zandolin::solver {
@@ -22,7 +22,7 @@ class ShellModel {
   [[nodiscard]] bool Start(std::string& error);
 
   // A key event, handled between frames.
-  void Key(const ReplayKey& key);
+  void Key(const formats::ReplayEvent& event);
 
   // Runs the next frame; false with a message when a level the frame builds
   // is bad.

@@ -19,7 +19,7 @@ namespace {
 
 }  // namespace
 
-bool PlayReplay(FileSource& files, const PictureSizes& pictures, const std::vector<ReplayKey>& keys,
+bool PlayReplay(FileSource& files, const PictureSizes& pictures, const std::vector<formats::ReplayEvent>& keys,
                 int64_t lastFrame, ReplayCheck& check, std::string& error) {
   check = ReplayCheck{};
   ShellModel model(files, pictures);
@@ -73,9 +73,9 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
     s.Summary = name + ": the data has stages 1 to " + std::to_string(model.Game.StageCount);
     return s;
   }
-  const TitleOpening opening = OpenStage(stage);
+  const formats::TitleOpening opening = formats::OpenStage(stage);
   for (int64_t frame = 1; frame < opening.FirstPlayFrame; ++frame) {
-    for (const ReplayKey& key : opening.Keys) {
+    for (const formats::ReplayEvent& key : opening.Events) {
       if (key.Frame == frame) {
         model.Key(key);
       }
@@ -100,8 +100,8 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
     return s;
   }
 
-  s.Keys = opening.Keys;
-  const std::vector<ReplayKey> play = KeysForFrames(found.Frames, opening.FirstPlayFrame);
+  s.Keys = opening.Events;
+  const std::vector<formats::ReplayEvent> play = KeysForFrames(found.Frames, opening.FirstPlayFrame);
   s.Keys.insert(s.Keys.end(), play.begin(), play.end());
   s.ClearPlayFrame = static_cast<int64_t>(found.Frames.size());
 
@@ -135,8 +135,8 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
   text += "# with life " + Fixed(std::floor(s.LifeLeft)) + " left.\n";
   text += "# Found by zandolin_solve (" + found.Settings + "; " + std::to_string(found.States) +
           " frames simulated).\n";
-  for (const ReplayKey& key : s.Keys) {
-    text += FormatReplayKey(key) + "\n";
+  for (const formats::ReplayEvent& key : s.Keys) {
+    text += formats::FormatReplayEvent(key) + "\n";
   }
   return s;
 }

@@ -9,7 +9,7 @@
 
 #include "ReplayKeys.h"
 #include "Search.h"
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 #include "zandolin/world/UDefs.h"
 
 namespace zandolin::solver {
@@ -28,7 +28,7 @@ struct ReplayCheck {
 // Plays keys from program start through the frame after the first clear, or
 // until frame lastFrame. False with a message when a level cannot be built.
 [[nodiscard]] bool PlayReplay(FileSource& files, const PictureSizes& pictures,
-                              const std::vector<ReplayKey>& keys, int64_t lastFrame, ReplayCheck& check,
+                              const std::vector<formats::ReplayEvent>& keys, int64_t lastFrame, ReplayCheck& check,
                               std::string& error);
 
 enum class SolveStatus : uint8_t { Found = 0, NotFound = 1, BadInput = 2 };
@@ -37,7 +37,7 @@ struct Solution {
   SolveStatus Status = SolveStatus::BadInput;
   std::string Summary;     // the one line for the stage maker
   std::string ReplayText;  // when found: the whole replay file
-  std::vector<ReplayKey> Keys;
+  std::vector<formats::ReplayEvent> Keys;
   int64_t ClearPlayFrame = 0;  // counted from the stage's first play frame, 1
   double LifeLeft = 0.0;
 };

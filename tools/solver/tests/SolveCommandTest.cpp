@@ -126,6 +126,7 @@ TEST_F(SolveCommand, NotFoundAndBadInputHaveTheirOwnStatus) {
       {"--data data --stage 0", 2, "--stage"},
       {"--data data --stage 1 --beam many", 2, "--beam"},
       {"--data data --stage 1 --fast", 2, "--fast"},
+      {"--title-keys 0", 2, "--title-keys"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -139,6 +140,16 @@ TEST_F(SolveCommand, NotFoundAndBadInputHaveTheirOwnStatus) {
   const Run r = Solve("--data data --stage 1");
   EXPECT_EQ(r.Status, 2);
   EXPECT_NE(r.Err.find("pic\\W3.bmp: file not found"), std::string::npos) << r.Err;
+}
+
+// tools/stages/drive.py opens its replays with these lines and reads the
+// first play frame from the comment.
+TEST_F(SolveCommand, TitleKeysPrintTheOpeningOfEveryReplay) {
+  const Run r = Solve("--title-keys 2");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out,
+            "# play begins in program frame 4\n"
+            "1 down right\n2 up right\n3 down enter\n4 up enter\n");
 }
 
 }  // namespace

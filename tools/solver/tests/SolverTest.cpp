@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,30 +12,12 @@
 #include "PictureHeaders.h"
 #include "ReplayKeys.h"
 #include "Solve.h"
+#include "zandolin/testing/MemoryFiles.h"
 
 namespace zandolin::solver {
 namespace {
 
-// The game's files by the names the game asks for, matched without regard to
-// letter case.
-class MemoryFiles final : public FileSource {
- public:
-  void Put(const std::string& name, std::string text) { files_[Fold(name)] = std::move(text); }
-  [[nodiscard]] std::optional<std::string> Read(std::string_view name) override {
-    const auto it = files_.find(Fold(std::string(name)));
-    return it == files_.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  [[nodiscard]] bool Exists(std::string_view name) override { return Read(name).has_value(); }
-
- private:
-  static std::string Fold(std::string s) {
-    for (char& c : s) {
-      c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return s;
-  }
-  std::map<std::string, std::string> files_;
-};
+using zandolin::testing::MemoryFiles;
 
 // The shipped picture sizes: ball 28 x 28, walls 32 x 39, goal 32 x 71.
 PictureSizes ShippedSizes() {
@@ -136,7 +117,7 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    MemoryFiles files;
+    MemoryFiles files{MemoryFiles::Names::AnyCase};
     files.Put("Map1.txt", MapText(c.Walls));
     files.Put("Enemy1.txt", c.Enemies);
     const Solution s = SolveStage(files, ShippedSizes(), 1, Quick());
@@ -146,10 +127,9 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
         << s.Summary;
 
     // The written text, read back, clears the stage from program start.
-    int badLine = 0;
-    std::string reason;
-    const auto keys = ParseReplayKeys(s.ReplayText, badLine, reason);
-    ASSERT_TRUE(keys) << "line " << badLine << ": " << reason;
+    formats::ReplayError bad;
+    const auto keys = formats::ParseReplay(s.ReplayText, bad);
+    ASSERT_TRUE(keys) << "line " << bad.Line << ": " << bad.Reason;
     ReplayCheck check;
     std::string error;
     ASSERT_TRUE(PlayReplay(files, ShippedSizes(), *keys, 100000, check, error)) << error;
@@ -163,7 +143,7 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
 }
 
 TEST(Solver, LaterStageIsChosenOnTheTitleAndLeadsBackToStageOne) {
-  MemoryFiles files;
+  MemoryFiles files{MemoryFiles::Names::AnyCase};
   for (int n = 1; n <= 3; ++n) {
     // Each stage's goal a different distance away, so a replay played on the
     // wrong stage does not clear at the frame it should.
@@ -213,7 +193,7 @@ TEST(Solver, ReportsNoWayOrBadInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    MemoryFiles files;
+    MemoryFiles files{MemoryFiles::Names::AnyCase};
     if (c.Map) {
       files.Put("Map1.txt", *c.Map);
     }
@@ -235,29 +215,15 @@ TEST(SolverReplayKeys, HeldKeysBecomePressesAndReleasesInTheirFrames) {
   KeyInput rightUp = right;
   rightUp.Up = true;
   // Play frames 10, 11, 12: Right, Right + Up, nothing.
-  const std::vector<ReplayKey> keys = KeysForFrames({right, rightUp, KeyInput{}}, 10);
+  const std::vector<formats::ReplayEvent> keys = KeysForFrames({right, rightUp, KeyInput{}}, 10);
   std::string text;
-  for (const ReplayKey& k : keys) {
-    text += FormatReplayKey(k) + "\n";
+  for (const formats::ReplayEvent& k : keys) {
+    text += formats::FormatReplayEvent(k) + "\n";
   }
   EXPECT_EQ(text, "10 down right\n11 down up\n12 up right\n12 up up\n");
 
   // Keys still down after the last frame are let go in the frame after it.
-  EXPECT_EQ(FormatReplayKey(KeysForFrames({right}, 5).back()), "6 up right");
-
-  int badLine = 0;
-  std::string reason;
-  const auto back = ParseReplayKeys("# comment\n" + text + "12 repeat 65\n", badLine, reason);
-  ASSERT_TRUE(back);
-  ASSERT_EQ(back->size(), keys.size() + 1);
-  EXPECT_EQ((*back)[1].Key, VK_UP);
-  EXPECT_TRUE((*back)[1].Down);
-  EXPECT_EQ(back->back().Key, 65);
-
-  for (const std::string_view bad : {"0 down up", "3 press up", "3 down jump", "3 down"}) {
-    EXPECT_FALSE(ParseReplayKeys(std::string("1 down up\n") + std::string(bad), badLine, reason)) << bad;
-    EXPECT_EQ(badLine, 2) << bad;
-  }
+  EXPECT_EQ(formats::FormatReplayEvent(KeysForFrames({right}, 5).back()), "6 up right");
 }
 
 TEST(SolverPictures, SizesComeFromTheBitmapHeaders) {
@@ -308,7 +274,7 @@ TEST(SolverPictures, SizesComeFromTheBitmapHeaders) {
     }
   }
 
-  MemoryFiles files;
+  MemoryFiles files{MemoryFiles::Names::AnyCase};
   files.Put("pic\\ball1.bmp", header(40, 28, 28));
   PictureSizes sizes;
   std::string error;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "zandolin/platform/Desktop.h"
-#include "zandolin/platform/KeyEvent.h"
+#include "zandolin/formats/KeyEvent.h"
 
 struct SDL_Window;
 
@@ -20,7 +20,7 @@ inline constexpr const char* kApplicationTitle = "Zandolin";
 class MainWindow : public Desktop {
  public:
   struct Handlers {
-    std::function<void(const KeyEvent&)> OnKey;
+    std::function<void(const formats::KeyEvent&)> OnKey;
     // The system's close command (window manager, Alt+F4, SIGINT).
     std::function<void()> OnCloseRequest;
   };

@@ -81,11 +81,4 @@ class TSXScene {
   std::unique_ptr<Batcher> batcher_;
 };
 
-// The platform's free-standing form of TSXScene::PushQuad, argument for
-// argument.
-inline void PushQuad(TSXScene& scene, TVector2 position, const std::array<TSXVertex, 4>& vertices,
-                     const TDGTexture* texture, int32_t blendMode, bool smooth, bool overlay, float depth) {
-  scene.PushQuad(position, vertices, texture, blendMode, smooth, overlay, depth);
-}
-
 }  // namespace zandolin::platform

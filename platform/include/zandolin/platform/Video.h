@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zandolin/formats/TexturePixels.h"
 #include "zandolin/platform/VideoLog.h"
 
 namespace zandolin::platform {
@@ -20,20 +21,9 @@ namespace zandolin::platform {
 class MainWindow;
 class TDGTexture;
 
-// Surface formats a texture can be stored in, in the order the game asks
-// for them.
-enum class PixelFormat : uint8_t { A8R8G8B8, A4R4G4B4, A1R5G5B5 };
-
-// What the device accepts for textures. Real renderers take any size; the
-// restrictions exist so a picture can be tried on the kind of card that
-// needs power-of-two or square surfaces.
-struct DeviceCaps {
-  bool PowerOfTwoOnly = false;
-  bool SquareOnly = false;
-  uint32_t MaxTextureSize = 0;  // 0: the renderer's own limit
-  std::vector<PixelFormat> TextureFormats{PixelFormat::A8R8G8B8, PixelFormat::A4R4G4B4,
-                                          PixelFormat::A1R5G5B5};
-};
+// The device speaks the texel code's formats and limits.
+using formats::DeviceCaps;
+using formats::PixelFormat;
 
 class Video {
  public:

@@ -20,10 +20,11 @@ inline constexpr int kLabelPoints = 40;
 // The crusher's column is this wide whatever its picture.
 inline constexpr float kColumnWidth = 50.0F;
 
-// The pictures by kind; index 0 is unused so kinds index directly.
+// The pictures by kind; index 0 of the arrays is unused so kinds index
+// directly. There is one ball picture.
 struct GamePictures {
   std::array<std::unique_ptr<TDDGTexture>, PictureSizes::kEnemyKinds + 1> EnemyTex;
-  std::array<std::unique_ptr<TDDGTexture>, 2> BallTex;
+  std::unique_ptr<TDDGTexture> BallTex;
   std::array<std::unique_ptr<TDDGTexture>, PictureSizes::kWallKinds + 1> WallTex;
 };
 

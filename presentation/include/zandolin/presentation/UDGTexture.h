@@ -11,7 +11,7 @@
 
 #include "zandolin/platform/Scene.h"
 #include "zandolin/platform/Texture.h"
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 
 namespace zandolin::presentation {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zandolin/platform/KeyEvent.h"
+#include "zandolin/formats/KeyEvent.h"
 
 namespace zandolin::shell {
 
@@ -44,18 +44,18 @@ class RandomKeys {
   explicit RandomKeys(uint64_t seed) : random_(seed) {}
 
   // The key events to deliver before the next frame, in order.
-  [[nodiscard]] std::vector<platform::KeyEvent> ForFrame(const GameView& view);
+  [[nodiscard]] std::vector<formats::KeyEvent> ForFrame(const GameView& view);
 
  private:
   // The keys the player uses, with how many more frames each stays down.
   enum Slot : uint8_t { kLeft, kRight, kUp, kSpace, kEnter, kOther, kSlots };
   static constexpr std::array<int32_t, kSlots> kSlotKeys{37, 39, 38, 32, 13, 0};
 
-  void Press(Slot slot, int32_t key, int32_t frames, std::vector<platform::KeyEvent>& out);
+  void Press(Slot slot, int32_t key, int32_t frames, std::vector<formats::KeyEvent>& out);
   [[nodiscard]] bool AnyHeld() const;
-  void OnTitle(const GameView& view, std::vector<platform::KeyEvent>& out);
-  void OnPlay(std::vector<platform::KeyEvent>& out);
-  void OnPause(std::vector<platform::KeyEvent>& out);
+  void OnTitle(const GameView& view, std::vector<formats::KeyEvent>& out);
+  void OnPlay(std::vector<formats::KeyEvent>& out);
+  void OnPause(std::vector<formats::KeyEvent>& out);
 
   SplitMix64 random_;
   std::array<int32_t, kSlots> heldFor_{};  // 0: up

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "zandolin/platform/Desktop.h"
-#include "zandolin/platform/KeyEvent.h"
-#include "zandolin/platform/KeyboardState.h"
+#include "zandolin/formats/KeyEvent.h"
+#include "zandolin/formats/KeyboardState.h"
 #include "zandolin/shell/FormParts.h"
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/UDefs.h"
 
@@ -51,7 +51,7 @@ class TForm1 {
   int32_t LastFrameTime = 0;
   std::string Caption = "Zandolin";
   // The keys that are down, for the steering (GetKeyState).
-  platform::KeyboardState Keyboard;
+  formats::KeyboardState Keyboard;
   // What the latest frame asked for (effects, the enemy error).
   FrameEvents Events;
   // Frames run so far; the first frame is frame 1.
@@ -68,7 +68,7 @@ class TForm1 {
 
   // A key event from the window (or a replay): the key table, then
   // FormKeyDown or FormKeyUp.
-  void HandleKey(const platform::KeyEvent& event);
+  void HandleKey(const formats::KeyEvent& event);
   void FormKeyDown(int32_t key);
   void FormKeyUp(int32_t key);
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "zandolin/world/FileSource.h"
+#include "zandolin/formats/FileSource.h"
 #include "zandolin/world/UDefs.h"
 
 namespace zandolin {

@@ -1,0 +1,71 @@
+#pragma once
+// Key input as text, one event a line: "<frame> <down|up|repeat> <key>", key
+// one of left, right, up, space, enter or a decimal virtual-key code. '#'
+// starts a comment. The events of frame F are handled, in file order, just
+// before frame F runs; frames count from 1.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zandolin/formats/KeyEvent.h"
+
+namespace zandolin::formats {
+
+struct ReplayEvent {
+  int64_t Frame = 1;
+  KeyEvent Event;
+};
+
+// One line. True with no event for a blank or comment line; false with the
+// reason for a line that is not an event.
+[[nodiscard]] bool ParseReplayLine(std::string_view line, std::optional<ReplayEvent>& event,
+                                   std::string& reason);
+
+struct ReplayError {
+  int Line = 0;  // 1-based
+  std::string Reason;
+};
+
+// A whole file. The events come out ordered by frame, in file order within a
+// frame, so lines written out of frame order still reach their frame.
+[[nodiscard]] std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, ReplayError& error);
+
+// The line (without its line break) that ParseReplayLine reads back as event.
+[[nodiscard]] std::string FormatReplayEvent(const ReplayEvent& event);
+
+// The key input that chooses stage `stage` on the title screen and starts
+// it, from program start: Right pressed stage - 1 times, each press a frame
+// of its own and let go in the next (the title acts only on a fresh press),
+// then Enter.
+struct TitleOpening {
+  std::vector<ReplayEvent> Events;
+  int64_t FirstPlayFrame = 0;  // the program frame in which play of the stage begins
+};
+[[nodiscard]] TitleOpening OpenStage(int32_t stage);
+
+// Hands out the events of one frame after another.
+class ReplayFeed {
+ public:
+  explicit ReplayFeed(std::vector<ReplayEvent> events) : events_(std::move(events)) {}
+  // The events of frame, in order. Frames must be asked for in rising order;
+  // events of frames passed over are dropped.
+  template <typename Fn>
+  void ForFrame(int64_t frame, Fn&& handle) {
+    while (next_ < events_.size() && events_[next_].Frame <= frame) {
+      if (events_[next_].Frame == frame) {
+        handle(events_[next_].Event);
+      }
+      ++next_;
+    }
+  }
+
+ private:
+  std::vector<ReplayEvent> events_;
+  size_t next_ = 0;
+};
+
+}  // namespace zandolin::formats

@@ -1,0 +1,175 @@
+#include "zandolin/formats/Replay.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace zandolin::formats {
+
+namespace {
+
+struct KeyName {
+  std::string_view Name;
+  int32_t Code;
+};
+constexpr std::array<KeyName, 5> kKeyNames{{
+    {"left", kKeyLeft},
+    {"right", kKeyRight},
+    {"up", kKeyUp},
+    {"space", kKeySpace},
+    {"enter", kKeyEnter},
+}};
+
+constexpr int32_t kMaxKeyCode = 0xFFFF;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Splits at spaces and tabs; any other control character is an error.
+bool SplitFields(std::string_view line, std::vector<std::string_view>& fields, std::string& reason) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (IsBlank(line[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) {
+      if (static_cast<unsigned char>(line[i]) < 0x20 || line[i] == 0x7F) {
+        reason = "control character in line";
+        return false;
+      }
+      ++i;
+    }
+    fields.push_back(line.substr(start, i - start));
+  }
+  return true;
+}
+
+// Digits only: no sign, no spaces, no hexadecimal.
+template <typename Int>
+bool ParseDecimal(std::string_view text, Int& value) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool ParseReplayLine(std::string_view line, std::optional<ReplayEvent>& event, std::string& reason) {
+  event.reset();
+  if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+    line = line.substr(0, hash);
+  }
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  std::vector<std::string_view> fields;
+  if (!SplitFields(line, fields, reason)) {
+    return false;
+  }
+  if (fields.empty()) {
+    return true;
+  }
+  if (fields.size() != 3) {
+    reason = "expected \"<frame> <down|up|repeat> <key>\", found " + std::to_string(fields.size()) +
+             " field" + (fields.size() == 1 ? "" : "s");
+    return false;
+  }
+
+  ReplayEvent e;
+  if (!ParseDecimal(fields[0], e.Frame) || e.Frame < 1) {
+    reason = "frame \"" + std::string(fields[0]) + "\" is not a frame number (1 or more)";
+    return false;
+  }
+
+  if (fields[1] == "down") {
+    e.Event.Action = KeyAction::Down;
+  } else if (fields[1] == "up") {
+    e.Event.Action = KeyAction::Up;
+  } else if (fields[1] == "repeat") {
+    e.Event.Action = KeyAction::Repeat;
+  } else {
+    reason = "event \"" + std::string(fields[1]) + "\" is not down, up or repeat";
+    return false;
+  }
+
+  const std::string_view key = fields[2];
+  const auto named =
+      std::find_if(kKeyNames.begin(), kKeyNames.end(), [&](const KeyName& k) { return k.Name == key; });
+  if (named != kKeyNames.end()) {
+    e.Event.Key = named->Code;
+  } else if (int32_t code = 0; ParseDecimal(key, code) && code >= 1 && code <= kMaxKeyCode) {
+    e.Event.Key = code;
+  } else {
+    reason = "key \"" + std::string(key) +
+             "\" is not left, right, up, space, enter or a virtual-key code from 1 to 65535";
+    return false;
+  }
+  event = e;
+  return true;
+}
+
+std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, ReplayError& error) {
+  std::vector<ReplayEvent> events;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    ++lineNo;
+    std::optional<ReplayEvent> event;
+    std::string reason;
+    if (!ParseReplayLine(text.substr(pos, end - pos), event, reason)) {
+      error = {lineNo, reason};
+      return std::nullopt;
+    }
+    if (event) {
+      events.push_back(*event);
+    }
+    pos = end + 1;
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ReplayEvent& a, const ReplayEvent& b) { return a.Frame < b.Frame; });
+  return events;
+}
+
+std::string FormatReplayEvent(const ReplayEvent& event) {
+  std::string line = std::to_string(event.Frame);
+  switch (event.Event.Action) {
+    case KeyAction::Down:
+      line += " down ";
+      break;
+    case KeyAction::Repeat:
+      line += " repeat ";
+      break;
+    case KeyAction::Up:
+      line += " up ";
+      break;
+  }
+  const auto named = std::find_if(kKeyNames.begin(), kKeyNames.end(),
+                                  [&](const KeyName& k) { return k.Code == event.Event.Key; });
+  line += named != kKeyNames.end() ? std::string(named->Name) : std::to_string(event.Event.Key);
+  return line;
+}
+
+TitleOpening OpenStage(int32_t stage) {
+  TitleOpening opening;
+  int64_t frame = 1;
+  for (int32_t s = 1; s < stage; ++s) {
+    opening.Events.push_back({frame, {KeyAction::Down, kKeyRight}});
+    opening.Events.push_back({frame + 1, {KeyAction::Up, kKeyRight}});
+    frame += 2;
+  }
+  // Enter is still down in the first play frame; it is released before that
+  // frame runs, so it cannot pause the game later either.
+  opening.Events.push_back({frame, {KeyAction::Down, kKeyEnter}});
+  opening.Events.push_back({frame + 1, {KeyAction::Up, kKeyEnter}});
+  opening.FirstPlayFrame = frame + 1;
+  return opening;
+}
+
+}  // namespace zandolin::formats

@@ -1,0 +1,69 @@
+// Replay files as players might write or damage them: the replay reader.
+// The input is the file itself, so the shipped replays are seeds as they are.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zandolin/formats/Replay.h"
+
+namespace {
+
+using namespace zandolin::formats;
+
+void Check(bool holds) {
+  if (!holds) {
+    __builtin_trap();
+  }
+}
+
+size_t LineCount(std::string_view text) {
+  size_t lines = 0;
+  for (size_t pos = 0; pos < text.size(); ++lines) {
+    const size_t end = text.find('\n', pos);
+    pos = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  ReplayError error;
+  const std::optional<std::vector<ReplayEvent>> events = ParseReplay(text, error);
+  if (!events) {
+    // The message names a line of the file and says what is wrong with it.
+    Check(error.Line >= 1 && static_cast<size_t>(error.Line) <= LineCount(text));
+    Check(!error.Reason.empty());
+    return 0;
+  }
+  Check(events->size() <= LineCount(text));
+  int64_t lastFrame = 1;
+  std::string written;
+  for (const ReplayEvent& e : *events) {
+    // Handed out frame by frame, so they must come in frame order.
+    Check(e.Frame >= lastFrame);
+    lastFrame = e.Frame;
+    Check(e.Event.Key >= 1 && e.Event.Key <= 0xFFFF);
+    // What --record writes reads back as the same event.
+    const std::string line = FormatReplayEvent(e);
+    std::optional<ReplayEvent> back;
+    std::string reason;
+    Check(ParseReplayLine(line, back, reason) && back.has_value());
+    Check(back->Frame == e.Frame && back->Event.Action == e.Event.Action && back->Event.Key == e.Event.Key);
+    written += line + "\n";
+  }
+  // A whole file written back reads as the same events in the same order.
+  ReplayError again;
+  const auto reread = ParseReplay(written, again);
+  Check(reread.has_value() && reread->size() == events->size());
+  for (size_t i = 0; i < events->size(); ++i) {
+    Check((*reread)[i].Frame == (*events)[i].Frame && (*reread)[i].Event.Key == (*events)[i].Event.Key &&
+          (*reread)[i].Event.Action == (*events)[i].Event.Action);
+  }
+  return 0;
+}
