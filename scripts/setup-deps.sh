@@ -10,9 +10,10 @@ packages=(
   libfontconfig-dev libx11-dev fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   libimgui-dev libstb-dev
-  xvfb xauth x11-utils xdotool time
+  xvfb xauth x11-utils xdotool time openbox imagemagick
   clang libclang-rt-14-dev
   python3
+  desktop-file-utils appstream lintian dpkg-dev file gzip binutils
 )
 
 missing=()

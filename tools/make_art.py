@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Draws every picture of the game and synthesizes its two sound effects.
 
-    python3 tools/make_art.py [--data DIR] [--sheet PNG]
+    python3 tools/make_art.py [--data DIR] [--icons DIR] [--sheet PNG]
 
 Writes, under DIR (default: data/ beside this tool's folder):
     pic/ball1.bmp, pic/W1.bmp .. pic/W10.bmp, pic/E1.bmp .. pic/E7.bmp,
     Menu.bmp              24-bit uncompressed BMP; pure black is transparent
     wave/S0.wav, S1.wav   16-bit PCM mono 22050 Hz
+
+and the program's icon, for desktops' menus and the window, under the
+--icons DIR (default: desktop/icons/):
+    NxN/apps/APP_ID.png   RGBA PNG, N = 16, 24, 32, 48, 64, 128, 256
 
 With --sheet it also writes a contact sheet PNG: every picture at 1x and
 3x on the sky colour, and a small scene of tiles, to look at the results.
@@ -230,6 +234,23 @@ def png(width, height, rgb_rows):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    idat = zlib.compress(bytes(raw), 9)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
+
+
+def png_rgba(width, height, rgba_rows):
+    """An 8-bit RGBA PNG from rows of (r, g, b, a) tuples."""
+    raw = bytearray()
+    for row in rgba_rows:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     idat = zlib.compress(bytes(raw), 9)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
 
@@ -777,6 +798,81 @@ def ball():
 
 
 # ---------------------------------------------------------------------------
+# The program's icon: the ball rolling over a strip of meadow on a tile of
+# sky, drawn from shapes at every size rather than scaled from one picture,
+# each pixel averaged from 4 x 4 samples so small sizes keep their edges.
+
+APP_ID = "io.github.zandolin.Zandolin"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def icon_sample(u, v):
+    """Colour (r, g, b) of the icon at u, v in 0..1, or None outside it."""
+    # A rounded square with a small margin.
+    margin, radius = 0.03, 0.2
+    qx = max(abs(u - 0.5) - (0.5 - margin - radius), 0.0)
+    qy = max(abs(v - 0.5) - (0.5 - margin - radius), 0.0)
+    if qx * qx + qy * qy > radius * radius:
+        return None
+    border = radius - math.sqrt(qx * qx + qy * qy)
+    if border < 0.025 and (qx > 0 or qy > 0) or min(u - margin, 1 - margin - u, v - margin, 1 - margin - v) < 0.025:
+        return INK
+
+    cx, cy, r = 0.54, 0.5, 0.27
+    du, dv = u - cx, v - cy
+    d = math.sqrt(du * du + dv * dv)
+    if d <= r:
+        if d > r - 0.035:
+            return INK
+        if d < 0.055:
+            return (250, 250, 245)
+        red, white, blue, gold = (230, 50, 50), (250, 250, 245), (40, 110, 230), (250, 200, 40)
+        # Turned a little, so the segments show it rolling.
+        angle = math.atan2(dv, du) + 0.35
+        sector = int(((angle + math.pi) / (2 * math.pi)) * 6) % 6
+        colour = (red, white, blue, white, gold, white)[sector]
+        # Light from the top left.
+        shade = 1.0 - 0.25 * max(0.0, (du + dv) / (r * 1.4))
+        return scale(colour, shade)
+
+    # Speed lines behind the ball.
+    for lv, start in ((0.40, 0.12), (0.5, 0.08), (0.60, 0.12)):
+        if abs(v - lv) < 0.022 and start <= u <= 0.24:
+            return (250, 250, 250)
+
+    ground = 0.77
+    if v >= ground:
+        if v < ground + 0.05:
+            return (90, 190, 70)
+        return mix((150, 100, 55), (110, 70, 40), (v - ground) / (1 - ground))
+    return mix((40, 110, 220), (130, 210, 255), v / ground)
+
+
+def icon(size):
+    """The icon at size x size, as rows of (r, g, b, a)."""
+    n = 4
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            acc = [0, 0, 0]
+            covered = 0
+            for sy in range(n):
+                for sx in range(n):
+                    c = icon_sample((x + (sx + 0.5) / n) / size, (y + (sy + 0.5) / n) / size)
+                    if c is not None:
+                        covered += 1
+                        for i in range(3):
+                            acc[i] += c[i]
+            if covered == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(int(round(a / covered)) for a in acc) + (int(round(255 * covered / (n * n))),))
+        rows.append(row)
+    return rows
+
+
+# ---------------------------------------------------------------------------
 # Pixel font for the title screen (5 x 7 cells, '#' set)
 
 FONT = {
@@ -1113,6 +1209,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data", default=os.path.join(here, os.pardir, "data"))
+    parser.add_argument("--icons", default=os.path.join(here, os.pardir, "desktop", "icons"))
     parser.add_argument("--sheet", help="also write a contact sheet PNG here")
     args = parser.parse_args()
     pictures, walls, ball_pic, menu_pic = build()
@@ -1121,6 +1218,9 @@ def main():
     write(os.path.join(args.data, "Menu.bmp"), bmp24(menu_pic))
     write(os.path.join(args.data, "wave", "S0.wav"), wav16(crack_sound()))
     write(os.path.join(args.data, "wave", "S1.wav"), wav16(hurt_sound()))
+    for size in ICON_SIZES:
+        name = os.path.join(args.icons, "%dx%d" % (size, size), "apps", APP_ID + ".png")
+        write(name, png_rgba(size, size, icon(size)))
     if args.sheet:
         write(args.sheet, sheet(pictures, walls, ball_pic, menu_pic))
 

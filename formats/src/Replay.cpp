@@ -124,6 +124,12 @@ std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, Repla
     std::optional<ReplayEvent> event;
     std::string reason;
     if (!ParseReplayLine(text.substr(pos, end - pos), event, reason)) {
+      // A last line without its line break that does not read is one cut
+      // short by a crash while it was being recorded: what came before is
+      // the whole session up to then.
+      if (end == text.size()) {
+        break;
+      }
       error = {lineNo, reason};
       return std::nullopt;
     }

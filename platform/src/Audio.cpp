@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -77,6 +78,7 @@ struct Audio::Impl {
 
   bool SubsystemUp = false;
   bool Active = false;
+  int Volume = MIX_MAX_VOLUME;
   std::array<Mix_Chunk*, kChannelCount> Waves{};
   // The samples each chunk plays; the chunk only borrows them, so a buffer
   // is dropped only after its chunk is freed.
@@ -154,6 +156,24 @@ void Audio::Play(int channel) {
     if (Mix_Chunk* c = impl_->Waves[static_cast<size_t>(channel)]; c != nullptr) {
       Mix_PlayChannel(channel, c, 0);
     }
+  }
+}
+
+void Audio::SetVolume(int percent, bool muted) {
+  impl_->Volume = muted ? 0 : std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100;
+  if (impl_->Active) {
+    Mix_Volume(-1, impl_->Volume);
+  }
+}
+
+void Audio::Pause(bool paused) {
+  if (!impl_->Active) {
+    return;
+  }
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
   }
 }
 

@@ -1,9 +1,15 @@
 #include "zandolin/platform/MainWindow.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 
 #include "MainWindowInternal.h"
 #include "X11Pointer.h"
@@ -11,9 +17,108 @@
 
 namespace zandolin::platform {
 
+#ifndef ZANDOLIN_APP_ID
+#define ZANDOLIN_APP_ID "io.github.zandolin.Zandolin"
+#endif
+
+// The 64 px icon, built into the program (platform/CMakeLists.txt).
+extern const unsigned char kWindowIconPng[];
+extern const size_t kWindowIconPngSize;
+
 namespace {
 constexpr int32_t kClientWidth = 800;
 constexpr int32_t kClientHeight = 600;
+
+// Desktops match a window to its menu entry, and so to its name and icon, by
+// the window's class (X11) or application id (Wayland): both are the
+// .desktop file's id. Set before the video starts, which is when SDL reads
+// them; a value the player set is left alone.
+void NameTheApplication() {
+  (void)setenv("SDL_VIDEO_X11_WMCLASS", ZANDOLIN_APP_ID, 0);
+  (void)setenv("SDL_VIDEO_WAYLAND_WMCLASS", ZANDOLIN_APP_ID, 0);
+  SDL_SetHintWithPriority(SDL_HINT_APP_NAME, kApplicationTitle, SDL_HINT_DEFAULT);
+}
+
+// A window without its icon is still the game; a failure here costs nothing.
+void SetIcon(SDL_Window* window) {
+  SDL_RWops* rw = SDL_RWFromConstMem(kWindowIconPng, static_cast<int>(kWindowIconPngSize));
+  if (rw == nullptr) {
+    return;
+  }
+  if (SDL_Surface* icon = IMG_LoadPNG_RW(rw)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  SDL_RWclose(rw);
+}
+
+// The largest whole multiple of the picture that fits the usable area of the
+// desktop the window opens on (the first display: where SDL centres it).
+int32_t LargestScaleThatFits() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    return 1;
+  }
+  return std::max(1, std::min(usable.w / kClientWidth, usable.h / kClientHeight));
+}
+
+// A machine without a graphics device node has no GPU driver; OpenGL there
+// would be a software rasteriser, slower than our own enlargement, so it is
+// not even loaded.
+bool HasGraphicsDevice() {
+  std::error_code ec;
+  return std::filesystem::exists("/dev/dri", ec);
+}
+
+ComfortKey ComfortOf(const SDL_Keysym& key) {
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  const bool other = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+  if (key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))) {
+    return ComfortKey::Fullscreen;
+  }
+  if (alt || other) {
+    return ComfortKey::None;
+  }
+  switch (key.sym) {
+    case SDLK_m:
+      return ComfortKey::Mute;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return ComfortKey::VolumeDown;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      return ComfortKey::VolumeUp;
+    default:
+      return ComfortKey::None;
+  }
+}
+
+PadControl PadButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadControl::South;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadControl::East;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadControl::West;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadControl::North;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadControl::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadControl::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadControl::DPadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadControl::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadControl::DPadDown;
+    default:
+      return PadControl::Other;
+  }
+}
+
 }  // namespace
 
 struct MainWindow::Impl {
@@ -21,11 +126,38 @@ struct MainWindow::Impl {
   SDL_Window* Window = nullptr;
   bool VideoStarted = false;
   bool Shown = false;
+  int32_t Scale = 1;
+  bool Fullscreen = false;
+  bool MayAccelerate = false;
+  Enlarger Enlarge = Enlarger::Software;
+  bool PadsStarted = false;
+  std::vector<SDL_GameController*> Pads;
   std::string Caption = kApplicationTitle;
   // Headless there is no pointer; it stays where the caller last put it.
   ScreenPoint VirtualCursor;
 
+  void OpenPad(int deviceIndex) {
+    if (SDL_IsGameController(deviceIndex) != SDL_TRUE) {
+      return;
+    }
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* pad : Pads) {
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) {
+        return;
+      }
+    }
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
+      Pads.push_back(pad);
+    }
+  }
+
   ~Impl() {
+    for (SDL_GameController* pad : Pads) {
+      SDL_GameControllerClose(pad);
+    }
+    if (PadsStarted) {
+      SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     if (Window != nullptr) {
       SDL_DestroyWindow(Window);
     }
@@ -36,18 +168,24 @@ struct MainWindow::Impl {
 };
 
 std::unique_ptr<MainWindow> MainWindow::Create(bool headless, std::string& error) {
+  return Create(headless, WindowSetup{}, error);
+}
+
+std::unique_ptr<MainWindow> MainWindow::Create(bool headless, const WindowSetup& setup, std::string& error) {
   auto impl = std::make_unique<Impl>();
   impl->Headless = headless;
+  NameTheApplication();
   if (headless) {
     // A headless run needs no sound card: the effects go to SDL's dummy
     // output unless the environment names a driver (tests use "disk").
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
   } else {
-    // The window draws with SDL's software renderer and copies straight to the
-    // window, as the headless target does: the same pixels in both, and at 30
-    // frames a second far less processor than GL on a software rasteriser,
-    // which is what most machines without a driver (and Xvfb) would get.
-    // The environment can still choose otherwise.
+    // The picture is drawn with SDL's software renderer, as the headless
+    // target does: the same pixels in both, and at 30 frames a second far
+    // less processor than GL on a software rasteriser, which is what most
+    // machines without a driver (and Xvfb) would get. Only the enlargement
+    // may go to the graphics card. The environment can still choose
+    // otherwise.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -55,12 +193,30 @@ std::unique_ptr<MainWindow> MainWindow::Create(bool headless, std::string& error
       return nullptr;
     }
     impl->VideoStarted = true;
-    impl->Window = SDL_CreateWindow(kApplicationTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kClientWidth, kClientHeight, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    impl->Scale = setup.Scale > 0 ? setup.Scale : LargestScaleThatFits();
+    impl->Fullscreen = setup.Fullscreen;
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if (setup.Fullscreen) {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    impl->Enlarge = setup.Enlarge;
+    impl->MayAccelerate = setup.Enlarge == Enlarger::Accelerated ||
+                          (setup.Enlarge == Enlarger::Auto && HasGraphicsDevice());
+    if (impl->MayAccelerate) {
+      impl->Window = SDL_CreateWindow(kApplicationTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      kClientWidth * impl->Scale, kClientHeight * impl->Scale,
+                                      flags | SDL_WINDOW_OPENGL);
+      impl->MayAccelerate = impl->Window != nullptr;
+    }
+    if (impl->Window == nullptr) {
+      impl->Window = SDL_CreateWindow(kApplicationTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      kClientWidth * impl->Scale, kClientHeight * impl->Scale, flags);
+    }
     if (impl->Window == nullptr) {
       error = std::string("cannot create the window: ") + SDL_GetError();
       return nullptr;
     }
+    SetIcon(impl->Window);
     // The game reads key codes only; text input would just add IME traffic.
     SDL_StopTextInput();
   }
@@ -85,6 +241,52 @@ void MainWindow::Show() {
 }
 
 bool MainWindow::Shown() const { return impl_->Shown; }
+int32_t MainWindow::Scale() const { return impl_->Scale; }
+bool MainWindow::Fullscreen() const { return impl_->Fullscreen; }
+Enlarger MainWindow::Enlarge() const { return impl_->MayAccelerate ? impl_->Enlarge : Enlarger::Software; }
+
+bool MainWindow::SetFullscreen(bool fullscreen, std::string& error) {
+  if (impl_->Window == nullptr) {
+    impl_->Fullscreen = fullscreen;
+    return true;
+  }
+  if (SDL_SetWindowFullscreen(impl_->Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    error = std::string("cannot switch fullscreen: ") + SDL_GetError();
+    return false;
+  }
+  if (!fullscreen) {
+    // Back to the size it was made with, should the system have kept the
+    // screen's.
+    SDL_SetWindowSize(impl_->Window, kClientWidth * impl_->Scale, kClientHeight * impl_->Scale);
+  }
+  impl_->Fullscreen = fullscreen;
+  return true;
+}
+
+std::string MainWindow::OpenGamepads(const std::string& mappingsFile) {
+  if (impl_->Headless) {
+    return "no gamepads headless";
+  }
+  if (!impl_->PadsStarted) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+      return std::string("no gamepads: ") + SDL_GetError();
+    }
+    impl_->PadsStarted = true;
+  }
+  std::string said = "gamepads on";
+  std::error_code ec;
+  if (!mappingsFile.empty() && std::filesystem::exists(mappingsFile, ec)) {
+    const int added = SDL_GameControllerAddMappingsFromFile(mappingsFile.c_str());
+    said = added < 0 ? mappingsFile + ": cannot be read: " + SDL_GetError()
+                     : "gamepads on, " + std::to_string(added) + " mappings from " + mappingsFile;
+  }
+  // The pads already plugged in are opened now, so their first presses are
+  // heard; their "added" events then find them open.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    impl_->OpenPad(i);
+  }
+  return said + ", " + std::to_string(impl_->Pads.size()) + " plugged in";
+}
 
 void MainWindow::SetCaption(const std::string& caption) {
   impl_->Caption = caption;
@@ -115,7 +317,7 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
     switch (event.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (handlers.OnKey) {
+        if (handlers.OnKey || handlers.OnWindowKey) {
           formats::KeyEvent key;
           if (event.type == SDL_KEYUP) {
             key.Action = formats::KeyAction::Up;
@@ -123,7 +325,41 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
             key.Action = event.key.repeat != 0 ? formats::KeyAction::Repeat : formats::KeyAction::Down;
           }
           key.Key = VirtualKeyFromSdl(event.key.keysym.sym);
-          handlers.OnKey(key);
+          if (handlers.OnWindowKey) {
+            handlers.OnWindowKey({key, static_cast<int32_t>(event.key.keysym.scancode), ComfortOf(event.key.keysym)});
+          } else {
+            handlers.OnKey(key);
+          }
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        impl_->OpenPad(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        const auto gone = std::find_if(impl_->Pads.begin(), impl_->Pads.end(), [&](SDL_GameController* p) {
+          return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == event.cdevice.which;
+        });
+        if (gone != impl_->Pads.end()) {
+          SDL_GameControllerClose(*gone);
+          impl_->Pads.erase(gone);
+        }
+        if (handlers.OnPad) {
+          handlers.OnPad({PadEvent::Kind::Removed, event.cdevice.which, PadControl::Other, false, 0});
+        }
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (handlers.OnPad) {
+          handlers.OnPad({PadEvent::Kind::Button, event.cbutton.which, PadButton(event.cbutton.button),
+                          event.type == SDL_CONTROLLERBUTTONDOWN, 0});
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (handlers.OnPad) {
+          handlers.OnPad({PadEvent::Kind::Axis, event.caxis.which,
+                          event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadControl::LeftStickX : PadControl::Other,
+                          false, event.caxis.value});
         }
         break;
       case SDL_QUIT:
@@ -132,8 +368,20 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
         }
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE && handlers.OnCloseRequest) {
-          handlers.OnCloseRequest();
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            if (handlers.OnCloseRequest) handlers.OnCloseRequest();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (handlers.OnFocus) handlers.OnFocus(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (handlers.OnExposed) handlers.OnExposed();
+            break;
+          default:
+            break;
         }
         break;
       default:

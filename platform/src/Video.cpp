@@ -65,6 +65,7 @@ std::unique_ptr<Video::Impl> StartDevice() {
 }  // namespace
 
 Video::Impl::~Impl() {
+  Display.reset();
   if (Label != nullptr) {
     SDL_DestroyTexture(Label);
   }
@@ -164,35 +165,25 @@ Video::Video(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Video::~Video() = default;
 
 std::unique_ptr<Video> Video::CreateForWindow(MainWindow& window, std::string& error) {
+  return CreateForWindow(window, PictureFit::Whole, error);
+}
+
+std::unique_ptr<Video> Video::CreateForWindow(MainWindow& window, PictureFit fit, std::string& error) {
   SDL_Window* native = NativeWindow(window);
-  if (native == nullptr) {
-    return CreateOffscreen(window.ClientWidth(), window.ClientHeight(), error);
+  auto video = CreateOffscreen(window.ClientWidth(), window.ClientHeight(), error);
+  if (video == nullptr || native == nullptr) {
+    return video;
   }
-  auto impl = StartDevice();
-  impl->Renderer = SDL_CreateRenderer(
-      native, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
-  if (impl->Renderer == nullptr) {
-    impl->Log.Write(std::string("no accelerated renderer (") + SDL_GetError() + "), using the software one");
-    impl->Renderer = SDL_CreateRenderer(native, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-  }
-  if (impl->Renderer == nullptr) {
-    error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
-    impl->Log.Write(error);
-    return nullptr;
-  }
-  impl->W = window.ClientWidth();
-  impl->H = window.ClientHeight();
-  if (!impl->CreateTargets(error)) {
-    impl->Log.Write(error);
-    return nullptr;
-  }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(impl->Renderer, &info) == 0) {
-    impl->Caps.MaxTextureSize = static_cast<uint32_t>(info.max_texture_width);
-    impl->Log.Write(std::string("device created for the window: ") + info.name + ", " +
-                    std::to_string(impl->W) + " x " + std::to_string(impl->H));
-  }
-  return std::unique_ptr<Video>(new Video(std::move(impl)));
+  Impl& d = *video->impl_;
+  // The picture is made offscreen exactly as headless, and only the last
+  // step, the enlargement onto the window, differs.
+  d.Window = &window;
+  d.Fit = fit;
+  const Enlarger enlarge = window.Enlarge();
+  d.Display = WindowDisplay::Create(native, enlarge != Enlarger::Software, enlarge == Enlarger::Accelerated, d.Log);
+  d.Log.Write("device created for the window: " + std::to_string(d.W) + " x " + std::to_string(d.H) +
+              ", shown " + std::to_string(window.Scale()) + " times as large, enlarged by " + d.Display->Name());
+  return video;
 }
 
 std::unique_ptr<Video> Video::CreateOffscreen(int width, int height, std::string& error) {
@@ -241,6 +232,9 @@ bool Video::ResetDevice(std::string& error) {
   // A device made anew has nothing left: its targets are made again and the
   // form's colour shows until the next present.
   if (d.DeviceRecreated.exchange(false)) {
+    if (d.Display) {
+      d.Display->Reset();
+    }
     d.DestroyTargets();
     if (!d.CreateTargets(error)) {
       d.Log.Write("ResetDevice failed: " + error);
@@ -308,10 +302,38 @@ void Video::SetLifeBar(bool visible, int32_t width) {
 
 void Video::ShowWindow() {
   Impl& d = *impl_;
-  d.Compose(nullptr);
-  SDL_RenderPresent(d.Renderer);
+  SDL_Surface* direct = d.Display ? d.Display->DirectSurface(d.Offscreen, d.Window->Fullscreen()) : nullptr;
+  if (direct != nullptr) {
+    // Not enlarged: the picture is made straight in the window's pixels,
+    // which saves a copy of it every frame. Same layout, same rows, so the
+    // renderer cannot tell.
+    void* own = d.Offscreen->pixels;
+    d.Offscreen->pixels = direct->pixels;
+    d.Compose(nullptr);
+    SDL_RenderPresent(d.Renderer);
+    d.Offscreen->pixels = own;
+    d.Display->PresentDirect();
+  } else {
+    d.Compose(nullptr);
+    SDL_RenderPresent(d.Renderer);
+    if (d.Display) {
+      d.Display->Present(d.Offscreen, d.Fit, d.Window->Fullscreen());
+    }
+  }
   SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  d.Composed = true;
 }
+
+void Video::RefreshWindow() {
+  // The window picture is the last present with the controls over it,
+  // which the canvas still holds: making it again changes nothing else.
+  if (impl_->Display && impl_->Composed) {
+    impl_->Display->Invalidate();
+    ShowWindow();
+  }
+}
+
+std::string Video::EnlargedBy() const { return impl_->Display ? impl_->Display->Name() : "nothing (no window)"; }
 
 bool Video::ReadWindow(std::vector<uint32_t>& argb, std::string& error) {
   Impl& d = *impl_;

@@ -6,8 +6,11 @@
 #include <SDL_ttf.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "WindowDisplay.h"
 
 #include "zandolin/platform/Texture.h"
 #include "zandolin/platform/Video.h"
@@ -20,7 +23,12 @@ struct Video::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  SDL_Surface* Offscreen = nullptr;  // owned; the headless target
+  SDL_Surface* Offscreen = nullptr;  // owned; the picture, headless or not
+  // With a window: what puts the picture on it, enlarged.
+  std::unique_ptr<WindowDisplay> Display;
+  MainWindow* Window = nullptr;
+  PictureFit Fit = PictureFit::Whole;
+  bool Composed = false;
   SDL_Renderer* Renderer = nullptr;  // owned
   SDL_Texture* BackBuffer = nullptr;
   SDL_Texture* Canvas = nullptr;  // the window's picture: last present plus text

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace zandolin::platform {
 
@@ -21,10 +23,27 @@ std::string ProgramFolder() {
   return path.substr(0, slash + 1);
 }
 
-DeviceLog::DeviceLog() : path_(ProgramFolder() + kDeviceLogName) {}
+namespace {
+std::optional<std::string>& ChosenLogFolder() {
+  static std::optional<std::string> folder;
+  return folder;
+}
+}  // namespace
+
+void SetDeviceLogFolder(std::string folder) { ChosenLogFolder() = std::move(folder); }
+
+DeviceLog::DeviceLog() {
+  const std::string folder = ChosenLogFolder().value_or(ProgramFolder());
+  if (!folder.empty()) {
+    path_ = folder + kDeviceLogName;
+  }
+}
 DeviceLog::DeviceLog(std::string path) : path_(std::move(path)) {}
 
 void DeviceLog::Write(std::string_view line) {
+  if (path_.empty()) {
+    return;
+  }
   // The first line of a run replaces whatever an earlier run left.
   std::FILE* f = std::fopen(path_.c_str(), started_ ? "ab" : "wb");
   started_ = true;

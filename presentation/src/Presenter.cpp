@@ -25,6 +25,8 @@ struct Presenter::Impl {
   platform::Video* Device = nullptr;
   std::unique_ptr<platform::TSXScene> Scene;
   std::unique_ptr<platform::Audio> Sound;
+  int Volume = 100;
+  bool Muted = false;
   GamePictures Pictures;
   std::unique_ptr<TTitleMenu> TitleMenu;
   std::optional<LoadFailure> Halted;
@@ -69,9 +71,24 @@ bool Presenter::CreateTitleMenu(FileSource& files, LoadFailure& failure) {
 void Presenter::FreeTitleMenu() { impl_->TitleMenu.reset(); }
 bool Presenter::HasTitleMenu() const { return impl_->TitleMenu != nullptr; }
 
+void Presenter::SetVolume(int percent, bool muted) {
+  impl_->Volume = percent;
+  impl_->Muted = muted;
+  if (impl_->Sound) {
+    impl_->Sound->SetVolume(percent, muted);
+  }
+}
+
+void Presenter::PauseSound(bool paused) {
+  if (impl_->Sound) {
+    impl_->Sound->Pause(paused);
+  }
+}
+
 bool Presenter::LoadEffects(FileSource& files, LoadFailure& failure) {
   if (!impl_->Sound) {
     impl_->Sound = platform::Audio::Open();
+    impl_->Sound->SetVolume(impl_->Volume, impl_->Muted);
   }
   for (int n = 0; n < kEffectCount; ++n) {
     const std::string name = "wave\\S" + std::to_string(n) + ".wav";

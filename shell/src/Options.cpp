@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "zandolin/shell/Settings.h"
+
 namespace zandolin::shell {
 
 namespace {
@@ -119,6 +121,9 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!value(o.ReplayFile)) return std::nullopt;
     } else if (name == "--record") {
       if (!value(o.RecordFile)) return std::nullopt;
+    } else if (name == "--no-record") {
+      if (!noValue()) return std::nullopt;
+      o.NoRecord = true;
     } else if (name == "--dump") {
       if (!value(o.DumpFile)) return std::nullopt;
     } else if (name == "--frames") {
@@ -137,6 +142,17 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
         return std::nullopt;
       }
       o.RandomKeysSeed = seed;
+    } else if (name == "--scale") {
+      if (!value(v)) return std::nullopt;
+      int32_t n = 0;
+      if (!ParseCount(v, n) || n < 1 || n > kMaxScale) {
+        error = "--scale needs a whole number from 1 to " + std::to_string(kMaxScale) + ", not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.Scale = n;
+    } else if (name == "--fullscreen") {
+      if (!noValue()) return std::nullopt;
+      o.Fullscreen = true;
     } else if (name == "--screenshot") {
       if (!value(v)) return std::nullopt;
       const size_t colon = v.find(':');
@@ -170,8 +186,11 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
 std::string UsageText() {
   return "Usage: zandolin [options]\n"
          "\n"
-         "Without options the game opens its window and runs on the files in the\n"
-         "current folder.\n"
+         "Without options the game opens its window and runs on its files, found in\n"
+         "the first of: --data DIR; the folder in ZANDOLIN_DATA; the current folder\n"
+         "when it holds Menu.bmp and Map1.txt; ../share/zandolin beside the program;\n"
+         "the folder it was installed to. Each windowed session's keys are recorded\n"
+         "in $XDG_DATA_HOME/zandolin/replays (the newest 50 are kept).\n"
          "\n"
          "  --data DIR              change into DIR before anything is opened\n"
          "  --headless              no window, no display, no sound; frames run back\n"
@@ -182,9 +201,13 @@ std::string UsageText() {
          "  --random-keys SEED      key input from a seeded random player instead;\n"
          "                          the same seed plays the same game\n"
          "  --record FILE           write every key event of the session to FILE\n"
+         "  --no-record             keep no recording of a windowed session\n"
          "  --frames N              stop after frame N\n"
          "  --dump FILE             the state after every frame, one JSON object a line\n"
          "  --screenshot F:PATH.png after frame F, write what the window shows (repeatable)\n"
+         "  --scale N               the window is N times 800 x 600 (1 to 16); the\n"
+         "                          default is the largest that fits the desktop\n"
+         "  --fullscreen            start in fullscreen\n"
          "  --check [DIR]           check every stage of DIR (default: the data\n"
          "                          folder) and list every problem; no window\n"
          "  --overview N:PATH.png   draw stage N whole into PATH.png (repeatable); with\n"
@@ -194,10 +217,23 @@ std::string UsageText() {
          "  --help                  this text\n"
          "  --version               the program's version\n"
          "\n"
+         "Keys: Left and Right roll and choose the stage, Up jumps, Space rolls\n"
+         "faster, Enter starts and pauses. A gamepad's D-pad or left stick steers,\n"
+         "south button jumps, west and east buttons dash, Start is Enter. F11 or\n"
+         "Alt+Enter switches fullscreen, M mutes, - and = step the volume.\n"
+         "\n"
+         "Settings, in $XDG_CONFIG_HOME/zandolin/settings.ini (~/.config/zandolin/\n"
+         "settings.ini by default), with their defaults; the command line wins:\n"
+         "\n" +
+         SettingsHelp() +
+         "\n"
+         "Gamepads SDL does not know can be described in SDL_GAMECONTROLLERCONFIG or\n"
+         "in gamecontrollerdb.txt beside settings.ini.\n"
+         "\n"
          "Exit status: 0 closed or stopped, 1 after a failure message, 2 bad command\n"
          "line or replay file or a file of these options that cannot be used,\n"
-         "3 a picture or the display could not be used. --check: 0 no errors,\n"
-         "1 errors found.\n";
+         "3 a picture, the display or the game's files could not be found or used.\n"
+         "--check: 0 no errors, 1 errors found.\n";
 }
 
 }  // namespace zandolin::shell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,10 +16,16 @@
 #include "zandolin/formats/Replay.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/platform/Video.h"
+#include "zandolin/platform/VideoLog.h"
 #include "zandolin/presentation/Presenter.h"
+#include "zandolin/shell/DataFolder.h"
 #include "zandolin/shell/FrameDump.h"
+#include "zandolin/shell/InputRouter.h"
 #include "zandolin/shell/RandomKeys.h"
+#include "zandolin/shell/Recording.h"
+#include "zandolin/shell/SettingsStore.h"
 #include "zandolin/shell/Unit1.h"
+#include "zandolin/shell/UserFolders.h"
 
 namespace zandolin::shell {
 
@@ -51,7 +58,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 struct Extras {
   std::optional<formats::ReplayFeed> Replay;
   std::optional<RandomKeys> Random;
-  File Record;
+  std::optional<ReplayRecorder> Record;
   File Dump;
   std::vector<ScreenshotRequest> Screenshots;
 };
@@ -83,8 +90,13 @@ bool PrepareExtras(const RunOptions& o, Extras& x) {
     }
     return true;
   };
-  if (!o.RecordFile.empty() && !openForWriting(o.RecordFile, x.Record)) {
-    return false;
+  if (!o.RecordFile.empty()) {
+    std::string reason;
+    x.Record = ReplayRecorder::Create(o.RecordFile, reason);
+    if (!x.Record) {
+      Complain(o.RecordFile + ": cannot write the file");
+      return false;
+    }
   }
   if (!o.DumpFile.empty() && !openForWriting(o.DumpFile, x.Dump)) {
     return false;
@@ -100,37 +112,137 @@ bool PrepareExtras(const RunOptions& o, Extras& x) {
   return true;
 }
 
+// The game's files: where --data says, or else the first place that holds
+// them. False, with the message given, when there is none.
+bool EnterDataFolder(const RunOptions& o, int& status) {
+  std::filesystem::path folder = o.DataDir;
+  if (folder.empty()) {
+    const DataChoice choice = FindDataFolder(InstalledDataSearch());
+    for (const std::string& warning : choice.Warnings) {
+      Complain(warning);
+    }
+    if (choice.Folder.empty()) {
+      Complain(choice.Error);
+      status = kExitHalted;
+      return false;
+    }
+    folder = choice.Folder;
+  }
+  if (folder != ".") {
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+    if (ec) {
+      Complain(folder.string() + ": cannot change into the data folder: " + ec.message());
+      status = o.DataDir.empty() ? kExitHalted : kExitBadInput;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The device log goes beside the program, as it always has, where that
+// folder may be written. An installed program (its data beside it in
+// ../share/zandolin) lives in a folder that is not the player's, even when
+// root could write there, so its log goes to the player's state folder.
+void ChooseDeviceLogFolder() {
+  const std::string programFolder = platform::ProgramFolder();
+  const DataSearch install = InstalledDataSearch();
+  const bool installed = !programFolder.empty() && !install.FromProgram.empty() &&
+                         HoldsGameFiles((install.ProgramFolder / install.FromProgram).lexically_normal());
+  if (!programFolder.empty() && !installed && FolderWritable(programFolder)) {
+    return;
+  }
+  const std::filesystem::path state = UserFolder(UserFolderKind::State);
+  if (MakeUserFolder(state, "the device log is not kept")) {
+    platform::SetDeviceLogFolder(state.string() + "/");
+  } else {
+    platform::SetDeviceLogFolder("");
+  }
+}
+
+// A windowed session is recorded for the player unless it already is
+// (--record), plays a recording (--replay) or was asked not to be.
+bool RecordsOnItsOwn(const RunOptions& o) {
+  return !o.Headless && !o.NoRecord && o.RecordFile.empty() && o.ReplayFile.empty();
+}
+
+platform::Enlarger EnlargerFor(RendererChoice choice) {
+  switch (choice) {
+    case RendererChoice::Software:
+      return platform::Enlarger::Software;
+    case RendererChoice::Accelerated:
+      return platform::Enlarger::Accelerated;
+    default:
+      return platform::Enlarger::Auto;
+  }
+}
+
+platform::PictureFit PictureFitFor(FitMode fit) {
+  switch (fit) {
+    case FitMode::Sharp:
+      return platform::PictureFit::Sharp;
+    case FitMode::Smooth:
+      return platform::PictureFit::Smooth;
+    default:
+      return platform::PictureFit::Whole;
+  }
+}
+
+// The player's settings, read before the window opens. A headless run is for
+// tests and recordings, so it reads none: it must play the same everywhere.
+SettingsStore LoadSettings(const RunOptions& o) {
+  if (o.Headless) {
+    return {};
+  }
+  const std::filesystem::path folder = ConfigFolder();
+  if (folder.empty()) {
+    return {};
+  }
+  std::vector<std::string> messages;
+  SettingsStore store = SettingsStore::Load(folder / "settings.ini", messages);
+  for (const std::string& m : messages) {
+    Complain(m);
+  }
+  return store;
+}
+
 }  // namespace
 
-int RunGame(const RunOptions& o) {
+int RunGame(const RunOptions& o, const RunHooks& hooks) {
   Extras extras;
   if (!PrepareExtras(o, extras)) {
     return kExitBadInput;
   }
-  if (!o.DataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::current_path(o.DataDir, ec);
-    if (ec) {
-      Complain(o.DataDir + ": cannot change into the data folder: " + ec.message());
-      return kExitBadInput;
-    }
+  SettingsStore store = LoadSettings(o);
+  Settings settings = store.Values();
+  if (int status = kExitOk; !EnterDataFolder(o, status)) {
+    return status;
   }
+  ChooseDeviceLogFolder();
 
   std::string error;
-  std::unique_ptr<platform::MainWindow> window = platform::MainWindow::Create(o.Headless, error);
+  const platform::WindowSetup setup{o.Scale.value_or(settings.Scale), o.Fullscreen || settings.Fullscreen,
+                                    EnlargerFor(settings.Renderer)};
+  std::unique_ptr<platform::MainWindow> window = platform::MainWindow::Create(o.Headless, setup, error);
   if (!window) {
     Complain(error);
     return kExitHalted;
   }
   std::unique_ptr<platform::Video> video =
       o.Headless ? platform::Video::CreateOffscreen(window->ClientWidth(), window->ClientHeight(), error)
-                 : platform::Video::CreateForWindow(*window, error);
+                 : platform::Video::CreateForWindow(*window, PictureFitFor(settings.Fit), error);
   if (!video) {
     Complain(error);
     return kExitHalted;
   }
   formats::GameFiles files;
   presentation::Presenter presenter(*video);
+  presenter.SetVolume(settings.Volume, settings.Mute);
+  if (!o.Headless) {
+    const std::filesystem::path mappings = store.File().empty() ? std::filesystem::path()
+                                                                 : store.File().parent_path() / "gamecontrollerdb.txt";
+    video->Log().Write(window->OpenGamepads(mappings.string()));
+  }
   WindowPart windowPart(*window);
   PresenterPart presenterPart(presenter, files);
   platform::SystemClock systemClock;
@@ -141,11 +253,24 @@ int RunGame(const RunOptions& o) {
   TForm1 form(FormParts{windowPart, presenterPart, files, clock, *window});
   bool badOutput = false;
 
+  // The session's own recording is made with its first key, so sessions
+  // that were only looked at leave no empty files behind.
+  const std::time_t sessionStart = std::time(nullptr);
+  bool autoRecordTried = !RecordsOnItsOwn(o);
   auto deliver = [&](const formats::KeyEvent& event) {
+    if (!autoRecordTried) {
+      autoRecordTried = true;
+      const std::filesystem::path folder = UserFolder(UserFolderKind::Data, "replays");
+      if (MakeUserFolder(folder, "the session is not recorded")) {
+        std::string reason;
+        extras.Record = ReplayRecorder::CreateInFolder(folder, sessionStart, reason);
+        if (!extras.Record) {
+          Complain(reason + "; the session is not recorded");
+        }
+      }
+    }
     if (extras.Record) {
-      const std::string line = formats::FormatReplayEvent({form.FrameCount + 1, event}) + "\n";
-      (void)std::fputs(line.c_str(), extras.Record.get());
-      (void)std::fflush(extras.Record.get());
+      extras.Record->Write({form.FrameCount + 1, event});
     }
     form.HandleKey(event);
   };
@@ -192,6 +317,9 @@ int RunGame(const RunOptions& o) {
     if (o.Frames && frame >= *o.Frames) {
       form.Close();
     }
+    if (hooks.BetweenFrames) {
+      hooks.BetweenFrames(frame);
+    }
   };
 
   form.FormCreate();
@@ -199,20 +327,84 @@ int RunGame(const RunOptions& o) {
     form.Close();
   }
 
-  platform::MainWindow::Handlers handlers;
-  handlers.OnKey = [&](const formats::KeyEvent& event) {
+  // A setting changed in the game is written at once; a file that cannot
+  // be written is said once, and the game goes on with the setting.
+  bool saveFailed = false;
+  auto saveSettings = [&] {
+    if (!o.Headless && !saveFailed && !store.Save(settings, error)) {
+      Complain(error);
+      saveFailed = true;
+    }
+  };
+  InputRouter router(settings);
+  router.ToGame = [&](const formats::KeyEvent& event) {
     // A replay or the random player is the only input while it plays, so it
     // plays the same with the window as without.
     if (!extras.Replay && !extras.Random) {
       deliver(event);
     }
   };
+  router.OnComfort = [&](platform::ComfortKey key) {
+    switch (key) {
+      case platform::ComfortKey::Fullscreen:
+        if (!window->SetFullscreen(!window->Fullscreen(), error)) {
+          Complain(error);
+          return;
+        }
+        settings.Fullscreen = window->Fullscreen();
+        video->RefreshWindow();
+        break;
+      case platform::ComfortKey::Mute:
+        settings.Mute = !settings.Mute;
+        break;
+      case platform::ComfortKey::VolumeDown:
+      case platform::ComfortKey::VolumeUp: {
+        const int32_t step = key == platform::ComfortKey::VolumeUp ? kVolumeStep : -kVolumeStep;
+        const int32_t volume = std::clamp(settings.Volume + step, 0, kMaxVolume);
+        if (volume == settings.Volume) {
+          return;
+        }
+        settings.Volume = volume;
+        break;
+      }
+      case platform::ComfortKey::None:
+        return;
+    }
+    presenter.SetVolume(settings.Volume, settings.Mute);
+    saveSettings();
+  };
+  FocusPause focusPause(settings.PauseUnfocused);
+
+  platform::MainWindow::Handlers handlers;
+  handlers.OnWindowKey = [&](const platform::WindowKey& key) { router.HandleKey(key); };
+  handlers.OnPad = [&](const platform::PadEvent& event) { router.HandlePad(event); };
+  handlers.OnFocus = [&](bool focused) {
+    if (!focused) {
+      // Pads are not heard while the window is away; nothing may stay held.
+      router.ReleasePads();
+    }
+    if (focusPause.FocusChanged(focused)) {
+      presenter.PauseSound(focusPause.Paused());
+      if (!focusPause.Paused()) {
+        // No burst of frames for the time away.
+        form.RestartFrameGrid();
+      }
+    }
+  };
+  handlers.OnExposed = [&] { video->RefreshWindow(); };
   handlers.OnCloseRequest = [&] { form.Close(); };
 
+  if (hooks.BetweenFrames) {
+    hooks.BetweenFrames(0);
+  }
   while (!form.CloseRequested()) {
     window->PumpEvents(handlers);
     if (form.CloseRequested()) {
       break;
+    }
+    if (focusPause.Paused()) {
+      window->WaitForEvent(1000);
+      continue;
     }
     const IdleResult idle = form.ApplicationEvents1Idle();
     if (!idle.FrameRan) {

@@ -129,6 +129,8 @@ IdleResult TForm1::ApplicationEvents1Idle() {
   return {true, 0};
 }
 
+void TForm1::RestartFrameGrid() { LastFrameTime = static_cast<int32_t>(parts_.Clock.TimeGetTime()); }
+
 void TForm1::Close() {
   closeRequested_ = true;
   if (ending_ == Ending::Running) {

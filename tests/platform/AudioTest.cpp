@@ -118,6 +118,42 @@ TEST(Audio, TwoChannelsSoundTogether) {
   EXPECT_NE(std::find(out.begin(), out.end(), 1300), out.end()) << "both effects mixed";
 }
 
+// The player's volume scales every effect, mute silences them, and a pause
+// holds an effect where it is until it goes on.
+TEST(Audio, VolumeMuteAndPause) {
+  std::vector<int16_t> out;
+  ASSERT_NO_FATAL_FAILURE(PlayToDisk(
+      "audio_test_volume.raw",
+      [](Audio& audio) {
+        std::string reason;
+        ASSERT_TRUE(audio.LoadWave(0, testing::MakeWav(std::vector<int16_t>(2205, 1000)), reason)) << reason;
+        audio.SetVolume(50, false);
+        audio.Play(0);
+        SDL_Delay(200);
+        audio.SetVolume(50, true);
+        audio.Play(0);
+        SDL_Delay(200);
+        audio.SetVolume(100, false);
+        audio.Play(0);
+        audio.Pause(true);
+        SDL_Delay(300);
+        audio.Pause(false);
+        SDL_Delay(300);
+      },
+      out));
+  const auto half = std::count_if(out.begin(), out.end(), [](int16_t v) { return v >= 490 && v <= 510; });
+  const auto full = std::count(out.begin(), out.end(), int16_t{1000});
+  // 2205 samples each; the mixer's conversion may keep back a sample or two.
+  EXPECT_GE(half, 2200) << "half volume";
+  EXPECT_LE(half, 2205) << "the muted play was silent";
+  EXPECT_GE(full, 2200) << "the paused effect played whole once resumed";
+  EXPECT_LE(full, 2205);
+  const auto first = std::find(out.begin(), out.end(), int16_t{1000});
+  // Played at 0.4 s into the output and paused at once until 0.7 s: it
+  // sounds only after the pause (0.6 s leaves room for the output's buffer).
+  EXPECT_GT(std::distance(out.begin(), first), 44100 * 6 / 10) << "it sounded through the pause";
+}
+
 // 8-bit unsigned stereo at a quarter of the output rate: the samples reach
 // the mixer converted to its own format, so a constant level stays constant.
 std::string EightBitStereoWave(uint8_t level, size_t frames) {

@@ -44,7 +44,9 @@ TEST(HeadlessWindowTest, NeedsNoDisplay) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Zandolin: マップデータがおかしいです\n");
 
   int keys = 0;
-  window->PumpEvents({[&](const formats::KeyEvent&) { ++keys; }, nullptr});
+  MainWindow::Handlers handlers;
+  handlers.OnKey = [&](const formats::KeyEvent&) { ++keys; };
+  window->PumpEvents(handlers);
   EXPECT_EQ(keys, 0);
 }
 

@@ -23,7 +23,8 @@ class Xvfb {
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
 
-  bool Start(std::string& error) {
+  // screen: WIDTHxHEIGHTxDEPTH of the server's one screen.
+  bool Start(std::string& error, const std::string& screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) {
       error = "pipe failed";
@@ -36,7 +37,7 @@ class Xvfb {
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
       const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }

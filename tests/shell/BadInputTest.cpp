@@ -20,6 +20,8 @@
 
 #include "zandolin/testing/PictureFixtures.h"
 #include "ProgramRun.h"
+#include "zandolin/shell/DataFolder.h"
+#include "zandolin/formats/Replay.h"
 
 namespace zandolin::shell {
 namespace {
@@ -363,6 +365,21 @@ TEST(BadInputOtherTest, MissingDataFolderIsABadCommandLine) {
   EXPECT_EQ(ReadFile(temp.Path() / "dump.jsonl"), "");
 }
 
+TEST(BadInputOtherTest, UnreadableDataFolderIsABadCommandLine) {
+  TempDir temp;
+  const fs::path locked = temp.Path() / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::none);
+  if (::access(locked.c_str(), X_OK) == 0) {
+    fs::permissions(locked, fs::perms::owner_all);
+    GTEST_SKIP() << "running as a user that enters folders without permission (root?)";
+  }
+  const RunResult r = programrun::RunProgram(temp.Path(), {"--headless", "--data", locked.string()});
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("locked: cannot change into the data folder: Permission denied"), std::string::npos) << r.Err;
+}
+
 TEST(BadInputOtherTest, UnreadableLevelFile) {
   TempDir temp;
   const fs::path data = temp.Path() / "data";
@@ -381,6 +398,103 @@ TEST(BadInputOtherTest, UnreadableLevelFile) {
   EXPECT_NE(r.Err.find(kLevelMessage), std::string::npos) << r.Err;
   EXPECT_NE(r.Err.find("Enemy1.txt: is there but cannot be read"), std::string::npos) << r.Err;
   EXPECT_EQ(ReadFile(temp.Path() / "dump.jsonl"), "");
+}
+
+// The player's surroundings rather than the game's files: where the data is
+// looked for, the player's folders, the disk the recording goes to.
+
+// Started in an empty folder with no --data: the search's message, naming
+// every place it looked, or the game where ZANDOLIN_DATA points.
+TEST(BadInputOtherTest, DataFoundNowhereNamesEveryPlaceTried) {
+  const std::filesystem::path installed = InstalledDataSearch().Installed;
+  if (HoldsGameFiles(installed)) {
+    GTEST_SKIP() << "the game is installed in " << installed << ", so it is found there";
+  }
+  TempDir temp;
+  const RunResult r = programrun::RunProgram(
+      temp.Path(), {"--headless", "--dump", "dump.jsonl"}, {{"SDL_AUDIODRIVER", "dummy"}, {"ZANDOLIN_DATA", ""}});
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_NE(r.Err.find("zandolin: cannot find the game's files (Menu.bmp and Map1.txt); looked in " +
+                       temp.Path().string() + " (the current folder), "),
+            std::string::npos)
+      << r.Err;
+  EXPECT_NE(r.Err.find(installed.string() + " (where it was installed)"), std::string::npos) << r.Err;
+  EXPECT_EQ(SplitLines(r.Err).size(), 1U) << r.Err;
+  EXPECT_EQ(ReadFile(temp.Path() / "dump.jsonl"), "");
+}
+
+TEST(BadInputOtherTest, DataVariableMissingWarnsAndPlaysFromTheCurrentFolder) {
+  TempDir temp;
+  const fs::path data = temp.Path() / "data";
+  fs::copy(ZANDOLIN_DATA_DIR, data, fs::copy_options::recursive);
+  const RunResult r =
+      programrun::RunProgram(data, {"--headless", "--frames", "3", "--dump", (temp.Path() / "dump.jsonl").string()},
+                             {{"SDL_AUDIODRIVER", "dummy"}, {"ZANDOLIN_DATA", (temp.Path() / "gone").string()}});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "zandolin: ZANDOLIN_DATA=" + (temp.Path() / "gone").string() +
+                       ": cannot use the data folder: No such file or directory; looking elsewhere\n");
+  EXPECT_EQ(SplitLines(ReadFile(temp.Path() / "dump.jsonl")).size(), 3U);
+}
+
+TEST(BadInputOtherTest, DataVariableIsUsedLikeDataOption) {
+  TempDir temp;
+  const fs::path data = temp.Path() / "data";
+  fs::copy(ZANDOLIN_DATA_DIR, data, fs::copy_options::recursive);
+  fs::remove(data / "pic" / "W3.bmp");
+  // The broken copy it names reports its broken file; no other copy plays.
+  const RunResult r = programrun::RunProgram(temp.Path(), {"--headless", "--frames", "3"},
+                                             {{"SDL_AUDIODRIVER", "dummy"}, {"ZANDOLIN_DATA", data.string()}});
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_NE(r.Err.find("pic\\W3.bmp: cannot be opened or read"), std::string::npos) << r.Err;
+}
+
+// The program in a folder it may not write (as an installed one is), with
+// the player's state home where a file is: the device log is not kept, one
+// warning says so, and the game plays.
+TEST(BadInputOtherTest, StateHomeOnAFileCostsOneWarning) {
+  TempDir temp;
+  const fs::path bin = temp.Path() / "bin";
+  fs::create_directory(bin);
+  fs::copy_file(ZANDOLIN_BINARY, bin / "zandolin");
+  fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
+  WriteFile(temp.Path() / "state", "not a folder");
+  const RunResult r = programrun::RunProgram(
+      temp.Path(), {"--headless", "--data", ZANDOLIN_DATA_DIR, "--frames", "3"},
+      {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_STATE_HOME", (temp.Path() / "state").string()}}, (bin / "zandolin").string());
+  fs::permissions(bin, fs::perms::owner_all);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "zandolin: " + (temp.Path() / "state" / "zandolin").string() + ": cannot be made, " +
+                       (temp.Path() / "state").string() + " is a file, not a folder; the device log is not kept\n");
+  EXPECT_FALSE(fs::exists(bin / "DGCarad_DebugLog.txt")) << "the log was written beside a read-only program";
+  EXPECT_EQ(ReadFile(temp.Path() / "state"), "not a folder");
+}
+
+// A disk that fills while a session is recorded, made by a file size limit:
+// one warning, the game plays on to its end, and the recording holds the
+// session up to there (its torn last line skipped when it is read).
+TEST(BadInputOtherTest, DiskFullWhileRecording) {
+  TempDir temp;
+  const std::vector<std::string> args{"--headless", "--data", ZANDOLIN_DATA_DIR, "--random-keys", "7",
+                                      "--frames", "2000", "--record", "keys.replay"};
+  // Without SIGXFSZ ignored the limit would kill the program, which a full
+  // disk never does.
+  const RunResult full = programrun::RunProgram(temp.Path(), args, {{"SDL_AUDIODRIVER", "dummy"}}, ZANDOLIN_BINARY,
+                                                "trap '' XFSZ; ulimit -f 2;");
+  EXPECT_EQ(full.Status, 0) << full.Err;
+  EXPECT_EQ(full.Err, "zandolin: keys.replay: cannot write the recording: File too large; the game plays on "
+                      "without recording\n");
+  const std::string cut = ReadFile(temp.Path() / "keys.replay");
+  EXPECT_LE(cut.size(), 1024U);
+
+  TempDir whole;
+  ASSERT_EQ(programrun::RunProgram(whole.Path(), args).Status, 0);
+  const std::string all = ReadFile(whole.Path() / "keys.replay");
+  ASSERT_GT(all.size(), 2048U) << "the session is too short to fill the limit";
+  EXPECT_EQ(all.substr(0, cut.size()), cut);
+  formats::ReplayError error;
+  const auto events = formats::ParseReplay(cut, error);
+  ASSERT_TRUE(events) << error.Line << ": " << error.Reason;
+  EXPECT_EQ(events->size(), static_cast<size_t>(std::count(cut.begin(), cut.end(), '\n')));
 }
 
 }  // namespace

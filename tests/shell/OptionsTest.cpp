@@ -37,6 +37,18 @@ TEST(OptionsTest, RandomKeysTakesAnyUnsigned64BitSeed) {
   EXPECT_EQ(o->RandomKeysSeed, UINT64_MAX);
 }
 
+TEST(OptionsTest, ScaleAndFullscreen) {
+  std::string error;
+  const auto o = ParseOptions({"--scale", "3", "--fullscreen"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->Scale, 3);
+  EXPECT_TRUE(o->Fullscreen);
+  const auto plain = ParseOptions({}, error);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->Scale) << "no --scale: the settings or the desktop decide";
+  EXPECT_FALSE(plain->Fullscreen);
+}
+
 TEST(OptionsTest, NoOptionsIsThePlainGame) {
   std::string error;
   const auto o = ParseOptions({}, error);
@@ -66,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--random-keys", "-1"},
                       std::vector<std::string>{"--random-keys", "18446744073709551616"},
                       std::vector<std::string>{"--random-keys", "0x10"},
+                      std::vector<std::string>{"--scale", "0"}, std::vector<std::string>{"--scale", "17"},
+                      std::vector<std::string>{"--scale", "2x"}, std::vector<std::string>{"--scale"},
+                      std::vector<std::string>{"--fullscreen=yes"},
                       // Two keyboards in one session.
                       std::vector<std::string>{"--random-keys", "1", "--replay", "keys.txt"}));
 

@@ -103,13 +103,16 @@ struct EnvSetting {
 // lands there. Sound goes to SDL's dummy driver unless env says otherwise: a
 // run must not depend on the machine having a sound card. stdout and stderr are
 // captured through files in workDir ("stdout", "stderr").
+// binary, when given, runs instead of the one built; limits are shell
+// commands run first (a ulimit, a trap).
 inline RunResult RunProgram(const fs::path& workDir, const std::vector<std::string>& args,
-                            const std::vector<EnvSetting>& env = {{"SDL_AUDIODRIVER", "dummy"}}) {
-  std::string command = "cd " + ShellQuote(workDir.string()) + " && env";
+                            const std::vector<EnvSetting>& env = {{"SDL_AUDIODRIVER", "dummy"}},
+                            const std::string& binary = ZANDOLIN_BINARY, const std::string& limits = "") {
+  std::string command = "cd " + ShellQuote(workDir.string()) + " && " + limits + " exec env";
   for (const EnvSetting& setting : env) {
     command += " " + ShellQuote(setting.Name + "=" + setting.Value);
   }
-  command += " " + ShellQuote(ZANDOLIN_BINARY);
+  command += " " + ShellQuote(binary);
   for (const std::string& arg : args) {
     command += " " + ShellQuote(arg);
   }

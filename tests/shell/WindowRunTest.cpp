@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../platform/XvfbServer.h"
 
@@ -72,28 +73,56 @@ class WindowRunTest : public ::testing::Test {
   }
 
   void StartGame() {
+    StartGameWith({"--data", ZANDOLIN_DATA_DIR, "--dump", (dir / "dump.jsonl").string(), "--record",
+                   (dir / "record.txt").string()});
+  }
+
+  // The player's folders are the test's own (dir/xdg-data, ...), so nothing
+  // lands in the home of whoever runs the suite.
+  void StartGameWith(const std::vector<std::string>& args) {
     const std::string binary = ZANDOLIN_BINARY;
-    const std::string data = ZANDOLIN_DATA_DIR;
-    const std::string dump = (dir / "dump.jsonl").string();
-    const std::string record = (dir / "record.txt").string();
     const std::string err = (dir / "stderr").string();
+    const std::string dataHome = (dir / "xdg-data").string();
+    const std::string stateHome = (dir / "xdg-state").string();
     // Under LeakSanitizer without the suite's suppressions (a direct run of
     // this binary): the same system-library allocations a real display
     // brings, which are not ours.
     const std::string suppressions = (dir / "lsan.supp").string();
     std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libfontconfig.so\n";
     const std::string lsan = "suppressions=" + suppressions;
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     game = fork();
     if (game == 0) {
       setenv("LSAN_OPTIONS", lsan.c_str(), 0);
       setenv("DISPLAY", server.Display().c_str(), 1);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+      setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+      unsetenv("SDL_VIDEO_X11_WMCLASS");
       if (std::freopen(err.c_str(), "w", stderr) == nullptr) _exit(126);
-      execl(binary.c_str(), binary.c_str(), "--data", data.c_str(), "--dump", dump.c_str(), "--record",
-            record.c_str(), static_cast<char*>(nullptr));
+      execv(binary.c_str(), argv.data());
       _exit(127);
     }
+  }
+
+  // Ends the game with the system's close request; its exit status.
+  int CloseGame() {
+    kill(game, SIGINT);
+    int status = 0;
+    waitpid(game, &status, 0);
+    game = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // Enter held across a few frames.
+  void PressEnter(const std::string& window) {
+    X("windowfocus --sync " + window);
+    X("keydown Return");
+    std::this_thread::sleep_for(120ms);
+    X("keyup Return");
   }
 
   // The game's X window, once it is on the screen.
@@ -163,6 +192,61 @@ TEST_F(WindowRunTest, KeysPointerAndCloseInTheRealWindow) {
 
   const std::string record = ReadAll(dir / "record.txt");
   EXPECT_TRUE(std::regex_search(record, std::regex("^[0-9]+ down enter\n[0-9]+ up enter\n"))) << record;
+}
+
+TEST_F(WindowRunTest, WindowCarriesTheDesktopIdAndIconAndTheSessionIsRecorded) {
+  StartGameWith({"--data", ZANDOLIN_DATA_DIR, "--dump", (dir / "dump.jsonl").string()});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadAll(dir / "stderr");
+  ASSERT_TRUE(WaitForState(1)) << "no title frame";
+
+  // The class names the .desktop file, which gives desktops the name and icon.
+  const std::string props = Capture("DISPLAY=" + server.Display() + " xprop -id " + window +
+                                    " WM_CLASS _NET_WM_ICON 2>&1 | head -c 400");
+  EXPECT_NE(props.find("WM_CLASS(STRING) = \"io.github.zandolin.Zandolin\", \"io.github.zandolin.Zandolin\""),
+            std::string::npos)
+      << props;
+  EXPECT_NE(props.find("Icon (64 x 64)"), std::string::npos) << props;
+
+  PressEnter(window);
+  ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
+  // Written as it is played: the file holds the keys before the game ends.
+  const fs::path replays = dir / "xdg-data" / "zandolin" / "replays";
+  std::string recording;
+  for (int i = 0; i < 40 && recording.find("up enter\n") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(25ms);
+    for (const fs::directory_entry& e : fs::directory_iterator(replays)) recording = ReadAll(e.path());
+  }
+  EXPECT_TRUE(std::regex_search(recording, std::regex("^[0-9]+ down enter\n[0-9]+ up enter\n"))) << recording;
+  EXPECT_EQ(CloseGame(), 0) << ReadAll(dir / "stderr");
+  EXPECT_EQ(std::distance(fs::directory_iterator(replays), fs::directory_iterator()), 1);
+  EXPECT_EQ(ReadAll(dir / "stderr"), "");
+}
+
+TEST_F(WindowRunTest, NoRecordKeepsNothing) {
+  StartGameWith({"--data", ZANDOLIN_DATA_DIR, "--dump", (dir / "dump.jsonl").string(), "--no-record"});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadAll(dir / "stderr");
+  ASSERT_TRUE(WaitForState(1)) << "no title frame";
+  PressEnter(window);
+  ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
+  EXPECT_EQ(CloseGame(), 0) << ReadAll(dir / "stderr");
+  EXPECT_FALSE(fs::exists(dir / "xdg-data")) << "a session was recorded with --no-record";
+}
+
+TEST_F(WindowRunTest, DataHomeOnAFileCostsOneWarningAndTheGamePlays) {
+  std::ofstream(dir / "xdg-data") << "a file where the data home should be";
+  StartGameWith({"--data", ZANDOLIN_DATA_DIR, "--dump", (dir / "dump.jsonl").string()});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadAll(dir / "stderr");
+  ASSERT_TRUE(WaitForState(1)) << "no title frame";
+  PressEnter(window);
+  ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
+  EXPECT_EQ(CloseGame(), 0) << ReadAll(dir / "stderr");
+  EXPECT_EQ(ReadAll(dir / "stderr"), "zandolin: " + (dir / "xdg-data" / "zandolin" / "replays").string() +
+                                         ": cannot be made, " + (dir / "xdg-data").string() +
+                                         " is a file, not a folder; the session is not recorded\n");
+  EXPECT_EQ(ReadAll(dir / "xdg-data"), "a file where the data home should be");
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ struct ReplayError {
 };
 
 // A whole file. The events come out ordered by frame, in file order within a
-// frame, so lines written out of frame order still reach their frame.
+// frame, so lines written out of frame order still reach their frame. A last
+// line that has no line break and does not read is skipped: a recording torn
+// off there by a crash.
 [[nodiscard]] std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, ReplayError& error);
 
 // The line (without its line break) that ParseReplayLine reads back as event.

@@ -35,6 +35,11 @@ class Audio {
   void Stop(int channel);
   void Play(int channel);
 
+  // Volume of every channel, 0 to 100 percent; muted plays at none.
+  void SetVolume(int percent, bool muted);
+  // Paused channels stop where they are and go on from there on resume.
+  void Pause(bool paused);
+
   struct Impl;
 
  private:

@@ -1,7 +1,8 @@
 #pragma once
-// The game's one window: borderless, 800 x 600, centred on the screen. A
-// headless window has no display at all: nothing is shown, message boxes go
-// to standard error, and there is no input besides what the caller feeds in.
+// The game's one window: borderless, centred on the screen, showing the 800 x
+// 600 picture enlarged by a whole number, or filling the screen. A headless
+// window has no display at all: nothing is shown, message boxes go to
+// standard error, and there is no input besides what the caller feeds in.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "zandolin/platform/Desktop.h"
 #include "zandolin/formats/KeyEvent.h"
+#include "zandolin/platform/Input.h"
 
 struct SDL_Window;
 
@@ -17,17 +19,40 @@ namespace zandolin::platform {
 
 inline constexpr const char* kApplicationTitle = "Zandolin";
 
+// Who makes the final enlargement of the picture on the screen.
+enum class Enlarger : uint8_t {
+  Auto,         // the graphics card where its driver is a real one, else software
+  Software,
+  Accelerated,  // the graphics card through OpenGL, whatever its driver
+};
+
+struct WindowSetup {
+  int32_t Scale = 1;  // the window is Scale times 800 x 600; 0: the largest that fits
+  bool Fullscreen = false;
+  Enlarger Enlarge = Enlarger::Software;
+};
+
 class MainWindow : public Desktop {
  public:
   struct Handlers {
     std::function<void(const formats::KeyEvent&)> OnKey;
     // The system's close command (window manager, Alt+F4, SIGINT).
     std::function<void()> OnCloseRequest;
+    // When set, keys come here, with their place and comfort role, instead
+    // of to OnKey.
+    std::function<void(const WindowKey&)> OnWindowKey;
+    std::function<void(const PadEvent&)> OnPad;
+    // The window gained (true) or lost the keyboard focus.
+    std::function<void(bool)> OnFocus;
+    // The window's content was lost (exposed, resized) and must be shown again.
+    std::function<void()> OnExposed;
   };
 
   // Creates the window hidden; Show makes it visible. On failure returns null
   // with error set.
   [[nodiscard]] static std::unique_ptr<MainWindow> Create(bool headless, std::string& error);
+  [[nodiscard]] static std::unique_ptr<MainWindow> Create(bool headless, const WindowSetup& setup,
+                                                          std::string& error);
 
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
@@ -39,6 +64,21 @@ class MainWindow : public Desktop {
 
   void Show();
   [[nodiscard]] bool Shown() const;
+  // The multiple of 800 x 600 the window has when it is not fullscreen.
+  [[nodiscard]] int32_t Scale() const;
+  [[nodiscard]] bool Fullscreen() const;
+  // Between the window and desktop fullscreen; false with error when the
+  // system refused.
+  [[nodiscard]] bool SetFullscreen(bool fullscreen, std::string& error);
+  // Who is to enlarge the picture: Software when the window could not be
+  // made for the graphics card, or there is no card to ask.
+  [[nodiscard]] Enlarger Enlarge() const;
+
+  // From here on gamepads plugged in (and those already there) send PadEvents.
+  // mappingsFile, when it exists, adds game-controller mappings for pads SDL
+  // does not know (as SDL_GAMECONTROLLERCONFIG does). Returns what the log
+  // should say.
+  std::string OpenGamepads(const std::string& mappingsFile);
   void SetCaption(const std::string& caption);
   [[nodiscard]] const std::string& Caption() const;
 

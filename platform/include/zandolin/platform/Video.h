@@ -25,6 +25,10 @@ class TDGTexture;
 using formats::DeviceCaps;
 using formats::PixelFormat;
 
+// How a fullscreen window is filled: the largest whole multiple of the
+// picture on black, or the largest 4:3 picture, sharp or smoothed.
+enum class PictureFit : uint8_t { Whole, Sharp, Smooth };
+
 class Video {
  public:
   // TestCooperativeLevel results.
@@ -32,8 +36,12 @@ class Video {
   static constexpr int32_t kDeviceLost = static_cast<int32_t>(0x88760868U);
   static constexpr int32_t kDeviceNotReset = static_cast<int32_t>(0x88760869U);
 
-  // Renderer for the window's client area.
+  // The window's picture is made exactly as the offscreen target makes it and
+  // then enlarged onto the window: by the graphics card or in software, as
+  // the window was made for (MainWindow's Enlarger).
   [[nodiscard]] static std::unique_ptr<Video> CreateForWindow(MainWindow& window, std::string& error);
+  [[nodiscard]] static std::unique_ptr<Video> CreateForWindow(MainWindow& window, PictureFit fit,
+                                                              std::string& error);
   // Offscreen software target of the given size; needs no display.
   [[nodiscard]] static std::unique_ptr<Video> CreateOffscreen(int width, int height, std::string& error);
   [[nodiscard]] static std::unique_ptr<Video> CreateOffscreen(int width, int height, const DeviceCaps& caps,
@@ -72,6 +80,11 @@ class Video {
   void SetLifeBar(bool visible, int32_t width);
   // Puts the window picture with its controls on the screen.
   void ShowWindow();
+  // Puts the last window picture on the screen again, at the window's size
+  // as it now is (after fullscreen was switched, or the window was exposed).
+  void RefreshWindow();
+  // What enlarges the picture onto the window: "software" or the renderer.
+  [[nodiscard]] std::string EnlargedBy() const;
 
   // The window picture with its controls, ARGB, row by row.
   [[nodiscard]] bool ReadWindow(std::vector<uint32_t>& argb, std::string& error);

@@ -50,6 +50,11 @@ class Presenter {
   void DrawTitle(const Globals& g);
 
   void PlayEffect(int32_t n);
+  // The player's volume in percent and mute; they hold from the moment the
+  // effects are loaded if set before.
+  void SetVolume(int percent, bool muted);
+  // Effects that are sounding stop where they are, and go on on resume.
+  void PauseSound(bool paused);
 
   // After every frame: the window shows the last presented picture with the
   // form's controls (life bar, stage label) over it.

@@ -74,6 +74,9 @@ class TForm1 {
 
   // One idle call: runs the frame that is due, if one is.
   IdleResult ApplicationEvents1Idle();
+  // The frame grid starts again from now, as at the end of start-up: the
+  // next frame is due 33 ms later, and none is owed for the time before.
+  void RestartFrameGrid();
 
   // Close: no further frame starts and no further start-up step runs.
   void Close();

@@ -1,0 +1,415 @@
+// The window on screens of today's sizes, on an X server of the test's own:
+// the default size, fullscreen and back with F11 and Alt+Enter (under a
+// window manager, whose job fullscreen is), and the enlarged picture, which
+// must be the headless picture with every pixel made a square of N x N.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../platform/XvfbServer.h"
+#include "ProgramRun.h"
+
+namespace zandolin::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using programrun::ReadFile;
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+struct Ppm {
+  int Width = 0;
+  int Height = 0;
+  std::string Pixels;  // RGB
+  [[nodiscard]] std::string At(int x, int y) const {
+    return Pixels.substr((static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)) * 3, 3);
+  }
+};
+
+// A binary PPM of 8-bit channels, as ImageMagick writes it.
+bool ParsePpm(const std::string& bytes, Ppm& out) {
+  size_t pos = 0;
+  std::vector<int> fields;
+  if (bytes.rfind("P6", 0) != 0) return false;
+  pos = 2;
+  while (fields.size() < 3 && pos < bytes.size()) {
+    while (pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos]))) ++pos;
+    if (pos < bytes.size() && bytes[pos] == '#') {
+      while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
+      continue;
+    }
+    size_t end = pos;
+    while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
+    if (end == pos) return false;
+    fields.push_back(std::stoi(bytes.substr(pos, end - pos)));
+    pos = end;
+  }
+  if (fields.size() != 3 || fields[2] != 255) return false;
+  ++pos;
+  out.Width = fields[0];
+  out.Height = fields[1];
+  out.Pixels = bytes.substr(pos);
+  return out.Pixels.size() == static_cast<size_t>(out.Width) * static_cast<size_t>(out.Height) * 3;
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  programrun::TempDir dir;
+  zandolin::testing::Xvfb server;
+  pid_t game = -1;
+  pid_t windowManager = -1;
+
+  void SetUp() override {
+    if (!zandolin::testing::OnPath("Xvfb")) {
+      GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh installs it); the real window is not tested";
+    }
+    ASSERT_TRUE(zandolin::testing::OnPath("xdotool")) << "xdotool is needed";
+  }
+
+  void TearDown() override {
+    for (pid_t* p : {&game, &windowManager}) {
+      if (*p > 0) {
+        kill(*p, SIGKILL);
+        waitpid(*p, nullptr, 0);
+      }
+    }
+  }
+
+  void StartServer(const std::string& screen) {
+    std::string error;
+    ASSERT_TRUE(server.Start(error, screen)) << error;
+  }
+
+  void StartWindowManager() {
+    ASSERT_TRUE(zandolin::testing::OnPath("openbox")) << "openbox is needed (scripts/setup-deps.sh installs it)";
+    windowManager = fork();
+    if (windowManager == 0) {
+      setenv("DISPLAY", server.Display().c_str(), 1);
+      if (std::freopen("/dev/null", "w", stderr) == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) {
+        _exit(126);
+      }
+      execlp("openbox", "openbox", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Until the manager owns the screen, it cannot be asked for fullscreen.
+    for (int i = 0; i < 100; ++i) {
+      if (Capture("DISPLAY=" + server.Display() + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+              .find("window id") != std::string::npos) {
+        return;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    FAIL() << "openbox did not start";
+  }
+
+  std::string X(const std::string& args) {
+    return Capture("DISPLAY=" + server.Display() + " xdotool " + args + " 2>/dev/null");
+  }
+
+  void StartGame(const std::vector<std::string>& options) {
+    const std::string binary = ZANDOLIN_BINARY;
+    const std::string data = ZANDOLIN_DATA_DIR;
+    const std::string err = (dir.Path() / "stderr").string();
+    const std::string config = (dir.Path() / "config").string();
+    const std::string suppressions = (dir.Path() / "lsan.supp").string();
+    std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libfontconfig.so\n";
+    std::vector<std::string> args{binary,
+                                  "--data",
+                                  data,
+                                  "--dump",
+                                  (dir.Path() / "dump.jsonl").string(),
+                                  "--record",
+                                  (dir.Path() / "record.txt").string()};
+    args.insert(args.end(), options.begin(), options.end());
+    game = fork();
+    if (game == 0) {
+      setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 0);
+      setenv("DISPLAY", server.Display().c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      if (std::freopen(err.c_str(), "w", stderr) == nullptr) _exit(126);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
+      _exit(127);
+    }
+  }
+
+  std::string WaitForWindow() {
+    for (int i = 0; i < 200; ++i) {
+      const std::string id = X("search --onlyvisible --name '^Zandolin$'");
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(50ms);
+    }
+    return {};
+  }
+
+  int Frames() {
+    const std::string dump = ReadFile(dir.Path() / "dump.jsonl");
+    return static_cast<int>(std::count(dump.begin(), dump.end(), '\n'));
+  }
+
+  bool WaitForFrames(int n) {
+    for (int i = 0; i < 400 && Frames() < n; ++i) std::this_thread::sleep_for(25ms);
+    return Frames() >= n;
+  }
+
+  // "X,Y WxH" of the window, as the X server has it.
+  std::string Geometry(const std::string& window) {
+    const std::string text = X("getwindowgeometry " + window);
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex("Position: (-?[0-9]+),(-?[0-9]+).*\\n.*Geometry: ([0-9]+x[0-9]+)"))) {
+      return text;
+    }
+    return m[1].str() + "," + m[2].str() + " " + m[3].str();
+  }
+
+  bool WaitForSize(const std::string& window, const std::string& size) {
+    for (int i = 0; i < 200; ++i) {
+      const std::string g = Geometry(window);
+      if (g.size() >= size.size() && g.compare(g.size() - size.size(), size.size(), size) == 0) return true;
+      std::this_thread::sleep_for(25ms);
+    }
+    return false;
+  }
+
+  std::string Settings() { return ReadFile(dir.Path() / "config" / "zandolin" / "settings.ini"); }
+
+  void WriteSettings(const std::string& text) {
+    fs::create_directories(dir.Path() / "config" / "zandolin");
+    programrun::WriteFile(dir.Path() / "config" / "zandolin" / "settings.ini", text);
+  }
+
+  // The title as the headless runner makes it.
+  void HeadlessTitle(Ppm& title) {
+    ASSERT_TRUE(zandolin::testing::OnPath("import") && zandolin::testing::OnPath("convert"))
+        << "ImageMagick is needed (scripts/setup-deps.sh installs it)";
+    const fs::path shot = dir.Path() / "title.png";
+    const programrun::RunResult headless = programrun::RunProgram(
+        dir.Path(), {"--headless", "--data", ZANDOLIN_DATA_DIR, "--frames", "2", "--screenshot", "2:" + shot.string()});
+    ASSERT_EQ(headless.Status, 0) << headless.Err;
+    ASSERT_TRUE(ParsePpm(Capture("convert '" + shot.string() + "' -depth 8 ppm:-"), title));
+    ASSERT_EQ(title.Width, 800);
+  }
+
+  void Screenshot(Ppm& screen) {
+    ASSERT_TRUE(ParsePpm(Capture("DISPLAY=" + server.Display() + " import -window root -depth 8 ppm:-"), screen));
+  }
+
+  // The settings file once it has line; the game writes it just after it
+  // asked for the switch, which the window manager may answer first.
+  bool WaitForSetting(const std::string& line) {
+    for (int i = 0; i < 200; ++i) {
+      if (Settings().find("\n" + line + "\n") != std::string::npos) return true;
+      std::this_thread::sleep_for(25ms);
+    }
+    return false;
+  }
+};
+
+struct ScreenCase {
+  const char* Screen;
+  const char* Geometry;  // where the window opens, and its size
+};
+
+class DefaultWindowTest : public ScreenTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(DefaultWindowTest, IsTheLargestWholeMultipleThatFitsCentred) {
+  StartServer(GetParam().Screen);
+  StartGame({});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  EXPECT_EQ(Geometry(window), GetParam().Geometry);
+  ASSERT_TRUE(WaitForFrames(3)) << ReadFile(dir.Path() / "stderr");
+  EXPECT_EQ(ReadFile(dir.Path() / "stderr"), "") << "no settings file is no warning";
+  EXPECT_FALSE(fs::exists(dir.Path() / "config" / "zandolin")) << "nothing is written until a setting changes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DefaultWindowTest,
+                         ::testing::Values(ScreenCase{"1920x1080x24", "560,240 800x600"},
+                                           ScreenCase{"2560x1600x24", "480,200 1600x1200"}));
+
+TEST_F(ScreenTest, ScaleOneIsTodaysWindowWhateverTheScreen) {
+  StartServer("2560x1600x24");
+  StartGame({"--scale", "1"});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  EXPECT_EQ(Geometry(window), "880,500 800x600");
+}
+
+TEST_F(ScreenTest, F11AndAltEnterSwitchFullscreenWithoutReachingTheGame) {
+  StartServer("1920x1080x24");
+  StartWindowManager();
+  StartGame({});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForFrames(3));
+  X("windowactivate --sync " + window);
+
+  X("key F11");
+  EXPECT_TRUE(WaitForSize(window, "1920x1080")) << Geometry(window);
+  EXPECT_NE(Capture("DISPLAY=" + server.Display() + " xprop -id " + window + " _NET_WM_STATE")
+                .find("_NET_WM_STATE_FULLSCREEN"),
+            std::string::npos);
+  EXPECT_TRUE(WaitForSetting("fullscreen = yes")) << Settings();
+
+  const int before = Frames();
+  X("key F11");
+  EXPECT_TRUE(WaitForSize(window, "800x600")) << Geometry(window);
+  EXPECT_TRUE(WaitForSetting("fullscreen = no")) << Settings();
+
+  X("key alt+Return");
+  EXPECT_TRUE(WaitForSize(window, "1920x1080")) << Geometry(window);
+  X("key alt+Return");
+  EXPECT_TRUE(WaitForSize(window, "800x600")) << Geometry(window);
+  EXPECT_TRUE(WaitForFrames(before + 10)) << "the game runs on through the switches";
+
+  kill(game, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(game, &status, 0), game);
+  game = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.Path() / "stderr");
+  // Still on the title screen, and the recording has no Enter nor F11.
+  const std::string dump = ReadFile(dir.Path() / "dump.jsonl");
+  EXPECT_EQ(dump.find("\"state\":0"), std::string::npos);
+  const std::string record = ReadFile(dir.Path() / "record.txt");
+  EXPECT_EQ(record.find("enter"), std::string::npos) << record;
+  EXPECT_EQ(record.find(" 122"), std::string::npos) << record;
+}
+
+TEST_F(ScreenTest, NoFrameRunsWhileTheWindowIsAwayFromTheFocus) {
+  StartServer("1024x768x24");
+  StartGame({});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForFrames(3));
+  X("windowfocus --sync " + window);
+  std::this_thread::sleep_for(200ms);
+  const std::string root = Capture("DISPLAY=" + server.Display() +
+                                   " xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p'");
+  ASSERT_FALSE(root.empty());
+  X("windowfocus " + root);
+  std::this_thread::sleep_for(300ms);
+  const int away = Frames();
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(Frames(), away) << "frames ran without the focus";
+  X("windowfocus --sync " + window);
+  EXPECT_TRUE(WaitForFrames(away + 5)) << "the game did not go on";
+}
+
+struct EnlargedCase {
+  int Scale;
+  const char* Screen;
+  int Left;
+  int Top;
+  const char* Renderer;
+};
+
+class EnlargedTitleTest : public ScreenTest, public ::testing::WithParamInterface<EnlargedCase> {};
+
+TEST_P(EnlargedTitleTest, IsTheHeadlessTitlePixelForPixel) {
+  Ppm expected;
+  ASSERT_NO_FATAL_FAILURE(HeadlessTitle(expected));
+  const int n = GetParam().Scale;
+  WriteSettings(std::string("renderer = ") + GetParam().Renderer + "\n");
+  StartServer(GetParam().Screen);
+  StartGame({"--scale", std::to_string(n)});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_EQ(Geometry(window), std::to_string(GetParam().Left) + "," + std::to_string(GetParam().Top) + " " +
+                                  std::to_string(800 * n) + "x" + std::to_string(600 * n));
+  ASSERT_TRUE(WaitForFrames(5));
+  Ppm screen;
+  ASSERT_NO_FATAL_FAILURE(Screenshot(screen));
+
+  int wrong = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const std::string want = expected.At(x, y);
+      // The square's first and last pixel.
+      for (const int d : {0, n - 1}) {
+        if (screen.At(GetParam().Left + x * n + d, GetParam().Top + y * n + d) != want && ++wrong <= 5) {
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs at offset " << d;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, EnlargedTitleTest,
+                         ::testing::Values(EnlargedCase{1, "1024x768x24", 112, 84, "software"},
+                                           EnlargedCase{3, "2560x1920x24", 80, 60, "software"},
+                                           // OpenGL, here on Mesa's software rasteriser.
+                                           EnlargedCase{2, "1600x1200x24", 0, 0, "accelerated"}));
+
+struct FitCase {
+  const char* Fit;
+  int Left, Top, Width, Height;  // where the picture is on the 1920 x 1080 screen
+};
+
+class FullscreenFitTest : public ScreenTest, public ::testing::WithParamInterface<FitCase> {};
+
+// The nearest pixel of the picture for every pixel of the screen inside the
+// picture's rectangle, and black all around it.
+TEST_P(FullscreenFitTest, PutsThePictureWhereItSaysOnBlack) {
+  Ppm expected;
+  ASSERT_NO_FATAL_FAILURE(HeadlessTitle(expected));
+  WriteSettings(std::string("fit = ") + GetParam().Fit + "\n");
+  StartServer("1920x1080x24");
+  StartWindowManager();
+  StartGame({"--fullscreen"});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForSize(window, "1920x1080")) << Geometry(window);
+  const int frames = Frames();
+  ASSERT_TRUE(WaitForFrames(frames + 5));
+  Ppm screen;
+  ASSERT_NO_FATAL_FAILURE(Screenshot(screen));
+  ASSERT_EQ(screen.Width, 1920);
+
+  const FitCase& c = GetParam();
+  int wrong = 0;
+  for (int y = 0; y < 1080; y += 3) {
+    for (int x = 0; x < 1920; x += 3) {
+      const bool inside = x >= c.Left && x < c.Left + c.Width && y >= c.Top && y < c.Top + c.Height;
+      const std::string want =
+          inside ? expected.At((x - c.Left) * 800 / c.Width, (y - c.Top) * 600 / c.Height) : std::string(3, '\0');
+      if (screen.At(x, y) != want && ++wrong <= 5) {
+        ADD_FAILURE() << "screen pixel (" << x << ", " << y << ") " << (inside ? "of the picture" : "of the border");
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fits, FullscreenFitTest,
+                         ::testing::Values(FitCase{"whole", 560, 240, 800, 600},
+                                           FitCase{"sharp", 240, 0, 1440, 1080}));
+
+}  // namespace
+}  // namespace zandolin::shell

@@ -1,0 +1,258 @@
+// settings.ini: what a hand-edited file gives, what the game writes back into
+// it, and how the file on the disk is kept safe.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "zandolin/shell/Settings.h"
+#include "zandolin/shell/SettingsStore.h"
+
+namespace zandolin::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using programrun::ReadFile;
+using programrun::TempDir;
+using programrun::WriteFile;
+
+TEST(SettingsTextTest, ReadsEverySetting) {
+  const SettingsText doc = SettingsText::Parse(
+      "scale = 3\nfullscreen = yes\nfit = smooth\nrenderer = software\nvolume = 40%\nmute = on\n"
+      "pause_unfocused = false\nleft = A, keypad 4\nright = D\njump = W , Space\ndash = Left Shift\n"
+      "start = kp enter\n");
+  EXPECT_TRUE(doc.Warnings().empty());
+  const Settings& s = doc.Values();
+  EXPECT_EQ(s.Scale, 3);
+  EXPECT_TRUE(s.Fullscreen);
+  EXPECT_EQ(s.Fit, FitMode::Smooth);
+  EXPECT_EQ(s.Renderer, RendererChoice::Software);
+  EXPECT_EQ(s.Volume, 40);
+  EXPECT_TRUE(s.Mute);
+  EXPECT_FALSE(s.PauseUnfocused);
+  EXPECT_EQ(s.Bindings[0], (std::vector<int32_t>{4, 92}));
+  EXPECT_EQ(s.Bindings[1], (std::vector<int32_t>{7}));
+  EXPECT_EQ(s.Bindings[2], (std::vector<int32_t>{26, 44}));
+  EXPECT_EQ(s.Bindings[3], (std::vector<int32_t>{225}));
+  EXPECT_EQ(s.Bindings[4], (std::vector<int32_t>{88}));
+}
+
+TEST(SettingsTextTest, TheGameRewritesOnlyWhatItChangesAndKeepsTheRest) {
+  const std::string handEdited =
+      "# my settings\r\n"
+      "\r\n"
+      "  Volume=70   # quieter at night\r\n"
+      "scale = 2\r\n"
+      "; an old note\r\n"
+      "mute = no\r\n";
+  SettingsText doc = SettingsText::Parse(handEdited);
+  ASSERT_EQ(doc.Warnings().size(), 1U) << "the ';' line is not a setting";
+  EXPECT_EQ(doc.Text(), handEdited) << "read and written untouched";
+
+  Settings changed = doc.Values();
+  changed.Volume = 60;
+  changed.Fullscreen = true;
+  changed.Mute = true;
+  doc.Update(changed);
+  EXPECT_EQ(doc.Text(),
+            "# my settings\r\n"
+            "\r\n"
+            "  Volume= 60 # quieter at night\r\n"
+            "scale = 2\r\n"
+            "; an old note\r\n"
+            "mute = yes\r\n"
+            "fullscreen = yes\r\n");
+  EXPECT_EQ(SettingsText::Parse(doc.Text()).Values(), changed);
+}
+
+TEST(SettingsTextTest, TheTemplateHoldsEverySettingAtItsDefault) {
+  const SettingsText doc = SettingsText::Template();
+  EXPECT_TRUE(doc.Warnings().empty());
+  EXPECT_EQ(doc.Values(), Settings{});
+  for (const char* name : {"scale = auto", "fullscreen = no", "fit = whole", "renderer = auto", "volume = 100",
+                           "mute = no", "pause_unfocused = yes", "left =", "start ="}) {
+    EXPECT_NE(doc.Text().find(std::string("\n") + name), std::string::npos) << name;
+  }
+}
+
+struct BadLine {
+  const char* Line;
+  const char* Says;
+};
+
+class BadSettingsTest : public ::testing::TestWithParam<BadLine> {};
+
+// One warning naming the line; the setting keeps its default and the good
+// lines around it still apply.
+TEST_P(BadSettingsTest, WarnsOnceAndKeepsTheDefault) {
+  const std::string text = std::string("volume = 30\n# note\n") + GetParam().Line + "\nmute = yes\n";
+  const SettingsText doc = SettingsText::Parse(text);
+  ASSERT_EQ(doc.Warnings().size(), 1U);
+  EXPECT_EQ(doc.Warnings()[0].Line, 3);
+  EXPECT_NE(doc.Warnings()[0].Reason.find(GetParam().Says), std::string::npos) << doc.Warnings()[0].Reason;
+  Settings expected;
+  expected.Volume = 30;
+  expected.Mute = true;
+  EXPECT_EQ(doc.Values(), expected);
+  EXPECT_EQ(doc.Text(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadSettingsTest,
+    ::testing::Values(BadLine{"scale = 0", "scale must be auto or a whole number from 1 to 16, not \"0\""},
+                      BadLine{"scale = 17", "not \"17\""}, BadLine{"scale = -2", "not \"-2\""},
+                      BadLine{"scale = 99999999999", "not \"99999999999\""},
+                      BadLine{"fullscreen = maybe", "fullscreen must be yes or no"},
+                      BadLine{"fit = stretch", "fit must be whole, sharp or smooth"},
+                      BadLine{"renderer = vulkan", "renderer must be auto, software or accelerated"},
+                      BadLine{"pause_unfocused =", "pause_unfocused must be yes or no, not \"\""},
+                      BadLine{"left = Banana", "unknown key \"Banana\""},
+                      BadLine{"jump = A,,B", "an empty key name"},
+                      BadLine{"dash = Q, Q", "key \"Q\" is bound twice"},
+                      BadLine{"volume = 20", "volume is already set on line 1; this line is ignored"},
+                      BadLine{"sound = loud", "unknown setting \"sound\""},
+                      BadLine{"fullscreen", "not a setting: \"fullscreen\" (name = value expected)"},
+                      BadLine{"mute\x01 = yes", "unknown setting \"mute\\x01\""}));
+
+// Found by fuzz_settings: with the file's byte-order mark dropped on
+// writing, a second one behind it became the mark, and the line it started
+// turned from a bad line into a setting.
+TEST(SettingsTextTest, AByteOrderMarkIsWrittenBackAndOnlyTheFirstIsOne) {
+  const std::string text = "\xEF\xBB\xBF\xEF\xBB\xBFscale = 3\nmute = yes\n";
+  SettingsText doc = SettingsText::Parse(text);
+  ASSERT_EQ(doc.Warnings().size(), 1U);
+  EXPECT_EQ(doc.Values().Scale, 0);
+  EXPECT_EQ(doc.Text(), text);
+  Settings s = doc.Values();
+  s.Volume = 10;
+  doc.Update(s);
+  EXPECT_EQ(SettingsText::Parse(doc.Text()).Values(), s);
+}
+
+TEST(SettingsTextTest, AKeyTakenByOneGameKeyCannotBeBoundToAnother) {
+  const SettingsText doc = SettingsText::Parse("left = A\nright = A, D\n");
+  ASSERT_EQ(doc.Warnings().size(), 1U);
+  EXPECT_EQ(doc.Warnings()[0].Line, 2);
+  EXPECT_EQ(doc.Values().Bindings[0], std::vector<int32_t>{4});
+  EXPECT_TRUE(doc.Values().Bindings[1].empty());
+}
+
+TEST(KeyNameTest, EveryNamedKeyReadsBackAsItself) {
+  int named = 0;
+  for (int32_t code = 0; code < 512; ++code) {
+    const std::string name = ScancodeName(code);
+    if (name.empty()) continue;
+    ++named;
+    EXPECT_EQ(ScancodeFromName(name), code) << name;
+  }
+  EXPECT_GT(named, 100);
+  EXPECT_EQ(ScancodeFromName("  right  shift "), 229);
+  EXPECT_EQ(ScancodeFromName("KP 0"), 98);
+  EXPECT_EQ(ScancodeFromName("enter"), 40);
+  EXPECT_EQ(ScancodeFromName("f12"), 69);
+  EXPECT_FALSE(ScancodeFromName("F13"));
+  EXPECT_FALSE(ScancodeFromName(""));
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  fs::path file = dir.Path() / "zandolin" / "settings.ini";
+  std::vector<std::string> messages;
+
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(file.parent_path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(SettingsStoreTest, NoFileIsTheDefaultsAndTheFirstChangeWritesTheTemplate) {
+  SettingsStore store = SettingsStore::Load(file, messages);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(store.Values(), Settings{});
+  EXPECT_FALSE(fs::exists(file));
+
+  Settings s;
+  s.Mute = true;
+  std::string error;
+  ASSERT_TRUE(store.Save(s, error)) << error;
+  const SettingsText written = SettingsText::Parse(ReadFile(file));
+  EXPECT_TRUE(written.Warnings().empty());
+  EXPECT_EQ(written.Values(), s);
+  EXPECT_NE(ReadFile(file).find("# Volume of the effects"), std::string::npos);
+  EXPECT_EQ(Files(), std::vector<std::string>{"settings.ini"}) << "no temporary file is left";
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IRGRP, 0U) << "readable like any other file the player makes";
+}
+
+TEST_F(SettingsStoreTest, AFileWithBadLinesIsKeptAsBakBeforeItsFirstRewrite) {
+  fs::create_directories(file.parent_path());
+  const std::string original = "# mine\nscale = huge\nmute = no\n";
+  WriteFile(file, original);
+  SettingsStore store = SettingsStore::Load(file, messages);
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0], file.string() + ":2: scale must be auto or a whole number from 1 to 16, not \"huge\"; "
+                                         "the default is used");
+  EXPECT_EQ(ReadFile(file), original) << "reading never writes";
+  EXPECT_FALSE(fs::exists(file.string() + ".bak"));
+
+  Settings s = store.Values();
+  s.Mute = true;
+  std::string error;
+  ASSERT_TRUE(store.Save(s, error)) << error;
+  EXPECT_EQ(ReadFile(file.string() + ".bak"), original);
+  EXPECT_EQ(ReadFile(file), "# mine\nscale = huge\nmute = yes\n");
+
+  // Once kept, the copy is the player's file as it was, not a later one.
+  s.Volume = 50;
+  ASSERT_TRUE(store.Save(s, error)) << error;
+  EXPECT_EQ(ReadFile(file.string() + ".bak"), original);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"settings.ini", "settings.ini.bak"}));
+}
+
+TEST_F(SettingsStoreTest, AGoodFileGetsNoBackup) {
+  fs::create_directories(file.parent_path());
+  WriteFile(file, "mute = no\n");
+  SettingsStore store = SettingsStore::Load(file, messages);
+  Settings s = store.Values();
+  s.Mute = true;
+  std::string error;
+  ASSERT_TRUE(store.Save(s, error)) << error;
+  EXPECT_EQ(Files(), std::vector<std::string>{"settings.ini"});
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  fs::create_directories(file);  // a folder where the file should be
+  SettingsStore store = SettingsStore::Load(file, messages);
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_NE(messages[0].find("cannot be read"), std::string::npos);
+  std::string error;
+  EXPECT_FALSE(store.Save(Settings{}, error));
+  EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST(ConfigFolderTest, FollowsXdgConfigHomeThenHome) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string savedXdg = xdg ? xdg : "";
+  const std::string savedHome = home ? home : "";
+  setenv("XDG_CONFIG_HOME", "/x/config", 1);
+  setenv("HOME", "/home/p", 1);
+  EXPECT_EQ(ConfigFolder(), fs::path("/x/config/zandolin"));
+  setenv("XDG_CONFIG_HOME", "relative", 1);
+  EXPECT_EQ(ConfigFolder(), fs::path("/home/p/.config/zandolin")) << "a relative XDG path is ignored";
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(ConfigFolder(), fs::path("/home/p/.config/zandolin"));
+  if (xdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+  if (home) setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace zandolin::shell
