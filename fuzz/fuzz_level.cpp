@@ -15,9 +15,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "LevelText.h"
 #include "zandolin/testing/MemoryFiles.h"
+#include "zandolin/world/LevelText.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/PlayFrame.h"
 
@@ -121,8 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   LevelBuild build = BuildLevel(g, files);
   Check(build.Map != nullptr);
+  // The checker's list of every problem refuses exactly what the game
+  // refuses, and starts with the game's own message.
+  const std::vector<LevelLoadError> problems = CheckLevelFiles(g.StageNo, files);
+  Check(problems.empty() == !build.Error);
   if (build.Error) {
     Check(!DescribeLevelLoadError(*build.Error).empty());
+    Check(DescribeLevelLoadError(problems.front()) == DescribeLevelLoadError(*build.Error));
     return 0;
   }
   // A good load holds one object per object line.

@@ -28,3 +28,26 @@ shot title "$tmp/none.replay" 2
 shot stage3-water "$root/data/replays/Stage3.replay" 900
 shot stage5-spikes "$root/data/replays/Stage5.replay" 470
 shot stage7-crusher "$root/data/replays/Stage7.replay" 355
+
+# The stage editor on stage 6, in a window of its own X server (Xvfb,
+# xdotool and ImageMagick's import).
+cmake --build "$build" --target zandolin-editor
+mkfifo "$tmp/display"
+Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp 4>"$tmp/display" 2>/dev/null &
+xvfb_pid=$!
+read -r display <"$tmp/display"
+cp -r "$root/data" "$tmp/data"
+DISPLAY=":$display" "$build/tools/editor/zandolin-editor" --data "$tmp/data" --stage 6 --size 1280x800 &
+editor_pid=$!
+window=$(DISPLAY=":$display" xdotool search --sync --name "Zandolin stage editor" | head -1)
+sleep 2
+# A moving platform chosen, the pointer over a pit where it would go.
+DISPLAY=":$display" xdotool mousemove 0 0
+sleep 0.2
+DISPLAY=":$display" xdotool mousemove --window "$window" 900 330 type --window "$window" '^'
+sleep 1
+DISPLAY=":$display" import -window "$window" "$out/editor.png"
+kill "$editor_pid"
+wait "$editor_pid" || true
+kill "$xvfb_pid"
+echo "$out/editor.png"

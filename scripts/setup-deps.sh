@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libfontconfig-dev libx11-dev fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
+  libimgui-dev libstb-dev
   xvfb xauth x11-utils xdotool time openbox imagemagick
   clang libclang-rt-14-dev
   python3

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Overview.h"
+#include "StageCheck.h"
 #include "zandolin/shell/Options.h"
 #include "zandolin/shell/Runner.h"
 
@@ -24,6 +26,18 @@ int main(int argc, char** argv) {
   if (options->Version) {
     std::puts("Zandolin " ZANDOLIN_VERSION);
     return zandolin::shell::kExitOk;
+  }
+  if (options->CheckDir) {
+    return zandolin::checker::RunCheck(options->CheckDir->empty() ? options->DataDir : *options->CheckDir);
+  }
+  if (!options->Overviews.empty()) {
+    std::vector<zandolin::checker::OverviewJob> jobs;
+    for (const auto& o : options->Overviews) {
+      jobs.push_back({o.Stage, o.Path});
+    }
+    const int status = zandolin::checker::RunOverviews(options->DataDir, jobs, options->ReplayFile, options->OverviewWidth);
+    SDL_Quit();
+    return status;
   }
   const int status = zandolin::shell::RunGame(*options);
   // Everything of ours is gone by now; what is left is SDL's own.

@@ -18,6 +18,56 @@ bool ParseCount(const std::string& text, Int& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// --check, --overview and --overview-width. False when name is none of
+// them; true with error set when its value is bad.
+bool ParseStageMakerOption(const std::string& name, const std::optional<std::string>& inlineValue,
+                           const std::vector<std::string>& args, size_t& i, RunOptions& o, std::string& error) {
+  const auto value = [&](std::string& out) {
+    if (inlineValue) {
+      out = *inlineValue;
+    } else if (i + 1 < args.size()) {
+      out = args[++i];
+    } else {
+      error = name + " needs a value";
+    }
+  };
+  if (name == "--check") {
+    // The folder is optional: the data folder the game would use.
+    if (inlineValue) {
+      o.CheckDir = *inlineValue;
+    } else if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) {
+      o.CheckDir = args[++i];
+    } else {
+      o.CheckDir = std::string();
+    }
+    return true;
+  }
+  std::string v;
+  if (name == "--overview") {
+    value(v);
+    if (!error.empty()) return true;
+    const size_t colon = v.find(':');
+    OverviewRequest request;
+    if (colon == std::string::npos || !ParseCount(v.substr(0, colon), request.Stage) || request.Stage < 1 ||
+        colon + 1 == v.size()) {
+      error = "--overview needs STAGE:PATH.png with a stage from 1, not \"" + v + "\"";
+      return true;
+    }
+    request.Path = v.substr(colon + 1);
+    o.Overviews.push_back(request);
+    return true;
+  }
+  if (name == "--overview-width") {
+    value(v);
+    if (!error.empty()) return true;
+    if (!ParseCount(v, o.OverviewWidth) || o.OverviewWidth < 1) {
+      error = "--overview-width needs a width in pixels from 1, not \"" + v + "\"";
+    }
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -114,10 +164,16 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       }
       shot.Path = v.substr(colon + 1);
       o.Screenshots.push_back(shot);
+    } else if (ParseStageMakerOption(name, inlineValue, args, i, o, error)) {
+      if (!error.empty()) return std::nullopt;
     } else {
       error = "unknown option \"" + args[i] + "\"";
       return std::nullopt;
     }
+  }
+  if (o.CheckDir && !o.Overviews.empty()) {
+    error = "--check and --overview are separate runs; use one of them";
+    return std::nullopt;
   }
   if (o.RandomKeysSeed && !o.ReplayFile.empty()) {
     // Both would be the only keyboard; a session has one.
@@ -152,6 +208,12 @@ std::string UsageText() {
          "  --scale N               the window is N times 800 x 600 (1 to 16); the\n"
          "                          default is the largest that fits the desktop\n"
          "  --fullscreen            start in fullscreen\n"
+         "  --check [DIR]           check every stage of DIR (default: the data\n"
+         "                          folder) and list every problem; no window\n"
+         "  --overview N:PATH.png   draw stage N whole into PATH.png (repeatable); with\n"
+         "                          --replay, the ball's path over it\n"
+         "  --overview-width W      scale overviews down to at most W pixels wide\n"
+         "                          (default 4096)\n"
          "  --help                  this text\n"
          "  --version               the program's version\n"
          "\n"
@@ -170,7 +232,8 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 closed or stopped, 1 after a failure message, 2 bad command\n"
          "line or replay file or a file of these options that cannot be used,\n"
-         "3 a picture, the display or the game's files could not be found or used.\n";
+         "3 a picture, the display or the game's files could not be found or used.\n"
+         "--check: 0 no errors, 1 errors found.\n";
 }
 
 }  // namespace zandolin::shell

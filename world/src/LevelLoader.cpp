@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "LevelText.h"
+#include "zandolin/world/LevelText.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Wrap.h"
 
@@ -224,6 +224,63 @@ std::string DescribeLevelLoadError(const LevelLoadError& error) {
     return error.File + " line " + std::to_string(error.Line) + ": " + error.Reason;
   }
   return error.File + ": " + error.Reason;
+}
+
+std::vector<LevelLoadError> CheckLevelFiles(int32_t stageNo, FileSource& files) {
+  std::vector<LevelLoadError> problems;
+  ObjectFields ignored;
+  const auto checkObjects = [&](const std::string& file, const std::vector<std::string_view>& lines,
+                                std::size_t first) {
+    for (std::size_t i = first; i < lines.size(); ++i) {
+      if (auto error = ReadObject(file, i, lines[i], ignored)) {
+        problems.push_back(std::move(*error));
+      }
+    }
+  };
+
+  const std::string mapFile = "Map" + std::to_string(stageNo) + ".txt";
+  if (const std::optional<std::string> text = files.Read(mapFile)) {
+    const std::vector<std::string_view> lines = SplitLines(*text);
+    bool allParameters = true;
+    for (const ParameterLine& p : kParameterLines) {
+      if (p.Index >= lines.size()) {
+        // Every later parameter is missing too; the first says it all.
+        problems.push_back(ErrorAt(mapFile, p.Index,
+                                   std::string("missing line (") + p.Meaning + "); the file has only " +
+                                       std::to_string(lines.size()) +
+                                       (lines.size() == 1 ? " line" : " lines")));
+        allParameters = false;
+        break;
+      }
+      if (!ParseInteger(lines[p.Index])) {
+        problems.push_back(
+            ErrorAt(mapFile, p.Index, Shown(lines[p.Index]) + " is not an integer (" + p.Meaning + ")"));
+      }
+    }
+    if (allParameters && lines.size() < kFirstWallLine) {
+      problems.push_back(LevelLoadError{mapFile, 0,
+                                        "the file has " + std::to_string(lines.size()) +
+                                            " lines; it needs at least " + std::to_string(kFirstWallLine) +
+                                            " (walls start on line " + std::to_string(kFirstWallLine + 1) +
+                                            ")"});
+    }
+    checkObjects(mapFile, lines, kFirstWallLine);
+  } else {
+    problems.push_back(Unreadable(files, mapFile));
+  }
+
+  const std::string enemyFile = "Enemy" + std::to_string(stageNo) + ".txt";
+  if (const std::optional<std::string> text = files.Read(enemyFile)) {
+    const std::vector<std::string_view> lines = SplitLines(*text);
+    if (lines.empty()) {
+      problems.push_back(
+          LevelLoadError{enemyFile, 0, "enemy file is empty (line 1 is a heading, enemies start on line 2)"});
+    }
+    checkObjects(enemyFile, lines, kFirstEnemyLine);
+  } else {
+    problems.push_back(Unreadable(files, enemyFile));
+  }
+  return problems;
 }
 
 int32_t CountStages(FileSource& files) {

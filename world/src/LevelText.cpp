@@ -1,4 +1,4 @@
-#include "LevelText.h"
+#include "zandolin/world/LevelText.h"
 
 namespace zandolin::leveltext {
 namespace {

@@ -14,6 +14,12 @@ struct ScreenshotRequest {
   std::string Path;
 };
 
+// --overview N:PATH.png: stage N drawn whole into PATH.
+struct OverviewRequest {
+  int32_t Stage = 0;
+  std::string Path;
+};
+
 struct RunOptions {
   std::string DataDir;                     // --data: changed into before anything is opened; empty: searched for
   bool Headless = false;                   // --headless
@@ -28,6 +34,11 @@ struct RunOptions {
   bool Fullscreen = false;       // --fullscreen
   bool Help = false;
   bool Version = false;
+
+  // Tools for stage makers; each runs instead of the game.
+  std::optional<std::string> CheckDir;  // --check [DIR]: empty for the data folder
+  std::vector<OverviewRequest> Overviews;
+  int32_t OverviewWidth = 4096;  // --overview-width: the widest an overview may be
 };
 
 // args without the program name. Nothing, with error set, for a command line

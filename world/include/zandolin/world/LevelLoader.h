@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/world/UDefs.h"
@@ -34,6 +35,13 @@ struct LevelBuild {
 // One line for the stage maker, e.g. "Map3.txt line 6: 'abc' is not an
 // integer (Damage)" or "Enemy2.txt: file not found".
 [[nodiscard]] std::string DescribeLevelLoadError(const LevelLoadError& error);
+
+// Every reason the game would refuse the level files of stage stageNo, not
+// only the first: each parameter line, each object line and each file is
+// judged on its own, as if what came before it were good. Empty when the
+// stage loads; otherwise the first entry is exactly BuildLevel's error. The
+// game itself still stops at the first.
+[[nodiscard]] std::vector<LevelLoadError> CheckLevelFiles(int32_t stageNo, FileSource& files);
 
 // The stage-count scan of start-up: 1 plus the unbroken run of "map2.txt",
 // "map3.txt", ... that exist.

@@ -1,0 +1,90 @@
+// zandolin --overview: a small stage drawn whole, scaled down, with the path
+// of a replay, compared with the picture committed beside this test.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "zandolin/platform/PngFile.h"
+
+namespace zandolin::checker {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+class OverviewRun : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "overview-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    fs::copy(fs::path(ZANDOLIN_DATA_DIR) / "pic", dir / "pic");
+    // Steps, water, spikes, a brick, a walker and a goal on a short floor.
+    std::string map = "Small\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n";
+    for (int x = 0; x < 20 * 32; x += 32) {
+      map += std::to_string(x) + ",384,1\n";
+    }
+    map += "0,352,1\n0,320,1\n224,352,3\n320,352,6\n416,352,2\n416,320,2\n544,320,7\n";
+    Spit(dir / "Map1.txt", map);
+    Spit(dir / "Enemy1.txt", "e\n480,345,2\n");
+    Spit(dir / "keys.replay", "1 down enter\n2 up enter\n3 down right\n40 down up\n60 up up\n");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int Overview(const std::string& extra) {
+    const std::string command = std::string(ZANDOLIN_BINARY) + " --data " + dir.string() + " " + extra;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(OverviewRun, MatchesTheCommittedPicture) {
+  const fs::path out = dir / "out.png";
+  ASSERT_EQ(Overview("--overview 1:" + out.string() + " --overview-width 240 --replay " + (dir / "keys.replay").string()),
+            0);
+  std::vector<uint32_t> got;
+  std::vector<uint32_t> expected;
+  int w = 0, h = 0, ew = 0, eh = 0;
+  std::string error;
+  ASSERT_TRUE(platform::LoadPng(out.string(), got, w, h, error)) << error;
+  ASSERT_TRUE(platform::LoadPng(std::string(ZANDOLIN_TEST_DATA) + "/small-overview.png", expected, ew, eh, error))
+      << error;
+  EXPECT_EQ(w, 240);
+  ASSERT_EQ(w, ew);
+  ASSERT_EQ(h, eh);
+  EXPECT_TRUE(got == expected) << "compare " << out << " with tests/data/small-overview.png";
+  if (got != expected) {
+    fs::copy_file(out, fs::temp_directory_path() / "small-overview-got.png", fs::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(OverviewRun, NeverEnlargedAndRefusesWhatTheGameRefuses) {
+  const fs::path out = dir / "whole.png";
+  ASSERT_EQ(Overview("--overview 1:" + out.string()), 0);
+  std::vector<uint32_t> got;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(platform::LoadPng(out.string(), got, w, h, error)) << error;
+  // 20 tiles of floor and a margin of a tile on either side, at 1:1.
+  EXPECT_EQ(w, 22 * 32);
+
+  EXPECT_EQ(Overview("--overview 2:" + out.string() + " 2>/dev/null"), 1);
+  EXPECT_EQ(Overview("--overview 0:" + out.string() + " 2>/dev/null"), 2);
+  EXPECT_EQ(Overview("--overview 1:" + out.string() + " --overview-width 0 2>/dev/null"), 2);
+  EXPECT_EQ(Overview("--overview 1:" + (dir / "no" / "such.png").string() + " 2>/dev/null"), 2);
+}
+
+}  // namespace
+}  // namespace zandolin::checker

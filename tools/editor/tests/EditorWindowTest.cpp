@@ -1,0 +1,249 @@
+// zandolin-editor in a real window under Xvfb, driven by xdotool as a stage
+// maker would: choose a block, click into the stage, save with Ctrl+S.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XvfbServer.h"
+
+namespace zandolin::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class EditorWindow : public ::testing::Test {
+ protected:
+  testing::Xvfb x;
+  fs::path dir;
+  pid_t editor = -1;
+
+  void SetUp() override {
+    if (!testing::OnPath("Xvfb") || !testing::OnPath("xdotool")) {
+      GTEST_SKIP() << "needs Xvfb and xdotool";
+    }
+    std::string error;
+    ASSERT_TRUE(x.Start(error)) << error;
+    std::string pattern = (fs::temp_directory_path() / "editor-window-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    fs::copy(fs::path(ZANDOLIN_DATA_DIR) / "pic", dir / "pic");
+    fs::copy_file(fs::path(ZANDOLIN_DATA_DIR) / "Map1.txt", dir / "Map1.txt");
+    fs::copy_file(fs::path(ZANDOLIN_DATA_DIR) / "Enemy1.txt", dir / "Enemy1.txt");
+  }
+
+  void TearDown() override {
+    if (editor > 0) {
+      kill(editor, SIGKILL);
+      waitpid(editor, nullptr, 0);
+    }
+    if (!dir.empty()) {
+      fs::remove_all(dir);
+    }
+  }
+
+  void Launch(const std::vector<std::string>& extra = {}) {
+    editor = fork();
+    if (editor == 0) {
+      setenv("DISPLAY", x.Display().c_str(), 1);
+      // Under LeakSanitizer the X libraries SDL loads for the editor's
+      // cursors and text input leave 112 bytes behind in a library already
+      // unloaded at exit, which no suppression can name. The editor's own
+      // code is checked for leaks by editor_tests and checker_tests.
+      setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+      const std::string out = (dir / "editor.out").string();
+      (void)freopen(out.c_str(), "w", stdout);
+      (void)freopen((dir / "editor.err").string().c_str(), "w", stderr);
+      std::vector<std::string> args{ZANDOLIN_EDITOR_BINARY, "--data", dir.string(), "--size", "1000x700"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (auto& a : args) {
+        argv.push_back(a.data());
+      }
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+
+  std::string Xdo(const std::string& arguments) {
+    const std::string command = "DISPLAY=" + x.Display() + " xdotool " + arguments + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+      out += buffer;
+    }
+    pclose(pipe);
+    return out;
+  }
+
+  std::string Window() {
+    for (int i = 0; i < 100; ++i) {
+      std::istringstream ids(Xdo("search --name 'Zandolin stage editor'"));
+      std::string id;
+      if (ids >> id) {
+        std::this_thread::sleep_for(500ms);  // the first frames
+        return id;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return "";
+  }
+
+  bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+      if (done()) {
+        return true;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  // A block in the tile under (x, y) of the window.
+  void PlaceBlock(const std::string& window, int px, int py) {
+    // In from outside, so the window sees the pointer enter.
+    Xdo("mousemove 0 0");
+    std::this_thread::sleep_for(100ms);
+    Xdo("mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py));
+    std::this_thread::sleep_for(200ms);
+    Xdo("type --window " + window + " 1");
+    std::this_thread::sleep_for(200ms);
+    Xdo("click --window " + window + " 1");
+    std::this_thread::sleep_for(300ms);
+  }
+
+  int ExitStatus() {
+    int status = 0;
+    waitpid(editor, &status, 0);
+    editor = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(EditorWindow, PlacesAWallAndSavesIt) {
+  const std::string before = Slurp(dir / "Map1.txt");
+  Launch({"--stage", "1"});
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+
+  // The view opens centred on the ball (98, 356), its middle about at
+  // (680, 350) of the window; 2 tiles right and 2 up from there.
+  PlaceBlock(window, 680 + 64, 350 - 64);
+  Xdo("key --window " + window + " ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return Slurp(dir / "editor.out").find("saved") != std::string::npos; }));
+
+  const std::string after = Slurp(dir / "Map1.txt");
+  ASSERT_EQ(after.substr(0, before.size()), before);
+  std::istringstream added(after.substr(before.size()));
+  int wx = 0;
+  int wy = 0;
+  int kind = 0;
+  char comma = 0;
+  ASSERT_TRUE(added >> wx >> comma >> wy >> comma >> kind) << after.substr(before.size());
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(wx % 32, 0);
+  EXPECT_EQ(wy % 32, 0);
+  EXPECT_NEAR(wx, 98 + 14 + 64, 48);
+  EXPECT_NEAR(wy, 356 + 14 - 64, 48);
+  EXPECT_EQ(Slurp(dir / "Map1.txt.bak"), before);
+  EXPECT_EQ(Slurp(dir / "Enemy1.txt"), Slurp(fs::path(ZANDOLIN_DATA_DIR) / "Enemy1.txt"));
+
+  // Saved, so the window closes when asked.
+  kill(editor, SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
+TEST_F(EditorWindow, ATestRunThatClearsBecomesTheStagesReplay) {
+  // A floor with the goal a few tiles to the right: holding Right clears it.
+  std::string map = "Short\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n0,352,1\n";
+  for (int column = 0; column < 16; ++column) {
+    map += std::to_string(column * 32) + ",384,1\n";
+  }
+  map += "416,320,7\n";
+  // Stage 2, so the replay has to choose it on the title.
+  std::ofstream(dir / "map2.txt", std::ios::binary) << map;
+  std::ofstream(dir / "Enemy2.txt", std::ios::binary) << "e\n";
+  fs::copy(fs::path(ZANDOLIN_DATA_DIR) / "wave", dir / "wave");
+  fs::copy_file(fs::path(ZANDOLIN_DATA_DIR) / "Menu.bmp", dir / "Menu.bmp");
+  fs::create_directory(dir / "replays");
+  fs::copy_file(fs::path(ZANDOLIN_DATA_DIR) / "replays" / "Stage1.replay", dir / "replays" / "Stage1.replay");
+
+  Launch({"--stage", "2"});
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  Xdo("windowfocus --sync " + window);
+  Xdo("key --window " + window + " F5");
+  std::this_thread::sleep_for(300ms);
+  Xdo("keydown --window " + window + " Right");
+  // Enter keeps the run once it has cleared; before that it does nothing.
+  // Test play runs in real time, so a busy machine takes longer.
+  const fs::path replay = dir / "replays" / "Stage2.replay";
+  for (int i = 0; i < 120 && !fs::exists(replay); ++i) {
+    std::this_thread::sleep_for(500ms);
+    Xdo("key --window " + window + " Return");
+  }
+  Xdo("keyup --window " + window + " Right");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(replay); }));
+  EXPECT_NE(Slurp(replay).find("# Stage 2: played in the stage editor, cleared at play frame"), std::string::npos);
+  Xdo("key --window " + window + " Escape");
+
+  // The game's own check plays it from program start: it clears.
+  const std::string check = std::string(ZANDOLIN_BINARY) + " --check " + dir.string() + " > " +
+                            (dir / "check.out").string();
+  EXPECT_EQ(std::system(check.c_str()), 0);
+  EXPECT_EQ(Slurp(dir / "check.out"), "");
+  kill(editor, SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
+TEST_F(EditorWindow, AsksBeforeClosingWithUnsavedChanges) {
+  const std::string before = Slurp(dir / "Map1.txt");
+  Launch({"--stage", "1"});
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  PlaceBlock(window, 700, 300);
+  kill(editor, SIGTERM);
+  std::this_thread::sleep_for(1s);
+  // Still open, asking; nothing written.
+  EXPECT_EQ(waitpid(editor, nullptr, WNOHANG), 0);
+  EXPECT_EQ(Slurp(dir / "Map1.txt"), before);
+  EXPECT_FALSE(fs::exists(dir / "Map1.txt.bak"));
+}
+
+TEST_F(EditorWindow, OpensABrokenStageAndRefusesOneItCannotRead) {
+  std::string broken = Slurp(dir / "Map1.txt");
+  broken.replace(broken.find("\n40\n"), 4, "\nforty\n");
+  std::ofstream(dir / "Map1.txt", std::ios::binary) << broken;
+  Launch({"--stage", "1"});
+  ASSERT_FALSE(Window().empty()) << Slurp(dir / "editor.err");
+  kill(editor, SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0);
+
+  Launch({"--stage", "2"});
+  EXPECT_EQ(ExitStatus(), 1);
+  EXPECT_EQ(Slurp(dir / "editor.err"), "zandolin-editor: Map2.txt: file not found\nEnemy2.txt: file not found\n");
+}
+
+}  // namespace
+}  // namespace zandolin::editor

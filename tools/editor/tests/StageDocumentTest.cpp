@@ -1,0 +1,260 @@
+// The editor's stage document without a window: reading and writing the
+// game's files exactly, the changes and their undo, and saves that never
+// leave a broken stage behind.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "StageDocument.h"
+
+namespace zandolin::editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+class Folder : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "stagedoc-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  StageDocument OpenGood(int stage = 1) {
+    std::vector<Problem> problems;
+    auto doc = StageDocument::Open(dir, stage, problems);
+    EXPECT_TRUE(doc.has_value());
+    EXPECT_TRUE(problems.empty()) << problems.front().Text;
+    return std::move(*doc);
+  }
+};
+
+const char* const kHead =
+    "name\r\n40\r\nj\r\n95\r\nd\r\n50\r\na\r\n40\r\ns\r\n20\r\nb\r\n98\r\n356\r\nf\r\n800\r\nl\r\n1\r\nwalls\r\n";
+
+TEST_F(Folder, EveryShippedStageSavesBackByteForByte) {
+  for (int stage = 1; fs::exists(fs::path(ZANDOLIN_DATA_DIR) / ("Map" + std::to_string(stage) + ".txt"));
+       ++stage) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    const std::string map = "Map" + std::to_string(stage) + ".txt";
+    const std::string enemy = "Enemy" + std::to_string(stage) + ".txt";
+    fs::copy_file(fs::path(ZANDOLIN_DATA_DIR) / map, dir / map);
+    fs::copy_file(fs::path(ZANDOLIN_DATA_DIR) / enemy, dir / enemy);
+    StageDocument doc = OpenGood(stage);
+    EXPECT_FALSE(doc.Modified());
+    std::string error;
+    ASSERT_TRUE(doc.Save(error)) << error;
+    EXPECT_EQ(Slurp(dir / map), Slurp(fs::path(ZANDOLIN_DATA_DIR) / map));
+    EXPECT_EQ(Slurp(dir / enemy), Slurp(fs::path(ZANDOLIN_DATA_DIR) / enemy));
+  }
+}
+
+TEST_F(Folder, LineBreaksAndSpellingsAreKept) {
+  struct Case {
+    const char* Name;
+    std::string Map;
+    std::string Enemy;
+  };
+  const std::vector<Case> cases = {
+      {"CR LF with a final break", std::string(kHead) + "0,0,1\r\n 32 , 0 ,$1\r\n", "e\r\n1,2,3\r\n"},
+      {"LF without a final break", "n\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n0,0,1",
+       "e"},
+      {"lone CR", "n\r40\rj\r95\rd\r50\ra\r40\rs\r20\rb\r98\r356\rf\r800\rl\r1\rw\r1 2 3\r", "e\r"},
+      {"mixed breaks, quoted and extra fields", std::string(kHead) + "0,0,1\n\"5\",6,7,extra\r\n", "e\n1,2,3\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Spit(dir / "Map1.txt", c.Map);
+    Spit(dir / "Enemy1.txt", c.Enemy);
+    StageDocument doc = OpenGood();
+    EXPECT_EQ(doc.MapText(), c.Map);
+    EXPECT_EQ(doc.EnemyText(), c.Enemy);
+  }
+}
+
+TEST_F(Folder, ChangesAreWrittenInTheGamesFormatAndUndoneOneByOne) {
+  Spit(dir / "Map1.txt", std::string(kHead) + "0,0,1\r\n 32 , 0 , 6\r\n");
+  Spit(dir / "Enemy1.txt", "e\r\n");
+  StageDocument doc = OpenGood();
+  const std::string original = doc.MapText();
+
+  const ObjectRef placed = doc.Place(Layer::Wall, 3, 64, 0);
+  EXPECT_EQ(doc.MapText(), original + "64,0,3\r\n");
+  doc.Move({{Layer::Wall, 1}, placed}, 32, -32);
+  // The moved line is written anew; the untouched one keeps its spelling.
+  EXPECT_EQ(doc.MapText(), std::string(kHead) + "0,0,1\r\n64,-32,6\r\n96,-32,3\r\n");
+  doc.Delete({{Layer::Wall, 0}});
+  doc.Place(Layer::Enemy, 7, 10, 20);
+  doc.SetParameter(Parameter::Damage, 70);
+  doc.SetBallStart(130, 388);
+  EXPECT_EQ(doc.EnemyText(), "e\r\n10,20,7\r\n");
+  EXPECT_EQ(doc.Content().Values[static_cast<size_t>(Parameter::Damage)], 70);
+  EXPECT_EQ(doc.Content().MapHead[5], "70");
+  EXPECT_EQ(doc.Content().MapHead[12], "388");
+  EXPECT_TRUE(doc.Modified());
+
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(doc.CanUndo());
+    doc.Undo();
+  }
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_EQ(doc.MapText(), original);
+  EXPECT_EQ(doc.EnemyText(), "e\r\n");
+  EXPECT_FALSE(doc.Modified());
+
+  for (int i = 0; i < 3; ++i) {
+    doc.Redo();
+  }
+  EXPECT_EQ(doc.MapText(), std::string(kHead) + "64,-32,6\r\n96,-32,3\r\n");
+  // A fresh change ends the redo chain.
+  doc.Place(Layer::Wall, 1, 0, 0);
+  EXPECT_FALSE(doc.CanRedo());
+
+  // Pasting copies, shifted and written in the game's format.
+  const std::vector<ObjectRef> pasted = doc.Paste({doc.Object({Layer::Wall, 0})}, {Layer::Wall}, 320, 0);
+  ASSERT_EQ(pasted.size(), 1U);
+  EXPECT_EQ(doc.Object(pasted[0]).X, 384);
+  EXPECT_EQ(doc.CheckText().size(), 0U);
+}
+
+TEST_F(Folder, SavingThenUndoingIsAChangeAgain) {
+  Spit(dir / "Map1.txt", std::string(kHead));
+  Spit(dir / "Enemy1.txt", "e\r\n");
+  StageDocument doc = OpenGood();
+  doc.Place(Layer::Wall, 1, 0, 0);
+  std::string error;
+  ASSERT_TRUE(doc.Save(error)) << error;
+  EXPECT_FALSE(doc.Modified());
+  doc.Undo();
+  EXPECT_TRUE(doc.Modified());
+  doc.Redo();
+  EXPECT_FALSE(doc.Modified());
+}
+
+TEST_F(Folder, SaveKeepsBackupsAndAFailedWriteLeavesTheOldFiles) {
+  const std::string oldMap = std::string(kHead) + "0,0,1\r\n";
+  const std::string oldEnemy = "e\r\n1,2,3\r\n";
+  Spit(dir / "Map1.txt", oldMap);
+  Spit(dir / "Enemy1.txt", oldEnemy);
+  StageDocument doc = OpenGood();
+  for (int i = 0; i < 50; ++i) {
+    doc.Place(Layer::Wall, 1, 32 * i, 0);
+  }
+  const std::size_t newSize = doc.MapText().size() + doc.EnemyText().size();
+  // The disk fills inside the map file, inside the enemy file, inside the backups.
+  for (const std::size_t full : {std::size_t{0}, std::size_t{10}, doc.MapText().size() + 3, newSize + 5}) {
+    SCOPED_TRACE("disk full after " + std::to_string(full) + " bytes");
+    std::string error;
+    EXPECT_FALSE(doc.SaveWith(error, WriteFault{full}));
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_EQ(Slurp(dir / "Map1.txt"), oldMap);
+    EXPECT_EQ(Slurp(dir / "Enemy1.txt"), oldEnemy);
+    EXPECT_TRUE(doc.Modified());
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(doc.Save(error)) << error;
+  EXPECT_EQ(Slurp(dir / "Map1.txt"), doc.MapText());
+  EXPECT_EQ(Slurp(dir / "Map1.txt.bak"), oldMap);
+  EXPECT_EQ(Slurp(dir / "Enemy1.txt.bak"), oldEnemy);
+}
+
+TEST_F(Folder, ABrokenStageOpensWithEveryProblemAndItsLinesKept) {
+  const std::string map = "n\nforty\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nw\n0,0,1\n1,2\n\n64,0,6\n";
+  Spit(dir / "map1.TXT", map);
+  Spit(dir / "Enemy1.txt", "e\n5,,7\n");
+  std::vector<Problem> problems;
+  auto doc = StageDocument::Open(dir, 1, problems);
+  ASSERT_TRUE(doc.has_value());
+  std::vector<std::string> texts;
+  for (const Problem& p : problems) {
+    texts.push_back(p.Text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Map1.txt line 2: 'forty' is not an integer (LevelGravity * 100)",
+                       "Map1.txt line 20: object line has only 2 fields (X, Y, Kind expected)",
+                       "Map1.txt line 21: object line is empty (X, Y, Kind expected)",
+                       "Enemy1.txt line 2: field 2 is empty",
+                   }));
+  ASSERT_EQ(doc->Content().Walls.size(), 4U);
+  EXPECT_FALSE(doc->Content().Walls[0].Broken);
+  EXPECT_TRUE(doc->Content().Walls[1].Broken);
+  EXPECT_EQ(doc->Content().Walls[3].Kind, 6);
+  EXPECT_FALSE(doc->Content().Values[0].has_value());
+  // The file found in another letter case is the one written back.
+  EXPECT_EQ(doc->MapPath().filename(), "map1.TXT");
+  EXPECT_EQ(doc->MapText(), map);
+
+  // Mended in the editor, it loads.
+  doc->SetParameter(Parameter::Gravity, 40);
+  doc->Delete({{Layer::Wall, 1}, {Layer::Wall, 2}, {Layer::Enemy, 0}});
+  EXPECT_TRUE(doc->CheckText().empty());
+  std::string error;
+  ASSERT_TRUE(doc->Save(error)) << error;
+  EXPECT_EQ(Slurp(dir / "map1.TXT.bak"), map);
+  EXPECT_FALSE(fs::exists(dir / "Map1.txt"));
+}
+
+TEST_F(Folder, AStageWithoutAMapFileIsRefusedWithTheCheckersWords) {
+  Spit(dir / "Enemy1.txt", "e\n");
+  std::vector<Problem> problems;
+  EXPECT_FALSE(StageDocument::Open(dir, 1, problems).has_value());
+  ASSERT_EQ(problems.size(), 1U);
+  EXPECT_EQ(problems[0].Text, "Map1.txt: file not found");
+}
+
+TEST_F(Folder, ANewStageLoadsAndAsksToBeSaved) {
+  StageDocument doc = StageDocument::New(dir, 9);
+  EXPECT_TRUE(doc.Modified());
+  EXPECT_TRUE(doc.CheckText().empty());
+  std::string error;
+  ASSERT_TRUE(doc.Save(error)) << error;
+  EXPECT_FALSE(doc.Modified());
+  EXPECT_FALSE(fs::exists(dir / "Map9.txt.bak"));
+  StageDocument again = OpenGood(9);
+  EXPECT_EQ(again.MapText(), doc.MapText());
+}
+
+TEST(Snapping, ObjectsStandOnTheTileBelowThePointer) {
+  struct Case {
+    const char* What;
+    Point Got;
+    Point Expected;
+  };
+  const std::vector<Case> cases = {
+      {"block", SnapWall(1, 70, 400), {64, 384}},
+      {"block left of 0", SnapWall(1, -1, -33), {-32, -64}},
+      {"goal: its lower tile", SnapWall(7, 3010, 370), {3008, 320}},
+      {"ball", SnapBall(100, 360), {98, 356}},
+      {"flier", SnapEnemy(5, 900, 390), {896, 377}},
+      {"platform", SnapEnemy(6, 330, 420), {320, 416}},
+      {"crusher", SnapEnemy(7, 610, 390), {615, 296}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.Got.X, c.Expected.X) << c.What;
+    EXPECT_EQ(c.Got.Y, c.Expected.Y) << c.What;
+  }
+}
+
+}  // namespace
+}  // namespace zandolin::editor
