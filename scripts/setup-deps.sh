@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   libimgui-dev libstb-dev
   xvfb xauth x11-utils xdotool time openbox imagemagick
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   python3
   desktop-file-utils appstream lintian dpkg-dev file gzip binutils
 )
