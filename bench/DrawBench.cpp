@@ -43,7 +43,7 @@ void FillLevel(Globals& g, bool packed) {
     w.Kind = static_cast<uint8_t>(i % 10 + 1);
     stage.Walls.push_back(w);
   }
-  map.Layout = std::make_shared<const Stage>(std::move(stage));
+  map.Layout = MakeStage(std::move(stage.Walls), g.Pictures);
   for (int i = 0; i < 100; ++i) {
     TEnemy e;
     e.X = packed ? static_cast<int32_t>(random() % 770) : i * 32;

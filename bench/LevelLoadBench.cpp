@@ -41,7 +41,7 @@ void BM_BuildLevel(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(map.size()));
   state.counters["walls"] = static_cast<double>(walls);
 }
-BENCHMARK(BM_BuildLevel)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildLevel)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zandolin

@@ -87,7 +87,7 @@ TMap BigLevel(Globals& g, int walls, int enemies) {
     }
     map.Enemies.push_back(e);
   }
-  map.Layout = std::make_shared<const Stage>(std::move(stage));
+  map.Layout = MakeStage(std::move(stage.Walls), g.Pictures);
   return map;
 }
 

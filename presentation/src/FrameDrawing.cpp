@@ -2,6 +2,7 @@
 
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/UMap.h"
+#include "zandolin/world/WallCursor.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin::presentation {
@@ -72,19 +73,33 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
                              ball.Angle, true, kBlendAlpha);
   }
 
+  // Only walls whose pictures reach onto the screen are queued; the rest
+  // would be clipped away whole. The margin covers rounding at the edges.
+  const std::vector<Twall>& walls = map.Walls();
+  thread_local std::vector<uint32_t> scratch;
+  WallCursor onScreen(map, g.Pictures, scratch);
+  constexpr int64_t kMargin = 8;
+  const Region screen = RegionOf()
+                            .Add(static_cast<int64_t>(cx) - kMargin, static_cast<int64_t>(cy) - kMargin,
+                                 static_cast<int64_t>(cx) + ClientWidth + kMargin,
+                                 static_cast<int64_t>(cy) + ClientHeight + kMargin)
+                            .Get();
+
   // Water after the ball, additive, so the ball shows lighter through it.
   // Water is never removed, and the pass has never asked.
-  const std::vector<Twall>& walls = map.Walls();
-  if (const TDDGTexture* water = pictures.WallTex[2].get(); water != nullptr) {
-    for (const Twall& w : walls) {
+  if (const TDDGTexture* water = pictures.WallTex[kWater].get(); water != nullptr) {
+    onScreen.Aim(screen, 0);
+    for (size_t i = 0; onScreen.Next(i);) {
+      const Twall& w = walls[i];
       if (w.Kind == kWater) {
         water->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAdditive);
       }
     }
   }
 
+  onScreen.Aim(screen, 0);
   TMap::RemovedScan removed(map);
-  for (size_t i = 0; i < walls.size(); ++i) {
+  for (size_t i = 0; onScreen.Next(i);) {
     const Twall& w = walls[i];
     if (w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;

@@ -155,11 +155,14 @@ TEST(QueueField, EveryObjectQueuedInOrder) {
   Stage stage;
   for (int kind : {1, 2, 3, 2}) {
     Twall w;
-    w.X = 100000 * kind;
+    w.X = 100 * kind;
     w.Kind = static_cast<uint8_t>(kind);
     stage.Walls.push_back(w);
   }
-  g.CurrentMap->Layout = std::make_shared<const Stage>(std::move(stage));
+  // Off the screen, with nothing of it to show: not queued at all.
+  stage.Walls.push_back(Twall{100000, 0, 1});
+  stage.Walls.push_back(Twall{0, -100000, 2});
+  g.CurrentMap->Layout = MakeStage(std::move(stage.Walls), g.Pictures);
   TEnemy e;
   e.Kind = 7;
   e.Dir = 40;

@@ -81,7 +81,7 @@ class FrameTest : public ::testing::Test {
     w.Kind = kind;
     std::vector<Twall> walls = Map().Walls();
     walls.push_back(w);
-    Map().Layout = std::make_shared<const Stage>(Stage{std::move(walls)});
+    Map().Layout = MakeStage(std::move(walls), G.Pictures);
     return Map().Walls().size() - 1;
   }
 

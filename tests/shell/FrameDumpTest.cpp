@@ -63,7 +63,7 @@ TEST(FrameDumpTest, HasEveryFieldInItsPlace) {
   map.Ball.SpeedY = -9.5;
   map.Ball.HurtTimer = -1;
   map.Ball.OnGround = true;
-  map.Layout = std::make_shared<const Stage>(Stage{std::vector<Twall>(4, Twall{0, 0, kBreakable})});
+  map.Layout = MakeStage(std::vector<Twall>(4, Twall{0, 0, kBreakable}), g.Pictures);
   map.RemoveWall(3);
   map.RemoveWall(1);
   TEnemy& e = map.Enemies.emplace_back();

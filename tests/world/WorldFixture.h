@@ -59,7 +59,7 @@ struct World {
     return Map().Walls().size() - 1;
   }
   void SetWalls(std::vector<Twall> walls) {
-    Map().Layout = std::make_shared<const Stage>(Stage{std::move(walls)});
+    Map().Layout = MakeStage(std::move(walls), g.Pictures);
   }
 
   // As the level reader does: a crusher's bottom line is its foot at rest.

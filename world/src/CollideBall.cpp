@@ -7,6 +7,7 @@
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/UMap.h"
+#include "zandolin/world/WallCursor.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
@@ -174,6 +175,62 @@ void HazardResponse(Pass& p) {
   }
 }
 
+[[nodiscard]] int32_t PredictX(const TBall& b) {
+  return TruncToInt32(static_cast<double>(b.X) + b.StepX + b.SpeedX / 5);
+}
+[[nodiscard]] int32_t PredictY(const TBall& b) {
+  return TruncToInt32(static_cast<double>(b.Y) + b.StepY + b.SpeedY);
+}
+
+// Every box the tests below make of a ball predicted at (px, py).
+[[nodiscard]] Region BallRegion(const Globals& g, const TBall& b, int64_t px, int64_t py) {
+  const int64_t bw = g.Pictures.Ball.Width;
+  const int64_t bh = g.Pictures.Ball.Height;
+  const int64_t x = b.X;
+  const int64_t y = b.Y;
+  return RegionOf()
+      .Add(x + kSideInset, py, x + bw - kSideInset, py + bh)
+      .Add(px + kSideInset, y, px + bw - kSideInset, y + bh)
+      .Add(px + kInset, py + kInset, px + bw - kInset, py + bh - kInset)
+      .Get();
+}
+
+void TestWall(Pass& p, const Twall& w, size_t i, int32_t px, int32_t py) {
+  TBall& b = p.B;
+  Globals& g = p.G;
+  const int32_t bw = g.Pictures.Ball.Width;
+  const int32_t bh = g.Pictures.Ball.Height;
+  const PictureSize size = g.Pictures.Wall[w.Kind];
+  if (w.Kind == kHazard || w.Kind == kGoal) {
+    const Box wallBox{Add32(w.X, kInset), Add32(w.Y, kInset), Sub32(Add32(w.X, size.Width), kInset),
+                      Sub32(Add32(w.Y, size.Height), kInset)};
+    const Box ballBox{Add32(px, kInset), Add32(py, kInset), Sub32(Add32(px, bw), kInset),
+                      Sub32(Add32(py, bh), kInset)};
+    if (RectsOverlap(wallBox, ballBox)) {
+      if (w.Kind == kHazard) {
+        HazardResponse(p);
+      } else {
+        g.GameState = gsClear;
+      }
+    }
+    return;
+  }
+
+  const Box wallBox{w.X, w.Y, Add32(w.X, size.Width), Sub32(Add32(w.Y, size.Height), kFootRows)};
+  const Box verticalBox{Add32(b.X, kSideInset), py, Sub32(Add32(b.X, bw), kSideInset), Add32(py, bh)};
+  if (RectsOverlap(verticalBox, wallBox)) {
+    VerticalEffect(p, w, i);
+  }
+  // A block broken or an item taken just now is gone for the second test.
+  if (p.Map.WallRemoved(i)) {
+    return;
+  }
+  const Box horizontalBox{Add32(px, kSideInset), b.Y, Sub32(Add32(px, bw), kSideInset), Add32(b.Y, bh)};
+  if (RectsOverlap(horizontalBox, wallBox)) {
+    HorizontalEffect(p, w, i);
+  }
+}
+
 }  // namespace
 
 void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
@@ -184,48 +241,28 @@ void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
   map.Gravity = g.LevelGravity;
   Pass p{g, map, b, keys, events, b.StepX >= 0};
 
-  const int32_t bw = g.Pictures.Ball.Width;
-  const int32_t bh = g.Pictures.Ball.Height;
-
+  // The ball is tested one frame of speed ahead of where this frame leaves
+  // it, from its fields as the walls before each wall left them.
+  int32_t px = PredictX(b);
+  int32_t py = PredictY(b);
+  thread_local std::vector<uint32_t> scratch;
+  WallCursor cursor(map, g.Pictures, scratch);
+  cursor.Aim(BallRegion(g, b, px, py), 0);
   TMap::RemovedScan removed(map);
-  for (size_t i = 0; i < walls.size(); ++i) {
+  for (size_t i = 0; cursor.Next(i);) {
     const Twall& w = walls[i];
     if (!PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
-    const PictureSize size = g.Pictures.Wall[w.Kind];
-    // The ball is tested one frame of speed ahead of where this frame leaves
-    // it, from its fields as the walls before this one left them.
-    const int32_t px = TruncToInt32(static_cast<double>(b.X) + b.StepX + b.SpeedX / 5);
-    const int32_t py = TruncToInt32(static_cast<double>(b.Y) + b.StepY + b.SpeedY);
-
-    if (w.Kind == kHazard || w.Kind == kGoal) {
-      const Box wallBox{Add32(w.X, kInset), Add32(w.Y, kInset), Sub32(Add32(w.X, size.Width), kInset),
-                        Sub32(Add32(w.Y, size.Height), kInset)};
-      const Box ballBox{Add32(px, kInset), Add32(py, kInset), Sub32(Add32(px, bw), kInset),
-                        Sub32(Add32(py, bh), kInset)};
-      if (RectsOverlap(wallBox, ballBox)) {
-        if (w.Kind == kHazard) {
-          HazardResponse(p);
-        } else {
-          g.GameState = gsClear;
-        }
-      }
-      continue;
-    }
-
-    const Box wallBox{w.X, w.Y, Add32(w.X, size.Width), Sub32(Add32(w.Y, size.Height), kFootRows)};
-    const Box verticalBox{Add32(b.X, kSideInset), py, Sub32(Add32(b.X, bw), kSideInset), Add32(py, bh)};
-    if (RectsOverlap(verticalBox, wallBox)) {
-      VerticalEffect(p, w, i);
-    }
-    // A block broken or an item taken just now is gone for the second test.
-    if (removed(i, w.Kind)) {
-      continue;
-    }
-    const Box horizontalBox{Add32(px, kSideInset), b.Y, Sub32(Add32(px, bw), kSideInset), Add32(b.Y, bh)};
-    if (RectsOverlap(horizontalBox, wallBox)) {
-      HorizontalEffect(p, w, i);
+    TestWall(p, w, i, px, py);
+    // A wall that changed the ball's steps or speeds moved its boxes: the
+    // walls after it are looked for again around the new ones.
+    const int32_t movedX = PredictX(b);
+    const int32_t movedY = PredictY(b);
+    if (movedX != px || movedY != py) {
+      px = movedX;
+      py = movedY;
+      cursor.Aim(BallRegion(g, b, px, py), i + 1);
     }
   }
 }

@@ -127,7 +127,7 @@ uint8_t KindOf(int32_t number) noexcept {
   return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU);
 }
 
-std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& map, Stage& stage) {
+std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& map, std::vector<Twall>& walls) {
   const std::string file = "Map" + std::to_string(g.StageNo) + ".txt";
   const std::optional<std::string> text = files.Read(file);
   if (!text) {
@@ -154,13 +154,13 @@ std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& m
                               std::to_string(kFirstWallLine) + " (walls start on line " +
                               std::to_string(kFirstWallLine + 1) + ")"};
   }
-  stage.Walls.reserve(lines.size() - kFirstWallLine);
+  walls.reserve(lines.size() - kFirstWallLine);
   for (std::size_t i = kFirstWallLine; i < lines.size(); ++i) {
     ObjectFields fields;
     if (auto error = ReadObject(file, i, lines[i], fields)) {
       return error;
     }
-    Twall& wall = stage.Walls.emplace_back();
+    Twall& wall = walls.emplace_back();
     wall.X = fields.X;
     wall.Y = fields.Y;
     wall.Kind = KindOf(fields.KindNumber);
@@ -202,9 +202,9 @@ std::optional<LevelLoadError> ReadEnemyFile(Globals& g, FileSource& files, TMap&
 LevelBuild BuildLevel(Globals& g, FileSource& files) {
   LevelBuild build;
   TMap& map = build.Map;
-  auto stage = std::make_shared<Stage>();
-  build.Error = ReadMapFile(g, files, map, *stage);
-  map.Layout = std::move(stage);
+  std::vector<Twall> walls;
+  build.Error = ReadMapFile(g, files, map, walls);
+  map.Layout = MakeStage(std::move(walls), g.Pictures);
   if (!build.Error) {
     build.Error = ReadEnemyFile(g, files, map);
   }

@@ -10,6 +10,7 @@
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/UMap.h"
+#include "zandolin/world/WallCursor.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
@@ -152,8 +153,15 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
       // Every wall in the zone takes its full toll: two walls cost 4000.
       const Box crushZone{e.X, Sub32(e.Y, 40), Add32(e.X, es.Width), e.BottomLine()};
       const std::vector<Twall>& walls = map.Walls();
+      thread_local std::vector<uint32_t> scratch;
+      WallCursor cursor(map, g.Pictures, scratch);
+      cursor.Aim(
+          RegionOf()
+              .Add(e.X, static_cast<int64_t>(e.Y) - 40, static_cast<int64_t>(e.X) + es.Width, e.BottomLine())
+              .Get(),
+          0);
       TMap::RemovedScan removed(map);
-      for (size_t i = 0; i < walls.size(); ++i) {
+      for (size_t i = 0; cursor.Next(i);) {
         const Twall& w = walls[i];
         if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
           continue;
@@ -179,8 +187,17 @@ void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
   const TMap& map = *g.CurrentMap;
   const std::vector<Twall>& walls = map.Walls();
   int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+  const auto region = [&] {
+    return RegionOf()
+        .Add(static_cast<int64_t>(e.X) + kSideInset, ey, static_cast<int64_t>(e.X) + es.Width - kSideInset,
+             e.BottomLine())
+        .Get();
+  };
+  thread_local std::vector<uint32_t> scratch;
+  WallCursor cursor(map, g.Pictures, scratch);
+  cursor.Aim(region(), 0);
   TMap::RemovedScan removed(map);
-  for (size_t i = 0; i < walls.size(); ++i) {
+  for (size_t i = 0; cursor.Next(i);) {
     const Twall& w = walls[i];
     if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
@@ -200,13 +217,18 @@ void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
         e.Mode = 1;
       }
     }
-    ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+    const int32_t movedY = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+    if (movedY != ey) {
+      ey = movedY;
+      cursor.Aim(region(), i + 1);
+    }
   }
 }
 
 void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
   // The predicted position is computed afresh for every wall; it changes only
-  // when a wall changes a step, so it is recomputed just then.
+  // when a wall changes a step, so it is recomputed just then, and the walls
+  // after that one are looked for again around the new boxes.
   int32_t ex = TruncToInt32(static_cast<double>(e.X) + e.StepX);
   int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
   const int32_t top = e.Y;
@@ -215,24 +237,31 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
   const int32_t bottom = Add32(top, es.Height);
   int32_t movedLeft = Add32(ex, kSideInset);
   int32_t movedRight = Sub32(Add32(ex, es.Width), kSideInset);
-  // Most walls of a stage are far off to either side: one look at the
-  // columns both boxes can reach settles them.
-  int32_t spanLeft = std::min(left, movedLeft);
-  int32_t spanRight = std::max(right, movedRight);
+  const auto region = [&] {
+    const int64_t x = e.X;
+    const int64_t y = e.Y;
+    return RegionOf()
+        .Add(x + kSideInset, ey, x + es.Width - kSideInset, static_cast<int64_t>(ey) + es.Height)
+        .Add(static_cast<int64_t>(ex) + kSideInset, y, static_cast<int64_t>(ex) + es.Width - kSideInset,
+             y + es.Height)
+        .Get();
+  };
   const TMap& map = *g.CurrentMap;
   const std::vector<Twall>& walls = map.Walls();
+  thread_local std::vector<uint32_t> scratch;
+  WallCursor cursor(map, g.Pictures, scratch);
+  cursor.Aim(region(), 0);
   TMap::RemovedScan removed(map);
-  for (size_t i = 0; i < walls.size(); ++i) {
+  int32_t aimedX = ex;
+  int32_t aimedY = ey;
+  for (size_t i = 0; cursor.Next(i);) {
     const Twall& w = walls[i];
     if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
     const PictureSize ws = g.Pictures.Wall[w.Kind];
-    const int32_t wallRight = Add32(w.X, ws.Width);
-    if (w.X >= spanRight || wallRight <= spanLeft) {
-      continue;
-    }
-    const Box wallBox{w.X, w.Y, wallRight, Sub32(Add32(w.Y, ws.Height), kFootRows)};
+    const Box wallBox{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
+    bool moved = false;
     if (RectsOverlap(Box{left, ey, right, Add32(ey, es.Height)}, wallBox)) {
       if (StopVertically(e.StepY, e.SpeedY) == VerticalStop::Landed) {
         e.Landed = true;
@@ -242,6 +271,7 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
         e.Heading = kTwoPi - e.Heading;
       }
       ey = TruncToInt32(static_cast<double>(top) + e.StepY);
+      moved = true;
     }
     if (RectsOverlap(Box{movedLeft, top, movedRight, bottom}, wallBox)) {
       if (e.StepX > 0) {
@@ -257,8 +287,12 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
       ex = TruncToInt32(static_cast<double>(e.X) + e.StepX);
       movedLeft = Add32(ex, kSideInset);
       movedRight = Sub32(Add32(ex, es.Width), kSideInset);
-      spanLeft = std::min(left, movedLeft);
-      spanRight = std::max(right, movedRight);
+      moved = true;
+    }
+    if (moved && (ex != aimedX || ey != aimedY)) {
+      aimedX = ex;
+      aimedY = ey;
+      cursor.Aim(region(), i + 1);
     }
   }
 }

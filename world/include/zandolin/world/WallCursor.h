@@ -1,0 +1,116 @@
+#pragma once
+// Going through the walls a moving box may touch, in file order, as the full
+// loop over all walls would meet them. A rule that moves its box during the
+// pass aims the cursor again, from the next wall on, so no wall the full loop
+// would test with the new box is passed over. Without a usable index, or for
+// a region too large or wrapped around the ends of the 32-bit range, it goes
+// through every wall.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "zandolin/world/Pictures.h"
+#include "zandolin/world/UMap.h"
+#include "zandolin/world/WallIndex.h"
+
+namespace zandolin {
+
+// Test builds can turn the index off to compare against the full loops.
+bool& UseWallIndex() noexcept;
+
+class WallCursor {
+ public:
+  // scratch holds the candidates; one per loop, kept by the caller so no
+  // pass allocates once it has warmed up.
+  WallCursor(const TMap& map, const PictureSizes& pictures, std::vector<uint32_t>& scratch)
+      : index_(Usable(map, pictures) ? &map.Layout->Index : nullptr),
+        count_(map.Walls().size()),
+        scratch_(scratch) {}
+
+  // From wall `from` on, the walls that may share a pixel with region. A
+  // region that is not within the 32-bit range stands for boxes that wrapped.
+  void Aim(const Region& region, std::size_t from) {
+    next_ = from;
+    pos_ = 0;
+    all_ = index_ == nullptr || !InRange(region) ||
+           !index_->Find(region, static_cast<uint32_t>(std::min<std::size_t>(from, UINT32_MAX)), scratch_);
+  }
+
+  [[nodiscard]] bool Next(std::size_t& wall) {
+    if (all_) {
+      if (next_ >= count_) return false;
+      wall = next_++;
+      return true;
+    }
+    if (pos_ >= scratch_.size()) return false;
+    wall = scratch_[pos_++];
+    return true;
+  }
+
+ private:
+  [[nodiscard]] static bool Usable(const TMap& map, const PictureSizes& pictures) {
+    const WallIndex& index = map.Layout->Index;
+    if (!UseWallIndex() || !index.Built()) return false;
+    for (std::size_t k = 0; k < pictures.Wall.size(); ++k) {
+      if (index.Sizes()[k].Width != pictures.Wall[k].Width ||
+          index.Sizes()[k].Height != pictures.Wall[k].Height)
+        return false;
+    }
+    return true;
+  }
+  [[nodiscard]] static bool InRange(const Region& r) {
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    return r.Left >= kMin && r.Top >= kMin && r.Right <= kMax && r.Bottom <= kMax;
+  }
+
+  const WallIndex* index_;
+  std::size_t count_;
+  std::vector<uint32_t>& scratch_;
+  bool all_ = true;
+  std::size_t next_ = 0;
+  std::size_t pos_ = 0;
+};
+
+// The smallest region holding every box given as edges computed without
+// wrapping (in 64 bits); empty boxes add nothing.
+class RegionOf {
+ public:
+  RegionOf& Add(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    if (right <= left || bottom <= top) {
+      // Empty in 64 bits; in 32 bits it may have wrapped into a real box.
+      if (!Fits(left) || !Fits(top) || !Fits(right) || !Fits(bottom)) wrapped_ = true;
+      return *this;
+    }
+    if (!Fits(left) || !Fits(top) || !Fits(right) || !Fits(bottom)) wrapped_ = true;
+    if (empty_) {
+      r_ = Region{left, top, right, bottom};
+      empty_ = false;
+    } else {
+      r_.Left = std::min(r_.Left, left);
+      r_.Top = std::min(r_.Top, top);
+      r_.Right = std::max(r_.Right, right);
+      r_.Bottom = std::max(r_.Bottom, bottom);
+    }
+    return *this;
+  }
+  // Outside the 32-bit range when some box wrapped: the cursor then goes
+  // through every wall.
+  [[nodiscard]] Region Get() const {
+    if (wrapped_) return Region{std::numeric_limits<int64_t>::min(), 0, 0, 0};
+    return r_;
+  }
+
+ private:
+  static bool Fits(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+  }
+  Region r_{};
+  bool empty_ = true;
+  bool wrapped_ = false;
+};
+
+}  // namespace zandolin
