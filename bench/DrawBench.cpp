@@ -32,23 +32,25 @@ MemoryFiles Pictures() {
 // so about a quarter is on the screen. Packed: everything on the screen at
 // once, the worst a frame can meet.
 void FillLevel(Globals& g, bool packed) {
-  g.CurrentMap = std::make_unique<TMap>();
+  g.CurrentMap.emplace();
   TMap& map = *g.CurrentMap;
   std::mt19937 random(7);
+  Stage stage;
   for (int i = 0; i < 1000; ++i) {
     Twall w;
     w.X = packed ? static_cast<int32_t>(random() % 770) : (i % 100) * 32;
     w.Y = packed ? static_cast<int32_t>(random() % 570) : 280 + (i / 100) * 32;
     w.Kind = static_cast<uint8_t>(i % 10 + 1);
-    map.Walls.push_back(w);
+    stage.Walls.push_back(w);
   }
+  map.Layout = std::make_shared<const Stage>(std::move(stage));
   for (int i = 0; i < 100; ++i) {
     TEnemy e;
     e.X = packed ? static_cast<int32_t>(random() % 770) : i * 32;
     e.Y = packed ? static_cast<int32_t>(random() % 500) : 200;
     e.Kind = static_cast<uint8_t>(i % 7 + 1);
     e.Dir = e.Y + 80;
-    e.StepX = i % 2 == 0 ? 1.0 : -1.0;
+    e.FacesLeft = i % 2 != 0;
     map.Enemies.push_back(e);
   }
   map.Ball.X = 400;

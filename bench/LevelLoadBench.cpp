@@ -36,7 +36,7 @@ void BM_BuildLevel(benchmark::State& state) {
       state.SkipWithError("level failed to load");
       break;
     }
-    benchmark::DoNotOptimize(build.Map->Walls.data());
+    benchmark::DoNotOptimize(build.Map.Walls().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(map.size()));
   state.counters["walls"] = static_cast<double>(walls);

@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 
 // The bundled data beside the sources; absolute, since every run changes
 // into it.
-std::string DataDir() {
-  return fs::absolute(fs::path(__FILE__).parent_path().parent_path() / "data").string();
-}
+std::string DataDir() { return ZANDOLIN_DATA_DIR; }
 
 // Enter on the title, so the frames are play frames.
 std::string PlayReplay() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/UDefs.h"
 #include "zandolin/world/UMap.h"
@@ -32,7 +33,7 @@ namespace {
 // A long stage of 1,000 walls and 100 enemies: a floor, steps of every wall
 // kind but the goal above it, and the seven enemy kinds spread along it, with
 // a ceiling over every crusher. The ball rolls right along the floor.
-std::unique_ptr<TMap> BigLevel(Globals& g, int walls, int enemies) {
+TMap BigLevel(Globals& g, int walls, int enemies) {
   g.Pictures.Ball = {32, 32};
   for (auto& size : g.Pictures.Wall) {
     size = {32, 32};
@@ -50,10 +51,11 @@ std::unique_ptr<TMap> BigLevel(Globals& g, int walls, int enemies) {
   g.LifeDrain = -3.0;  // keeps the ball alive however long the run
   g.GameState = gsPlay;
 
-  auto map = std::make_unique<TMap>();
-  map->Gravity = g.LevelGravity;
-  map->Ball.X = 64;
-  map->Ball.Y = 560;
+  TMap map;
+  Stage stage;
+  map.Gravity = g.LevelGravity;
+  map.Ball.X = 64;
+  map.Ball.Y = 560;
   const int floor = walls * 2 / 5;
   for (int i = 0; i < walls; ++i) {
     Twall w;
@@ -68,7 +70,7 @@ std::unique_ptr<TMap> BigLevel(Globals& g, int walls, int enemies) {
       const int kind = j % 9 + 1;
       w.Kind = static_cast<uint8_t>(kind >= 7 ? kind + 1 : kind);  // no goal: the run never ends
     }
-    map->Walls.push_back(w);
+    stage.Walls.push_back(w);
   }
   for (int i = 0; i < enemies; ++i) {
     TEnemy e;
@@ -81,10 +83,11 @@ std::unique_ptr<TMap> BigLevel(Globals& g, int walls, int enemies) {
       ceiling.X = e.X;
       ceiling.Y = 260;
       ceiling.Kind = 1;
-      map->Walls.back() = ceiling;  // replaces a step, keeping the count
+      stage.Walls.back() = ceiling;  // replaces a step, keeping the count
     }
-    map->Enemies.push_back(e);
+    map.Enemies.push_back(e);
   }
+  map.Layout = std::make_shared<const Stage>(std::move(stage));
   return map;
 }
 
@@ -92,13 +95,12 @@ void BM_PlayFrame(benchmark::State& state) {
   const auto walls = static_cast<int>(state.range(0));
   const auto enemies = static_cast<int>(state.range(1));
   Globals g;
-  const std::unique_ptr<TMap> fresh = BigLevel(g, walls, enemies);
-  g.CurrentMap = std::make_unique<TMap>(*fresh);
+  const TMap fresh = BigLevel(g, walls, enemies);
+  g.CurrentMap = fresh;
   FrameEvents events;
   events.Effects.reserve(64);
   KeyInput keys;
   keys.Right = true;
-  const DrawFieldFn draw = [] {};
 
   int64_t frames = 0;
   int64_t allocations = 0;
@@ -107,14 +109,14 @@ void BM_PlayFrame(benchmark::State& state) {
     // the stage instead of drifting off it.
     if (frames % 300 == 0) {
       state.PauseTiming();
-      *g.CurrentMap = *fresh;
+      g.CurrentMap = fresh;
       g.CameraX = 0;
       g.CameraY = 300;
       state.ResumeTiming();
     }
     events.Reset();
     const int64_t before = gAllocations.load(std::memory_order_relaxed);
-    PlayFrame(g, keys, events, draw);
+    PlayFrame(g, keys, events);
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
     ++frames;
     benchmark::DoNotOptimize(g.CurrentMap->Ball.X);
@@ -122,6 +124,25 @@ void BM_PlayFrame(benchmark::State& state) {
   state.counters["allocations/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_PlayFrame)->Args({1000, 100})->Args({100, 10})->Unit(benchmark::kMicrosecond);
+
+// Branching a game, as the solver does at every step: a copy of the whole
+// game in the middle of play, with a few walls already gone.
+void BM_CopyGame(benchmark::State& state) {
+  const auto walls = static_cast<int>(state.range(0));
+  Globals g;
+  g.CurrentMap = BigLevel(g, walls, 100);
+  for (size_t i = 0; i < g.CurrentMap->Walls().size() && g.CurrentMap->RemovedWalls.size() < 8; ++i) {
+    const uint8_t kind = g.CurrentMap->Walls()[i].Kind;
+    if (kind == kHeal || kind == kBreakable) {
+      g.CurrentMap->RemoveWall(i);
+    }
+  }
+  for (auto _ : state) {
+    Globals copy = g;
+    benchmark::DoNotOptimize(copy.CurrentMap->Ball.X);
+  }
+}
+BENCHMARK(BM_CopyGame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zandolin

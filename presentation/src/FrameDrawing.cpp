@@ -64,7 +64,8 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
 
   const TBall& ball = map.Ball;
   const TDDGTexture* ballPicture = pictures.BallTex.get();
-  if (TruncToInt32(ball.Skin) == 1 && ballPicture != nullptr && BallShown(ball.HurtTimer)) {
+  // There is one ball picture, and the ball always wears it.
+  if (ballPicture != nullptr && BallShown(ball.HurtTimer)) {
     const auto halfW = static_cast<int32_t>(ballPicture->PictureWidth() / 2);
     const auto halfH = static_cast<int32_t>(ballPicture->PictureHeight() / 2);
     ballPicture->DrawRotated(scene, Add32(Sub32(ball.X, cx), halfW), Add32(Sub32(ball.Y, cy), halfH),
@@ -73,16 +74,19 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
 
   // Water after the ball, additive, so the ball shows lighter through it.
   // Water is never removed, and the pass has never asked.
+  const std::vector<Twall>& walls = map.Walls();
   if (const TDDGTexture* water = pictures.WallTex[2].get(); water != nullptr) {
-    for (const Twall& w : map.Walls) {
+    for (const Twall& w : walls) {
       if (w.Kind == kWater) {
         water->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAdditive);
       }
     }
   }
 
-  for (const Twall& w : map.Walls) {
-    if (w.Removed || w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind)) {
+  TMap::RemovedScan removed(map);
+  for (size_t i = 0; i < walls.size(); ++i) {
+    const Twall& w = walls[i];
+    if (w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
     if (const TDDGTexture* picture = pictures.WallTex[w.Kind].get(); picture != nullptr) {
@@ -100,7 +104,7 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
     }
     if (e.Kind == kCrusher) {
       QueueColumn(scene, *picture, e, cx, cy);
-    } else if (e.StepX >= 0) {
+    } else if (!e.FacesLeft) {
       // Standing still faces the same way as moving right.
       picture->DrawMirrored(scene, Sub32(e.X, cx), Sub32(e.Y, cy), kBlendAlpha);
     } else {

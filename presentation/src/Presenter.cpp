@@ -140,7 +140,7 @@ void Presenter::DrawField(const Globals& g) {
   impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
 }
 
-void Presenter::DrawTitle(const Globals& g) {
+void Presenter::DrawTitle(int32_t stageNo) {
   impl_->Frame([&] {
     if (impl_->TitleMenu && impl_->TitleMenu->Picture) {
       impl_->TitleMenu->Picture->Draw(*impl_->Scene, 0, 0, false, platform::kBlendAlpha);
@@ -148,10 +148,11 @@ void Presenter::DrawTitle(const Globals& g) {
   });
   // Written onto the window after the present, also when nothing was
   // presented; it stays until the next present covers it.
-  impl_->Device->TextOut(kLabelX, kLabelY, StageLabel(g.StageNo), kLabelPoints);
+  impl_->Device->TextOut(kLabelX, kLabelY, StageLabel(stageNo), kLabelPoints);
 }
 
-void Presenter::PlayEffect(int32_t n) {
+void Presenter::PlayEffect(Effect effect) {
+  const auto n = static_cast<int>(effect);
   if (impl_->Sound) {
     impl_->Sound->Stop(n);
     impl_->Sound->Play(n);

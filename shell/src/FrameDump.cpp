@@ -133,7 +133,7 @@ void AppendJsonString(std::string& out, std::string_view s) {
 }
 
 std::string FrameDumpLine(int64_t frame, const Globals& g, std::string_view caption,
-                          const std::vector<int32_t>& effects) {
+                          const std::vector<Effect>& effects) {
   static const TMap kNoLevel;
   const TMap& map = g.CurrentMap ? *g.CurrentMap : kNoLevel;
 
@@ -170,7 +170,7 @@ std::string FrameDumpLine(int64_t frame, const Globals& g, std::string_view capt
     if (i > 0) {
       out += ',';
     }
-    AppendInt(out, effects[i]);
+    AppendInt(out, static_cast<int64_t>(effects[i]));
   }
   out += ']';
   Key(out, "ball");
@@ -178,14 +178,12 @@ std::string FrameDumpLine(int64_t frame, const Globals& g, std::string_view capt
   Key(out, "removedWalls");
   out += '[';
   bool first = true;
-  for (size_t i = 0; i < map.Walls.size(); ++i) {
-    if (map.Walls[i].Removed) {
-      if (!first) {
-        out += ',';
-      }
-      first = false;
-      AppendInt(out, static_cast<int64_t>(i));
+  for (const uint32_t i : map.RemovedWalls) {
+    if (!first) {
+      out += ',';
     }
+    first = false;
+    AppendInt(out, static_cast<int64_t>(i));
   }
   out += ']';
   Key(out, "enemies");

@@ -43,10 +43,10 @@ class PresenterPart final : public FormPresenter {
   void DrawField(const Globals& g) override {
     if (Drawing) presenter_.DrawField(g);
   }
-  void DrawTitle(const Globals& g) override {
-    if (Drawing) presenter_.DrawTitle(g);
+  void DrawTitle(int32_t stageNo) override {
+    if (Drawing) presenter_.DrawTitle(stageNo);
   }
-  void PlayEffect(int32_t n) override { presenter_.PlayEffect(n); }
+  void PlayEffect(Effect effect) override { presenter_.PlayEffect(effect); }
   void ShowWindow(const Globals& g) override {
     if (Drawing) presenter_.ShowWindow(g);
   }

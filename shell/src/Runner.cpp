@@ -296,7 +296,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   };
   form.OnFrameEnd = [&](int64_t frame) {
     if (extras.Dump) {
-      std::string line = FrameDumpLine(frame, form.Game, form.Caption, form.Events.Effects);
+      std::string line = FrameDumpLine(frame, form.Game, form.Caption, form.LastFrame.Effects);
       line += '\n';
       // Flushed frame by frame, so the file can be followed while the game
       // runs and holds every finished frame should the program die.

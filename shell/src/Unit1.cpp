@@ -14,13 +14,10 @@ namespace zandolin::shell {
 TForm1::TForm1(const FormParts& parts) : parts_(parts) {}
 
 void TForm1::FormCreate() {
-  Game.StageNo = 1;
-  Game.GameState = gsTitle;
   if (!CreateTitleMenu()) {
     return;
   }
   parts_.Window.InitWindowMode();
-  // The scene is made with the presenter, before start-up.
 
   PartFailure failure;
   if (!parts_.Presenter.LoadEffects(failure)) {
@@ -30,21 +27,16 @@ void TForm1::FormCreate() {
     return;
   }
 
-  if (!parts_.Presenter.LoadPictures(Game.Pictures, failure)) {
+  PictureSizes pictures;
+  if (!parts_.Presenter.LoadPictures(pictures, failure)) {
     Halt(failure);
     return;
   }
 
-  // Kind-7 enemies take their bottom line from the pictures, so the level
-  // comes after them.
-  RebuildLevel();
-  if (closeRequested_) {
+  if (const auto error = StartGame(Game, pictures, parts_.Files)) {
+    FailWithMessage(kBadLevelMessage, DescribeLevelLoadError(*error));
     return;
   }
-
-  // timeBeginPeriod(1) has nothing to do here: the clock and the waits are
-  // precise to the millisecond already.
-  Game.StageCount = CountStages(parts_.Files);
 
   // The frame schedule starts at the end of start-up.
   LastFrameTime = static_cast<int32_t>(parts_.Clock.TimeGetTime());
@@ -60,19 +52,7 @@ void TForm1::FormClose() {
   Game.CurrentMap.reset();
 }
 
-void TForm1::HandleKey(const formats::KeyEvent& event) {
-  Keyboard.Handle(event);
-  if (event.Action == formats::KeyAction::Up) {
-    FormKeyUp(event.Key);
-  } else {
-    FormKeyDown(event.Key);
-  }
-}
-
-void TForm1::FormKeyDown(int32_t key) { Game.LastKey = key; }
-
-// Whichever key went up: with two keys down, releasing one forgets both.
-void TForm1::FormKeyUp(int32_t /*key*/) { Game.LastKey = 0; }
+void TForm1::HandleKey(const formats::KeyEvent& event) { pendingKeys_.push_back(event); }
 
 IdleResult TForm1::ApplicationEvents1Idle() {
   if (closeRequested_) {
@@ -94,17 +74,9 @@ IdleResult TForm1::ApplicationEvents1Idle() {
     OnFrameStart(frame);
   }
   FrameCount = frame;
-  Events.Reset();
-
-  using StateRoutine = void (TForm1::*)();
-  static constexpr std::array<StateRoutine, 5> kStateRoutines{&TForm1::PlayFrame, &TForm1::TitleFrame,
-                                                              &TForm1::ClearFrame, &TForm1::PauseFrame,
-                                                              &TForm1::GameOverFrame};
-  // The state is read once: a state set during the frame acts in the next.
-  const uint8_t state = Game.GameState;
-  if (state < kStateRoutines.size()) {
-    (this->*kStateRoutines[state])();
-  }
+  LastFrame = RunFrame(Game, pendingKeys_, parts_.Files);
+  pendingKeys_.clear();
+  Present(LastFrame);
   if (PartFailure failure; parts_.Presenter.DeviceHalted(failure)) {
     Halt(failure);
   }
@@ -113,7 +85,6 @@ IdleResult TForm1::ApplicationEvents1Idle() {
   }
   parts_.Presenter.ShowWindow(Game);
 
-  Game.KeyHeld = Game.LastKey != 0;
   // Pulling the pointer back while the player works in another window would
   // leave the desktop unusable, so only while the game has the focus.
   if (parts_.Desktop.HasFocus()) {
@@ -131,6 +102,42 @@ IdleResult TForm1::ApplicationEvents1Idle() {
 
 void TForm1::RestartFrameGrid() { LastFrameTime = static_cast<int32_t>(parts_.Clock.TimeGetTime()); }
 
+void TForm1::Present(const FrameResult& frame) {
+  switch (frame.Picture) {
+    case Shown::Title:
+      parts_.Presenter.DrawTitle(frame.TitleStage);
+      break;
+    case Shown::Field:
+      parts_.Presenter.DrawField(Game);
+      break;
+    case Shown::Nothing:
+      break;
+  }
+  switch (frame.TitleMenu) {
+    case TitleMenuChange::Open:
+      // Menu.bmp is read afresh; without it the program ends here, before
+      // anything else of the frame is reported.
+      if (!CreateTitleMenu()) {
+        return;
+      }
+      break;
+    case TitleMenuChange::Close:
+      parts_.Presenter.FreeTitleMenu();
+      break;
+    case TitleMenuChange::None:
+      break;
+  }
+  for (const Effect effect : frame.Effects) {
+    parts_.Presenter.PlayEffect(effect);
+  }
+  if (!frame.Caption.empty()) {
+    SetCaption(std::string(frame.Caption));
+  }
+  if (frame.Failure) {
+    FailWithMessage(kBadLevelMessage, DescribeLevelLoadError(*frame.Failure));
+  }
+}
+
 void TForm1::Close() {
   closeRequested_ = true;
   if (ending_ == Ending::Running) {
@@ -141,15 +148,6 @@ void TForm1::Close() {
 void TForm1::SetCaption(const std::string& caption) {
   Caption = caption;
   parts_.Window.SetCaption(caption);
-}
-
-void TForm1::RebuildLevel() {
-  Game.CurrentMap.reset();
-  LevelBuild build = BuildLevel(Game, parts_.Files);
-  Game.CurrentMap = std::move(build.Map);
-  if (build.Error) {
-    FailWithMessage(kBadLevelMessage, DescribeLevelLoadError(*build.Error));
-  }
 }
 
 bool TForm1::CreateTitleMenu() {

@@ -64,18 +64,8 @@ TEST_F(Field, BallBlinksWhileInvulnerable) {
   }
 }
 
-TEST_F(Field, OnlyBallSkinOneHasAPicture) {
-  Map().Ball.X = 100;
-  Map().Ball.Y = 100;
-  for (auto [skin, shown] : {std::pair{1.0, true}, {1.9, true}, {2.0, false}, {0.5, false}}) {
-    Map().Ball.Skin = skin;
-    FieldFrame();
-    EXPECT_EQ(At(116, 116), shown ? Opaque(kBallRgb) : kSky) << "Skin " << skin;
-  }
-}
-
 TEST_F(Field, RemovedThingsAndKindsWithoutPictureAreNotDrawn) {
-  AddWall(0, 0, 3).Removed = true;
+  Map().RemoveWall(AddWall(0, 0, 6));
   AddWall(100, 0, 0);
   AddWall(200, 0, 11);
   AddEnemy(300, 0, 2).Removed = true;
@@ -89,13 +79,12 @@ TEST_F(Field, RemovedThingsAndKindsWithoutPictureAreNotDrawn) {
   EXPECT_EQ(At(605, 5), Opaque(WallRgb(4)));
 }
 
-TEST_F(Field, EnemiesFaceByStepX) {
-  for (auto [stepX, leftRgb] :
-       {std::pair{-0.5, kFacingLeftRgb}, {0.0, kFacingRightRgb}, {2.0, kFacingRightRgb}}) {
+TEST_F(Field, EnemiesFaceAsTheFrameLeftThem) {
+  for (auto [facesLeft, leftRgb] : {std::pair{true, kFacingLeftRgb}, {false, kFacingRightRgb}}) {
     Map().Enemies.clear();
-    AddEnemy(100, 100, 1).StepX = stepX;
+    AddEnemy(100, 100, 1).FacesLeft = facesLeft;
     FieldFrame();
-    EXPECT_EQ(At(100, 110), Opaque(leftRgb)) << "StepX " << stepX;
+    EXPECT_EQ(At(100, 110), Opaque(leftRgb)) << "FacesLeft " << facesLeft;
     EXPECT_EQ(At(131, 110), Opaque(leftRgb == kFacingLeftRgb ? kFacingRightRgb : kFacingLeftRgb));
   }
 }
@@ -122,7 +111,7 @@ TEST_F(Field, CrusherAtItsBottomLineShowsNothing) {
 TEST_F(Field, LaterQuadsPaintOverEarlierOnes) {
   AddWall(100, 100, 1);
   AddWall(110, 100, 3);
-  AddEnemy(120, 100, 4).StepX = -1;
+  AddEnemy(120, 100, 4).FacesLeft = true;
   FieldFrame();
   EXPECT_EQ(At(105, 105), Opaque(WallRgb(1)));
   EXPECT_EQ(At(115, 105), Opaque(WallRgb(3)));
@@ -161,14 +150,16 @@ TEST(QueueField, EveryObjectQueuedInOrder) {
   }
   pictures.BallTex = presentation::LoadPicture(*device, files, "pic\\ball1.bmp", error);
   Globals g;
-  g.CurrentMap = std::make_unique<TMap>();
+  g.CurrentMap.emplace();
   g.CurrentMap->Ball.HurtTimer = -1;
+  Stage stage;
   for (int kind : {1, 2, 3, 2}) {
     Twall w;
     w.X = 100000 * kind;
     w.Kind = static_cast<uint8_t>(kind);
-    g.CurrentMap->Walls.push_back(w);
+    stage.Walls.push_back(w);
   }
+  g.CurrentMap->Layout = std::make_shared<const Stage>(std::move(stage));
   TEnemy e;
   e.Kind = 7;
   e.Dir = 40;

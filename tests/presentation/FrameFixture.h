@@ -64,7 +64,7 @@ class FrameTest : public ::testing::Test {
     Files = GameData();
     presentation::LoadFailure failure;
     ASSERT_TRUE(Show->LoadPictures(Files, G.Pictures, failure)) << failure.File << ": " << failure.Reason;
-    G.CurrentMap = std::make_unique<TMap>();
+    G.CurrentMap.emplace();
     G.CurrentMap->Ball.HurtTimer = -1;
     G.CurrentMap->Ball.X = -1000;  // off the screen unless a test wants it
     G.Life1.Visible = false;
@@ -72,13 +72,17 @@ class FrameTest : public ::testing::Test {
 
   TMap& Map() { return *G.CurrentMap; }
 
-  Twall& AddWall(int32_t x, int32_t y, uint8_t kind) {
+  // Returns the index. The walls are the level's shared, read-only part, so
+  // each add lays down a new set.
+  size_t AddWall(int32_t x, int32_t y, uint8_t kind) {
     Twall w;
     w.X = x;
     w.Y = y;
     w.Kind = kind;
-    Map().Walls.push_back(w);
-    return Map().Walls.back();
+    std::vector<Twall> walls = Map().Walls();
+    walls.push_back(w);
+    Map().Layout = std::make_shared<const Stage>(Stage{std::move(walls)});
+    return Map().Walls().size() - 1;
   }
 
   TEnemy& AddEnemy(int32_t x, int32_t y, uint8_t kind) {

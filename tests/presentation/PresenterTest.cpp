@@ -42,7 +42,7 @@ TEST_F(Title, PictureWithTheStageLabelWrittenOverIt) {
   presentation::LoadFailure failure;
   ASSERT_TRUE(Show->CreateTitleMenu(Files, failure)) << failure.Reason;
   G.StageNo = 3;
-  Show->DrawTitle(G);
+  Show->DrawTitle(G.StageNo);
   Show->ShowWindow(G);
   Read();
   EXPECT_EQ(At(600, 500), Opaque(kTitleRgb));
@@ -61,12 +61,12 @@ TEST_F(Title, LabelFollowsTheStageAndStaysUntilTheNextPresent) {
   presentation::LoadFailure failure;
   ASSERT_TRUE(Show->CreateTitleMenu(Files, failure)) << failure.Reason;
   G.StageNo = 12;
-  Show->DrawTitle(G);
+  Show->DrawTitle(G.StageNo);
   Show->ShowWindow(G);
   Read();
   const LabelPixels twelve = LabelAt(*this, 300, 300);
   G.StageNo = 1;
-  Show->DrawTitle(G);
+  Show->DrawTitle(G.StageNo);
   Show->ShowWindow(G);
   Read();
   const LabelPixels one = LabelAt(*this, 300, 300);
@@ -83,13 +83,13 @@ TEST_F(Title, LostDeviceStillWritesTheLabelOverTheLastPicture) {
   presentation::LoadFailure failure;
   ASSERT_TRUE(Show->CreateTitleMenu(Files, failure)) << failure.Reason;
   G.StageNo = 1;
-  Show->DrawTitle(G);
+  Show->DrawTitle(G.StageNo);
   SDL_Event lost{};
   lost.type = SDL_RENDER_TARGETS_RESET;
   ASSERT_EQ(SDL_PushEvent(&lost), 1);
   ASSERT_EQ(Device->TestCooperativeLevel(), platform::Video::kDeviceNotReset);
   G.StageNo = 2;
-  Show->DrawTitle(G);  // resets the device, presents nothing
+  Show->DrawTitle(G.StageNo);  // resets the device, presents nothing
   Show->ShowWindow(G);
   Read();
   EXPECT_EQ(Device->TestCooperativeLevel(), platform::Video::kOk);
@@ -98,7 +98,7 @@ TEST_F(Title, LostDeviceStillWritesTheLabelOverTheLastPicture) {
   presentation::LoadFailure halted;
   EXPECT_FALSE(Show->DeviceHalted(halted));
 
-  Show->DrawTitle(G);  // drawing again after the reset
+  Show->DrawTitle(G.StageNo);  // drawing again after the reset
   Show->ShowWindow(G);
   Read();
   EXPECT_EQ(At(600, 500), Opaque(kTitleRgb));
@@ -108,7 +108,7 @@ TEST_F(Title, LostDeviceStillWritesTheLabelOverTheLastPicture) {
 TEST_F(Title, LifeBarRectangleOverEverything) {
   presentation::LoadFailure failure;
   ASSERT_TRUE(Show->CreateTitleMenu(Files, failure)) << failure.Reason;
-  Show->DrawTitle(G);
+  Show->DrawTitle(G.StageNo);
   G.Life1.Visible = true;
   G.Life1.Width = 300;  // reaches over the label's corner
   Show->ShowWindow(G);
@@ -251,12 +251,12 @@ TEST(Effects, GoodWavesLoadAndPlayWithOrWithoutSound) {
   MemoryFiles files = GameData();
   presentation::LoadFailure failure;
   ASSERT_TRUE(show.LoadEffects(files, failure)) << failure.File << ": " << failure.Reason;
-  show.PlayEffect(0);
-  show.PlayEffect(1);
-  show.PlayEffect(1);
+  show.PlayEffect(Effect::Smash);
+  show.PlayEffect(Effect::Hurt);
+  show.PlayEffect(Effect::Hurt);
   show.Release();
-  show.PlayEffect(0);  // after release: the channel has nothing to play
-  show.Release();      // releasing twice does nothing
+  show.PlayEffect(Effect::Smash);  // after release: the channel has nothing to play
+  show.Release();                  // releasing twice does nothing
 }
 
 }  // namespace

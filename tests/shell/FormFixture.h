@@ -79,8 +79,8 @@ class FakePresenter final : public FormPresenter {
     return true;
   }
   void DrawField(const Globals&) override { Draw("DrawField"); }
-  void DrawTitle(const Globals&) override { Draw("DrawTitle"); }
-  void PlayEffect(int32_t n) override { Log.push_back("PlayEffect " + std::to_string(n)); }
+  void DrawTitle(int32_t) override { Draw("DrawTitle"); }
+  void PlayEffect(Effect e) override { Log.push_back("PlayEffect " + std::to_string(static_cast<int>(e))); }
   void ShowWindow(const Globals&) override { Log.push_back("ShowWindow"); }
   void Release() override { Log.push_back("Release"); }
   bool DeviceHalted(PartFailure& f) const override {

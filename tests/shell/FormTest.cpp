@@ -24,7 +24,7 @@ TEST_F(FormTest, StartUpRunsItsStepsInOrderAndStartsTheClockAtItsEnd) {
   EXPECT_EQ(form->Game.StageNo, 1);
   EXPECT_EQ(form->Game.GameState, gsTitle);
   EXPECT_EQ(form->Game.StageCount, 2);
-  ASSERT_NE(form->Game.CurrentMap, nullptr);
+  ASSERT_TRUE(form->Game.CurrentMap.has_value());
   EXPECT_EQ(BallX(), 100);
   // The level is built after the pictures, whose sizes it needs.
   EXPECT_EQ(form->Game.Pictures.Enemy[7].Height, 120);
@@ -37,7 +37,7 @@ TEST_F(FormTest, BadEffectsShowTheirMessageOnceAndEndStartUp) {
   EXPECT_EQ(log, (Log{"CreateTitleMenu", "InitWindowMode", "LoadEffects", kSoundMessage}));
   EXPECT_TRUE(form->CloseRequested());
   EXPECT_EQ(form->HowEnded(), Ending::FailureMessage);
-  EXPECT_EQ(form->Game.CurrentMap, nullptr);
+  EXPECT_FALSE(form->Game.CurrentMap.has_value());
 }
 
 TEST_F(FormTest, BadPictureEndsAtOnceWithoutAMessage) {
@@ -53,7 +53,7 @@ TEST_F(FormTest, BadPictureEndsAtOnceWithoutAMessage) {
     EXPECT_EQ(log.back(), step);
     EXPECT_EQ(Count(kLevelMessage) + Count(kSoundMessage), 0);
     EXPECT_TRUE(Contains(err, "some.file"));
-    EXPECT_EQ(f.Game.CurrentMap, nullptr);
+    EXPECT_FALSE(f.Game.CurrentMap.has_value());
   }
 }
 
@@ -79,7 +79,7 @@ TEST_F(FormTest, ReleaseRunsOnceWhateverStateTheGameIsIn) {
   form->FormClose();
   form->FormClose();
   EXPECT_EQ(Count("Release"), 1);
-  EXPECT_EQ(form->Game.CurrentMap, nullptr);
+  EXPECT_FALSE(form->Game.CurrentMap.has_value());
 }
 
 TEST_F(FormTest, ReleaseAfterAFailedStartUp) {
@@ -219,10 +219,10 @@ TEST_F(FormTest, PlayFrameSoundsTheEffectsItReports) {
   int hurtFrame = 0;
   for (int i = 0; i < 5 && hurtFrame == 0; ++i) {
     Frame();
-    if (!form->Events.Effects.empty()) hurtFrame = i + 1;
+    if (!form->LastFrame.Effects.empty()) hurtFrame = i + 1;
   }
   ASSERT_NE(hurtFrame, 0);
-  EXPECT_EQ(form->Events.Effects, std::vector<int32_t>{1});
+  EXPECT_EQ(form->LastFrame.Effects, std::vector<Effect>{Effect::Hurt});
   EXPECT_EQ(Count("PlayEffect 1"), 1);
 }
 

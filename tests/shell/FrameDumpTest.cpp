@@ -54,7 +54,7 @@ TEST(FrameDumpTest, HasEveryFieldInItsPlace) {
   g.CameraY = 140;
   g.Life1.Width = 650;
   g.UpHeldFrames = 4;
-  g.CurrentMap = std::make_unique<TMap>();
+  g.CurrentMap.emplace();
   TMap& map = *g.CurrentMap;
   map.Gravity = 0.25;
   map.Ball.X = 10;
@@ -63,9 +63,9 @@ TEST(FrameDumpTest, HasEveryFieldInItsPlace) {
   map.Ball.SpeedY = -9.5;
   map.Ball.HurtTimer = -1;
   map.Ball.OnGround = true;
-  map.Walls.resize(4);
-  map.Walls[1].Removed = true;
-  map.Walls[3].Removed = true;
+  map.Layout = std::make_shared<const Stage>(Stage{std::vector<Twall>(4, Twall{0, 0, kBreakable})});
+  map.RemoveWall(3);
+  map.RemoveWall(1);
   TEnemy& e = map.Enemies.emplace_back();
   e.Kind = 7;
   e.X = 300;
@@ -74,7 +74,7 @@ TEST(FrameDumpTest, HasEveryFieldInItsPlace) {
   e.Heading = 1.5;
   e.Landed = true;
 
-  const std::string line = FrameDumpLine(12, g, "Zandolin", {1, 0, 1});
+  const std::string line = FrameDumpLine(12, g, "Zandolin", {Effect::Hurt, Effect::Smash, Effect::Hurt});
   EXPECT_EQ(
       line,
       "{\"frame\":12,\"state\":3,\"stage\":2,\"stageCount\":3,\"camera\":[-75,140],\"lifeBar\":650,"

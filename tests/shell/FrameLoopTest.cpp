@@ -151,7 +151,7 @@ TEST_F(FrameLoopTest, SecondKeyWhileTheFirstIsHeldIsNoFreshPress) {
   Frame();
   EXPECT_EQ(form->Game.StageNo, 3);
   EXPECT_FALSE(form->Game.KeyHeld);
-  EXPECT_TRUE(form->Keyboard.IsDown(VK_RIGHT));
+  EXPECT_TRUE(form->Game.KeysDown.Right);
   Repeat(VK_RIGHT);
   Frame();
   EXPECT_EQ(form->Game.StageNo, 1);

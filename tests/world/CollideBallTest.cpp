@@ -12,6 +12,7 @@
 namespace zandolin {
 namespace {
 
+using testing::Numbers;
 using testing::World;
 
 struct OverlapCase {
@@ -167,9 +168,10 @@ TEST(CollideBall, BreakableBlockBreaksOnlyAboveMaxSpeed) {
     w.Ball().Life = 500.0;
     CollideBall(w.g, {}, w.events);
     const std::string where = std::to_string(c.Start.X) + " speed " + std::to_string(c.Start.SpeedX);
-    EXPECT_EQ(w.Wall(0).Removed, c.Breaks) << where;
+    EXPECT_EQ(w.WallRemoved(0), c.Breaks) << where;
     EXPECT_EQ(w.Ball().Life, c.Breaks ? 530.0 : 500.0) << where;
-    EXPECT_EQ(w.events.Effects, c.Breaks ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << where;
+    EXPECT_EQ(Numbers(w.events.Effects), c.Breaks ? std::vector<int32_t>{0} : std::vector<int32_t>{})
+        << where;
     // A slow ball is stopped like by a solid block.
     EXPECT_EQ(w.Ball().StepY == c.Start.StepY && w.Ball().StepX == c.Start.StepX, c.Breaks) << where;
   }
@@ -181,10 +183,10 @@ TEST(CollideBall, BlockBrokenFromAboveHasNoSideEffectInTheSamePass) {
   w.AddWall(0, kWallY, 6);
   Place(w.Ball(), {-20, 80, 3, 5, 11, 0});
   CollideBall(w.g, {}, w.events);
-  EXPECT_TRUE(w.Wall(0).Removed);
+  EXPECT_TRUE(w.WallRemoved(0));
   EXPECT_EQ(w.Ball().StepX, 3.0);
   EXPECT_EQ(w.Ball().StepY, 5.0);
-  EXPECT_EQ(w.events.Effects, std::vector<int32_t>{0});
+  EXPECT_EQ(Numbers(w.events.Effects), std::vector<int32_t>{0});
 }
 
 TEST(CollideBall, SecondBouncerInOnePassLeavesTheBallAlone) {
@@ -278,7 +280,7 @@ TEST(CollideBall, HealItemSetsFullLifeOnceAndOnlyFromAboveOrBelow) {
     w.Ball().Life = life;
     CollideBall(w.g, {}, w.events);
     EXPECT_EQ(w.Ball().Life, 700.0) << life;
-    EXPECT_TRUE(w.Wall(0).Removed);
+    EXPECT_TRUE(w.WallRemoved(0));
     EXPECT_FALSE(w.Ball().OnGround);  // an item, not a floor
     w.Ball().Life = 50.0;
     Place(w.Ball(), kFalling);
@@ -291,7 +293,7 @@ TEST(CollideBall, HealItemSetsFullLifeOnceAndOnlyFromAboveOrBelow) {
   side.Ball().Life = 100.0;
   CollideBall(side.g, {}, side.events);
   EXPECT_EQ(side.Ball().Life, 100.0);
-  EXPECT_FALSE(side.Wall(0).Removed);
+  EXPECT_FALSE(side.WallRemoved(0));
   EXPECT_EQ(side.Ball().StepX, 5.0);
 }
 
@@ -311,7 +313,7 @@ TEST(CollideBall, HazardHurtsOnlyAVulnerableBallButAlwaysThrowsItBack) {
     CollideBall(w.g, {}, w.events);
     const TBall& b = w.Ball();
     EXPECT_EQ(b.Life, c.Life) << c.HurtTimer;
-    EXPECT_EQ(w.events.Effects, c.Effects) << c.HurtTimer;
+    EXPECT_EQ(Numbers(w.events.Effects), c.Effects) << c.HurtTimer;
     EXPECT_TRUE(b.OnGround);
     EXPECT_EQ(b.SpeedY, -3.0);
     EXPECT_EQ(b.StepY, 0.0);
@@ -366,7 +368,7 @@ TEST(CollideBall, WallsOfKindsWithoutPictureTakeNoPart) {
     EXPECT_EQ(w.Ball().StepY, 5.0) << int{kind};
     EXPECT_EQ(w.Ball().StepX, 2.0) << int{kind};
     EXPECT_FALSE(w.Ball().OnGround) << int{kind};
-    EXPECT_FALSE(w.Wall(0).Removed) << int{kind};
+    EXPECT_FALSE(w.WallRemoved(0)) << int{kind};
   }
 }
 

@@ -68,11 +68,11 @@ TEST_F(LevelLoaderTest, ReadsParametersAndDividesInFloatingPoint) {
   EXPECT_EQ(g.MaxSpeed, 12);
   EXPECT_EQ(g.MaxFall, 8.0);
   EXPECT_EQ(g.LifeDrain, -0.3);
-  EXPECT_EQ(build.Map->Gravity, 0.25);
-  EXPECT_EQ(build.Map->Ball.X, 1000);
-  EXPECT_EQ(build.Map->Ball.Y, 500);
-  EXPECT_TRUE(build.Map->Walls.empty());
-  EXPECT_TRUE(build.Map->Enemies.empty());
+  EXPECT_EQ(build.Map.Gravity, 0.25);
+  EXPECT_EQ(build.Map.Ball.X, 1000);
+  EXPECT_EQ(build.Map.Ball.Y, 500);
+  EXPECT_TRUE(build.Map.Walls().empty());
+  EXPECT_TRUE(build.Map.Enemies.empty());
   EXPECT_EQ(files.Asked(), (std::vector<std::string>{"Map1.txt", "Enemy1.txt"}));
 }
 
@@ -224,8 +224,8 @@ TEST_F(LevelLoaderTest, ObjectLineFieldRule) {
     const LevelBuild build = Build();
     if (c.Fields) {
       ASSERT_FALSE(build.Error) << ErrorText(build);
-      ASSERT_EQ(build.Map->Walls.size(), 1U);
-      const Twall& w = build.Map->Walls[0];
+      ASSERT_EQ(build.Map.Walls().size(), 1U);
+      const Twall& w = build.Map.Walls()[0];
       EXPECT_EQ(w.X, (*c.Fields)[0]);
       EXPECT_EQ(w.Y, (*c.Fields)[1]);
       EXPECT_EQ(w.Kind, (*c.Fields)[2]);
@@ -233,7 +233,7 @@ TEST_F(LevelLoaderTest, ObjectLineFieldRule) {
       ASSERT_TRUE(build.Error);
       EXPECT_EQ(build.Error->Line, 19);
       EXPECT_NE(build.Error->Reason.find(c.ReasonPart), std::string::npos) << build.Error->Reason;
-      EXPECT_TRUE(build.Map->Walls.empty());
+      EXPECT_TRUE(build.Map.Walls().empty());
     }
   }
 }
@@ -245,8 +245,8 @@ TEST_F(LevelLoaderTest, EnemyLinesFollowTheSameFieldRule) {
   EXPECT_EQ(DescribeLevelLoadError(*build.Error),
             "Enemy1.txt line 3: object line has only 2 fields (X, Y, Kind expected)");
   // The entries read before the bad line stay; the walls were complete.
-  ASSERT_EQ(build.Map->Enemies.size(), 1U);
-  EXPECT_EQ(build.Map->Enemies[0].X, 10);
+  ASSERT_EQ(build.Map.Enemies.size(), 1U);
+  EXPECT_EQ(build.Map.Enemies[0].X, 10);
 }
 
 struct LineEndingCase {
@@ -291,7 +291,7 @@ TEST_F(LevelLoaderTest, LineEndingsAndTheEndOfTheText) {
     const LevelBuild build = BuildRaw(c.MapText);
     if (c.Walls) {
       ASSERT_FALSE(build.Error) << ErrorText(build);
-      ASSERT_EQ(build.Map->Walls.size(), *c.Walls);
+      ASSERT_EQ(build.Map.Walls().size(), *c.Walls);
       EXPECT_EQ(g.LifeDrain, -0.3);
     } else {
       ASSERT_TRUE(build.Error);
@@ -336,7 +336,7 @@ TEST_F(LevelLoaderTest, EnemyFileLengths) {
     SCOPED_TRACE(onlyHeading);
     build = BuildRaw(JoinLines(MapHead()), onlyHeading);
     ASSERT_FALSE(build.Error) << ErrorText(build);
-    EXPECT_TRUE(build.Map->Enemies.empty());
+    EXPECT_TRUE(build.Map.Enemies.empty());
   }
 }
 
@@ -364,7 +364,7 @@ TEST_F(LevelLoaderTest, FailureKeepsWhatWasReadAndStillPlacesTheCamera) {
   EXPECT_EQ(g.MaxFall, 9.0);
   EXPECT_EQ(g.LifeDrain, 9.0);
   // The ball never got its start, so the camera goes toward (0, 0).
-  EXPECT_EQ(build.Map->Ball.X, 0);
+  EXPECT_EQ(build.Map.Ball.X, 0);
   EXPECT_EQ(g.CameraX, 40 + (0 - 400 - 40) / 4);
   EXPECT_EQ(g.CameraY, -300);
   EXPECT_EQ(g.UpHeldFrames, 0);
@@ -375,7 +375,7 @@ TEST_F(LevelLoaderTest, BadWallLineKeepsEarlierWallsAndSkipsTheEnemyFile) {
   const LevelBuild build = Build();
   ASSERT_TRUE(build.Error);
   EXPECT_EQ(build.Error->Line, 21);
-  EXPECT_EQ(build.Map->Walls.size(), 2U);
+  EXPECT_EQ(build.Map.Walls().size(), 2U);
   EXPECT_EQ(files.Asked(), std::vector<std::string>{"Map1.txt"});
 }
 
@@ -388,12 +388,12 @@ TEST_F(LevelLoaderTest, KindKeepsTheLowEightBitsAndCrushersGetTheirBottomLine) {
 
   // Kinds without a picture stay in the level; drawing and collision skip them.
   std::vector<int> wallKinds;
-  for (const Twall& w : build.Map->Walls) {
+  for (const Twall& w : build.Map.Walls()) {
     wallKinds.push_back(w.Kind);
   }
   EXPECT_EQ(wallKinds, (std::vector<int>{1, 255, 0, 11, 10}));
 
-  const auto& e = build.Map->Enemies;
+  const auto& e = build.Map.Enemies;
   ASSERT_EQ(e.size(), 5U);
   EXPECT_EQ(e[0].Kind, 7);
   EXPECT_EQ(e[0].Dir, 160);

@@ -9,9 +9,10 @@
 namespace zandolin {
 namespace {
 
+using testing::Numbers;
 using testing::World;
 
-void Frame(World& w, const KeyInput& keys = {}) { PlayFrame(w.g, keys, w.events, {}); }
+void Frame(World& w, const KeyInput& keys = {}) { PlayFrame(w.g, keys, w.events); }
 
 TEST(PlayFrame, LifeDrainsAndNeverExceedsTheMost) {
   World w;
@@ -75,7 +76,7 @@ TEST(PlayFrame, GameOverStateIsOverriddenByClearAndPauseInTheSameFrame) {
   EXPECT_EQ(w.g.GameState, gsPause);
   w.g.GameState = gsPlay;
   w.g.KeyHeld = true;  // Enter still held from before: no new pause
-  w.Map().Walls.clear();
+  w.SetWalls({});
   w.g.Life1.Width = 500;
   Frame(w);
   EXPECT_EQ(w.g.GameState, gsPlay);
@@ -260,26 +261,21 @@ TEST(PlayFrame, RollFollowsTheWholeStep) {
   EXPECT_DOUBLE_EQ(w.Ball().Angle, 0.06 * 1.5);
 }
 
-TEST(PlayFrame, FrameIsDrawnAfterTheMoveAndBeforeStepsAreCut) {
+// A step of exactly -2.0 leaves a fraction of +0, which alone would face right.
+TEST(PlayFrame, EnemiesFaceByTheirWholeStepAsDrawn) {
   World w;
   w.Ball().SpeedX = 8.5;  // 1.7 px per frame
   w.AddEnemy(500, 500, 6);
-  int32_t drawnX = 0;
-  double drawnStep = 0;
-  double drawnEnemyStep = 0;
-  int draws = 0;
-  PlayFrame(w.g, {}, w.events, [&] {
-    ++draws;
-    drawnX = w.Ball().X;
-    drawnStep = w.Ball().StepX;
-    drawnEnemyStep = w.Enemy(0).StepX;
-  });
-  EXPECT_EQ(draws, 1);
-  EXPECT_EQ(drawnX, 1);
-  EXPECT_DOUBLE_EQ(drawnStep, 1.7);
-  EXPECT_DOUBLE_EQ(drawnEnemyStep, 2.0);
+  w.AddEnemy(600, 500, 6);
+  w.Enemy(0).Dir = -1;
+  Frame(w);
+  EXPECT_EQ(w.Ball().X, 1);
   EXPECT_NEAR(w.Ball().StepX, 0.7, 1e-12);
   EXPECT_EQ(w.Enemy(0).StepX, 0.0);
+  EXPECT_TRUE(w.Enemy(0).FacesLeft);
+  EXPECT_FALSE(w.Enemy(1).FacesLeft);
+  EXPECT_EQ(w.Enemy(0).X, 498);
+  EXPECT_EQ(w.Enemy(1).X, 602);
 }
 
 // A dash chaser sits still on a slow ball and touches it every frame.
@@ -311,7 +307,7 @@ TEST(PlayFrame, TwoHurtingContactsInOneFrameCostDamageOnce) {
   w.AddEnemy(100, 100, 2);
   Frame(w);
   EXPECT_EQ(w.Ball().Life, 650.0);
-  EXPECT_EQ(w.events.Effects, std::vector<int32_t>{1});
+  EXPECT_EQ(Numbers(w.events.Effects), std::vector<int32_t>{1});
   EXPECT_EQ(w.Ball().HurtTimer, 59);
 }
 
@@ -343,14 +339,13 @@ TEST(PlayFrame, LiveEnemiesUndoTheWaterGravity) {
   }
 }
 
-TEST(PlayFrame, NoMapShowsTheBarAndDoesNothingElse) {
+TEST(PlayFrame, NoLevelShowsTheBarAndDoesNothingElse) {
   Globals g;
   g.Life1.Visible = false;
   FrameEvents events;
-  bool drawn = false;
-  PlayFrame(g, {}, events, [&] { drawn = true; });
+  PlayFrame(g, {}, events);
   EXPECT_TRUE(g.Life1.Visible);
-  EXPECT_FALSE(drawn);
+  EXPECT_TRUE(events.Effects.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 namespace zandolin {
 namespace {
 
+using testing::Numbers;
 using testing::World;
 
 TEST(NextStage, GoesOnAndWrapsAfterTheLast) {
@@ -60,12 +61,9 @@ Fall RunFall(double stepX, int32_t startBelowCamera = 300) {
   Fall fall;
   bool over = false;
   while (!over && fall.Frames < 1000) {
-    int draws = 0;
-    over = GameOverFall(w.g, [&] {
-      ++draws;
-      fall.HighestBelowCamera = std::min(fall.HighestBelowCamera, b.Y - w.g.CameraY);
-    });
-    EXPECT_EQ(draws, 1);
+    over = GameOverFall(w.g);
+    // The field is shown as the call leaves it.
+    fall.HighestBelowCamera = std::min(fall.HighestBelowCamera, b.Y - w.g.CameraY);
     EXPECT_EQ(b.HurtTimer, -1);  // drawn without blinking
     EXPECT_EQ(b.StepX, stepX);   // never cut to a fraction here
     ++fall.Frames;
@@ -100,7 +98,7 @@ TEST(GameOverFall, LastPlayStepKeepsActingSideways) {
 TEST(GameOverFall, BallAlreadyOffScreenStillHopsAndEndsInTheFirstFrame) {
   World w;
   w.Ball().Y = 700;
-  EXPECT_TRUE(GameOverFall(w.g, {}));
+  EXPECT_TRUE(GameOverFall(w.g));
   EXPECT_TRUE(w.Ball().DeathStarted);
   EXPECT_EQ(w.Ball().SpeedY, -9.5);
   EXPECT_EQ(w.Ball().Y, 690);
@@ -108,8 +106,8 @@ TEST(GameOverFall, BallAlreadyOffScreenStillHopsAndEndsInTheFirstFrame) {
 
 TEST(GameOverFall, TheHopIsGivenOnlyOnce) {
   World w;
-  EXPECT_FALSE(GameOverFall(w.g, {}));
-  EXPECT_FALSE(GameOverFall(w.g, {}));
+  EXPECT_FALSE(GameOverFall(w.g));
+  EXPECT_FALSE(GameOverFall(w.g));
   EXPECT_EQ(w.Ball().SpeedY, -9.0);
 }
 
@@ -118,7 +116,7 @@ TEST(GameOverFall, DistanceBelowTheCameraWrapsAt32Bits) {
   w.g.CameraY = std::numeric_limits<int32_t>::max() - 100;
   w.Ball().Y = std::numeric_limits<int32_t>::min() + 600;  // 701 below, across the wrap
   w.Ball().DeathStarted = true;
-  EXPECT_TRUE(GameOverFall(w.g, {}));
+  EXPECT_TRUE(GameOverFall(w.g));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 namespace zandolin {
 namespace {
 
+using testing::Numbers;
 using testing::World;
 
 constexpr double kPi = std::numbers::pi;
@@ -168,7 +169,7 @@ TEST(UpdateEnemy, WalkerMeetsTheBallHurtingItUnlessTheBallIsFast) {
       EXPECT_EQ(w.Enemy(0).Removed, c.Defeated) << c.SpeedX << " kind " << int{kind};
       EXPECT_EQ(w.Ball().Life, c.Defeated ? 700.0 : 650.0) << c.SpeedX;
       ASSERT_FALSE(w.events.Effects.empty());
-      EXPECT_EQ(w.events.Effects.front(), c.Defeated ? 0 : 1);
+      EXPECT_EQ(w.events.Effects.front(), c.Defeated ? Effect::Smash : Effect::Hurt);
     }
   }
 }
@@ -275,7 +276,7 @@ TEST(UpdateEnemy, RiddenCrusherTakes2000LifePerBlockingWallInItsZone) {
   w.AddWall(0, 129, 5);
   w.AddWall(0, 130, 2);  // water does not crush
   w.AddWall(0, 130, 6);
-  w.Wall(3).Removed = true;
+  w.Map().RemoveWall(3);
   w.AddWall(0, 128, 1);  // ends at row 160: just touches the zone
   w.AddEnemy(0, 200, 7);
   UpdateEnemy(w.g, w.Enemy(0), w.events);

@@ -2,19 +2,28 @@
 // A tiny hand-built level for the rule tests: every picture 32 x 32 except the
 // crusher's 32 x 120 column, no gravity, no life drain, and the game playing.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "zandolin/world/UDefs.h"
 #include "zandolin/world/UMap.h"
 
 namespace zandolin::testing {
 
+// Effects by their numbers, for readable comparisons.
+inline std::vector<int32_t> Numbers(const std::vector<Effect>& effects) {
+  std::vector<int32_t> out;
+  for (const Effect e : effects) out.push_back(static_cast<int32_t>(e));
+  return out;
+}
+
 struct World {
   Globals g;
   FrameEvents events;
 
   World() {
-    g.CurrentMap = std::make_unique<TMap>();
+    g.CurrentMap.emplace();
     g.Pictures.Ball = {32, 32};
     for (auto& size : g.Pictures.Wall) {
       size = {32, 32};
@@ -37,14 +46,20 @@ struct World {
   TMap& Map() { return *g.CurrentMap; }
   TBall& Ball() { return g.CurrentMap->Ball; }
 
-  // Returns the index: references into the vectors do not survive the next add.
+  // Returns the index. The walls are the level's shared, read-only part, so
+  // each add lays down a new set.
   size_t AddWall(int32_t x, int32_t y, uint8_t kind) {
     Twall w;
     w.X = x;
     w.Y = y;
     w.Kind = kind;
-    Map().Walls.push_back(w);
-    return Map().Walls.size() - 1;
+    std::vector<Twall> walls = Map().Walls();
+    walls.push_back(w);
+    SetWalls(std::move(walls));
+    return Map().Walls().size() - 1;
+  }
+  void SetWalls(std::vector<Twall> walls) {
+    Map().Layout = std::make_shared<const Stage>(Stage{std::move(walls)});
   }
 
   // As the level reader does: a crusher's bottom line is its foot at rest.
@@ -60,7 +75,8 @@ struct World {
     return Map().Enemies.size() - 1;
   }
 
-  Twall& Wall(size_t i) { return Map().Walls[i]; }
+  const Twall& Wall(size_t i) { return Map().Walls()[i]; }
+  bool WallRemoved(size_t i) { return Map().WallRemoved(i); }
   TEnemy& Enemy(size_t i) { return Map().Enemies[i]; }
 };
 

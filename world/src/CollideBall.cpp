@@ -1,5 +1,8 @@
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
+#include "Rules.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
@@ -9,11 +12,10 @@
 namespace zandolin {
 namespace {
 
-constexpr int32_t kSideInset = 2;
-constexpr int32_t kFootRows = 7;  // the lowest rows of a wall picture are scenery, not wall
-constexpr int32_t kInset = 10;    // hazards and the goal must be entered, not grazed
+using rules::kFootRows;
+using rules::kSideInset;
+constexpr int32_t kInset = 10;  // hazards and the goal must be entered, not grazed
 constexpr double kWaterGravity = 0.07;
-constexpr double kMostLife = 700.0;
 constexpr double kBlockBonus = 30.0;
 
 struct Pass {
@@ -25,30 +27,22 @@ struct Pass {
   bool EnteredRightward;
 };
 
-[[nodiscard]] bool IsFast(const Pass& p) { return std::fabs(p.B.SpeedX) > static_cast<double>(p.G.MaxSpeed); }
+[[nodiscard]] bool IsFast(const Pass& p) { return rules::IsFast(p.G, p.B); }
 
 void SolidStopVertical(Pass& p, uint8_t kind) {
   TBall& b = p.B;
-  if (b.StepY > 0) {
-    b.OnGround = true;
-    if (b.SpeedY > 0) {
-      b.SpeedY = 0;
-    }
-    b.StepY = 0;
-    // Conveyors and springs act on landing only; from below or the side they
-    // are plain blocks.
-    if (kind == kConveyorLeft) {
-      b.SpeedX = static_cast<double>(Neg32(p.G.SpeedLimit));
-    } else if (kind == kConveyorRight) {
-      b.SpeedX = static_cast<double>(p.G.SpeedLimit);
-    } else if (kind == kSpring) {
-      b.SpeedY = -5.0;
-    }
-  } else if (b.StepY < 0) {
-    if (b.SpeedY < 0) {
-      b.SpeedY = 0;
-    }
-    b.StepY = 0;
+  if (rules::StopVertically(b.StepY, b.SpeedY) != rules::VerticalStop::Landed) {
+    return;
+  }
+  b.OnGround = true;
+  // Conveyors and springs act on landing only; from below or the side they
+  // are plain blocks.
+  if (kind == kConveyorLeft) {
+    b.SpeedX = static_cast<double>(Neg32(p.G.SpeedLimit));
+  } else if (kind == kConveyorRight) {
+    b.SpeedX = static_cast<double>(p.G.SpeedLimit);
+  } else if (kind == kSpring) {
+    b.SpeedY = -5.0;
   }
 }
 
@@ -66,13 +60,13 @@ void SolidStopHorizontal(TBall& b) {
   }
 }
 
-void BreakBlock(Pass& p, Twall& w) {
-  w.Removed = true;
+void BreakBlock(Pass& p, size_t wall) {
+  p.Map.RemoveWall(wall);
   p.B.Life = p.B.Life + kBlockBonus;
-  p.Events.PlayEffect(0);
+  p.Events.PlayEffect(Effect::Smash);
 }
 
-void VerticalEffect(Pass& p, Twall& w) {
+void VerticalEffect(Pass& p, const Twall& w, size_t wall) {
   TBall& b = p.B;
   switch (w.Kind) {
     case kSolid:
@@ -97,12 +91,12 @@ void VerticalEffect(Pass& p, Twall& w) {
       }
       break;
     case kHeal:
-      w.Removed = true;
-      b.Life = kMostLife;
+      p.Map.RemoveWall(wall);
+      b.Life = rules::kFullLife;
       break;
     case kBreakable:
       if (IsFast(p)) {
-        BreakBlock(p, w);
+        BreakBlock(p, wall);
       } else {
         SolidStopVertical(p, w.Kind);
       }
@@ -112,7 +106,7 @@ void VerticalEffect(Pass& p, Twall& w) {
   }
 }
 
-void HorizontalEffect(Pass& p, Twall& w) {
+void HorizontalEffect(Pass& p, const Twall& w, size_t wall) {
   TBall& b = p.B;
   switch (w.Kind) {
     case kSolid:
@@ -140,7 +134,7 @@ void HorizontalEffect(Pass& p, Twall& w) {
       break;
     case kBreakable:
       if (IsFast(p)) {
-        BreakBlock(p, w);
+        BreakBlock(p, wall);
       } else {
         SolidStopHorizontal(b);
       }
@@ -185,6 +179,7 @@ void HazardResponse(Pass& p) {
 void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
   TMap& map = *g.CurrentMap;
   TBall& b = map.Ball;
+  const std::vector<Twall>& walls = map.Walls();
   b.OnGround = false;
   map.Gravity = g.LevelGravity;
   Pass p{g, map, b, keys, events, b.StepX >= 0};
@@ -192,8 +187,10 @@ void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
   const int32_t bw = g.Pictures.Ball.Width;
   const int32_t bh = g.Pictures.Ball.Height;
 
-  for (Twall& w : map.Walls) {
-    if (w.Removed || !PictureSizes::HasWallPicture(w.Kind)) {
+  TMap::RemovedScan removed(map);
+  for (size_t i = 0; i < walls.size(); ++i) {
+    const Twall& w = walls[i];
+    if (!PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
     const PictureSize size = g.Pictures.Wall[w.Kind];
@@ -220,15 +217,15 @@ void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
     const Box wallBox{w.X, w.Y, Add32(w.X, size.Width), Sub32(Add32(w.Y, size.Height), kFootRows)};
     const Box verticalBox{Add32(b.X, kSideInset), py, Sub32(Add32(b.X, bw), kSideInset), Add32(py, bh)};
     if (RectsOverlap(verticalBox, wallBox)) {
-      VerticalEffect(p, w);
+      VerticalEffect(p, w, i);
     }
     // A block broken or an item taken just now is gone for the second test.
-    if (w.Removed) {
+    if (removed(i, w.Kind)) {
       continue;
     }
     const Box horizontalBox{Add32(px, kSideInset), b.Y, Sub32(Add32(px, bw), kSideInset), Add32(b.Y, bh)};
     if (RectsOverlap(horizontalBox, wallBox)) {
-      HorizontalEffect(p, w);
+      HorizontalEffect(p, w, i);
     }
   }
 }

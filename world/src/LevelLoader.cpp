@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -126,7 +127,7 @@ uint8_t KindOf(int32_t number) noexcept {
   return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU);
 }
 
-std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& map) {
+std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& map, Stage& stage) {
   const std::string file = "Map" + std::to_string(g.StageNo) + ".txt";
   const std::optional<std::string> text = files.Read(file);
   if (!text) {
@@ -153,13 +154,13 @@ std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& m
                               std::to_string(kFirstWallLine) + " (walls start on line " +
                               std::to_string(kFirstWallLine + 1) + ")"};
   }
-  map.Walls.reserve(lines.size() - kFirstWallLine);
+  stage.Walls.reserve(lines.size() - kFirstWallLine);
   for (std::size_t i = kFirstWallLine; i < lines.size(); ++i) {
     ObjectFields fields;
     if (auto error = ReadObject(file, i, lines[i], fields)) {
       return error;
     }
-    Twall& wall = map.Walls.emplace_back();
+    Twall& wall = stage.Walls.emplace_back();
     wall.X = fields.X;
     wall.Y = fields.Y;
     wall.Kind = KindOf(fields.KindNumber);
@@ -199,9 +200,11 @@ std::optional<LevelLoadError> ReadEnemyFile(Globals& g, FileSource& files, TMap&
 }  // namespace
 
 LevelBuild BuildLevel(Globals& g, FileSource& files) {
-  LevelBuild build{std::make_unique<TMap>(), std::nullopt};
-  TMap& map = *build.Map;
-  build.Error = ReadMapFile(g, files, map);
+  LevelBuild build;
+  TMap& map = build.Map;
+  auto stage = std::make_shared<Stage>();
+  build.Error = ReadMapFile(g, files, map, *stage);
+  map.Layout = std::move(stage);
   if (!build.Error) {
     build.Error = ReadEnemyFile(g, files, map);
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Rules.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/UMap.h"
@@ -10,8 +11,6 @@
 
 namespace zandolin {
 namespace {
-
-constexpr double kMostLife = 700.0;
 
 // Trunc into 64 bits; NaN and values beyond the range give the processor's
 // "integer indefinite", the lowest 64-bit value.
@@ -99,7 +98,7 @@ void StartJump(const Globals& g, TBall& b, const KeyInput& keys) {
 
 }  // namespace
 
-void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events, const DrawFieldFn& drawField) {
+void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events) {
   g.Life1.Visible = true;
   if (!g.CurrentMap) {
     return;
@@ -108,8 +107,8 @@ void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events, const Draw
   TBall& b = map.Ball;
 
   b.Life = b.Life - g.LifeDrain;
-  if (b.Life > kMostLife) {
-    b.Life = kMostLife;
+  if (b.Life > rules::kFullLife) {
+    b.Life = rules::kFullLife;
   }
   EaseLifeBar(g.Life1, b.Life);
   // Game over does not end the frame: the rest still runs, and a clear or a
@@ -127,7 +126,7 @@ void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events, const Draw
     b.SpeedY = g.MaxFall;
   }
   b.StepY = b.StepY + b.SpeedY;
-  // Outside SpeedY and MaxFall on purpose: a resting ball reaches into its
+  // Kept: outside SpeedY and MaxFall, so a resting ball reaches into its
   // floor every frame and so lands anew in every collision pass.
   b.StepY = b.StepY + 1.0;
 
@@ -142,7 +141,7 @@ void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events, const Draw
   }
   b.HurtTimer = Sub32(b.HurtTimer, 1);
 
-  // The sum is truncated but only the step's fraction is kept below, so
+  // Kept: the sum is truncated but only the step's fraction is kept below, so
   // leftward or upward motion at positive coordinates overshoots by a pixel.
   // Stages are tuned to that.
   b.X = TruncToInt32(static_cast<double>(b.X) + b.StepX);
@@ -152,15 +151,13 @@ void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events, const Draw
   g.CameraX = Add32(g.CameraX, Div32(Sub32(Add32(Sub32(b.X, ClientWidth / 2), 50), g.CameraX), 4));
   g.CameraY = Add32(g.CameraY, Div32(Sub32(Sub32(b.Y, ClientHeight / 2), g.CameraY), 2));
 
-  // Drawn before the steps are cut to their fractions: enemies face by this
-  // frame's whole step.
-  if (drawField) {
-    drawField();
-  }
-
+  // The frame is drawn here, so enemies face by this frame's whole step
+  // (-1.0 faces left, its fraction 0 would face right); nothing drawing reads
+  // changes after this point.
   b.StepX = Frac(b.StepX);
   b.StepY = Frac(b.StepY);
   for (TEnemy& e : map.Enemies) {
+    e.FacesLeft = e.StepX < 0;
     e.StepX = Frac(e.StepX);
     e.StepY = Frac(e.StepY);
   }
@@ -177,7 +174,7 @@ void HurtBall(Globals& g, FrameEvents& events) {
   if (b.HurtTimer < 0) {
     b.Life = b.Life - static_cast<double>(g.Damage);
     b.HurtTimer = 60;
-    events.PlayEffect(1);
+    events.PlayEffect(Effect::Hurt);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "zandolin/world/StageFlow.h"
 
+#include "Rules.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/Wrap.h"
 
@@ -21,8 +22,9 @@ int32_t ChooseStage(int32_t stageNo, int32_t stageCount, int32_t delta) {
   return stageNo;
 }
 
-bool GameOverFall(Globals& g, const DrawFieldFn& drawField) {
-  TBall& b = g.CurrentMap->Ball;
+bool GameOverFall(Globals& g) {
+  TMap& map = *g.CurrentMap;
+  TBall& b = map.Ball;
   if (!b.DeathStarted) {
     b.SpeedY = -10.0;
     b.DeathStarted = true;
@@ -31,14 +33,14 @@ bool GameOverFall(Globals& g, const DrawFieldFn& drawField) {
   b.HurtTimer = -1;
   b.SpeedY = b.SpeedY + 0.5;
   b.StepY = b.StepY + b.SpeedY;
-  // StepX is what the last play frame left and is never cut here, so a
+  // Kept: StepX is what the last play frame left and is never cut here, so a
   // leftward fraction walks the ball a pixel per frame and a rightward one
   // does nothing.
   b.X = TruncToInt32(static_cast<double>(b.X) + b.StepX);
   b.Y = TruncToInt32(static_cast<double>(b.Y) + b.StepY);
-  if (drawField) {
-    drawField();
-  }
+  // Drawn here: the enemies stand still and face by the fractions the last
+  // play frame left them.
+  FaceByStep(map);
   b.StepY = Frac(b.StepY);
   return Sub32(b.Y, g.CameraY) > 600;
 }

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <vector>
 
+#include "Rules.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/Kinds.h"
@@ -12,14 +15,13 @@
 namespace zandolin {
 namespace {
 
+using rules::IsFast;
+using rules::kFootRows;
+using rules::kSideInset;
+using rules::StopVertically;
+using rules::VerticalStop;
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr int32_t kSideInset = 2;
-constexpr int32_t kFootRows = 7;
 constexpr double kCrushDamage = 2000.0;
-
-[[nodiscard]] bool IsFast(const Globals& g, const TBall& b) {
-  return std::fabs(b.SpeedX) > static_cast<double>(g.MaxSpeed);
-}
 
 // The movement rule runs under a guard. Doubles raise nothing by themselves,
 // so the guard watches for what would have been a floating-point fault: a
@@ -83,7 +85,7 @@ constexpr double kCrushDamage = 2000.0;
           e.SpeedY = 0;
         }
       }
-      if (e.Dir < Add32(e.Y, 50)) {
+      if (e.BottomLine() < Add32(e.Y, 50)) {
         e.Mode = -1;
       }
       return true;
@@ -104,7 +106,7 @@ void ContactWithBall(Globals& g, TEnemy& e, PictureSize es, int32_t qx, int32_t 
   if (RectsOverlap(verticalBox, enemyBox)) {
     if (canBeDefeated && IsFast(g, b)) {
       e.Removed = true;
-      events.PlayEffect(0);
+      events.PlayEffect(Effect::Smash);
     }
     if (e.Kind == kPlatform) {
       // Only a ball coming down from outside lands; one already inside the
@@ -120,11 +122,11 @@ void ContactWithBall(Globals& g, TEnemy& e, PictureSize es, int32_t qx, int32_t 
     }
   }
   if (e.Kind != kPlatform && RectsOverlap(horizontalBox, enemyBox)) {
-    // Not guarded by Removed: a walker defeated by the vertical test plays
-    // its effect a second time here, as it always has.
+    // Kept: not guarded by Removed, so a walker defeated by the vertical test
+    // plays its effect a second time here, as it always has.
     if (canBeDefeated && IsFast(g, b)) {
       e.Removed = true;
-      events.PlayEffect(0);
+      events.PlayEffect(Effect::Smash);
     }
     if (!e.Removed) {
       HurtBall(g, events);
@@ -137,10 +139,10 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
   TBall& b = map.Ball;
   const int32_t bw = g.Pictures.Ball.Width;
   const int32_t bh = g.Pictures.Ball.Height;
-  const Box column{e.X, e.Y, Add32(e.X, es.Width), e.Dir};
+  const Box column{e.X, e.Y, Add32(e.X, es.Width), e.BottomLine()};
   const Box verticalBox{Add32(b.X, kSideInset), qy, Sub32(Add32(b.X, bw), kSideInset), Add32(qy, bh)};
   if (RectsOverlap(verticalBox, column)) {
-    if (b.StepY < 0 && e.Dir < Add32(b.Y, 20)) {
+    if (b.StepY < 0 && e.BottomLine() < Add32(b.Y, 20)) {
       b.StepY = 1.0;
       b.SpeedY = 1.0;
     } else if (b.StepY > e.StepY) {
@@ -148,9 +150,12 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
       b.SpeedY = e.StepY - 5.0;
       b.OnGround = true;
       // Every wall in the zone takes its full toll: two walls cost 4000.
-      const Box crushZone{e.X, Sub32(e.Y, 40), Add32(e.X, es.Width), e.Dir};
-      for (const Twall& w : map.Walls) {
-        if (w.Removed || !BlocksEnemies(w.Kind)) {
+      const Box crushZone{e.X, Sub32(e.Y, 40), Add32(e.X, es.Width), e.BottomLine()};
+      const std::vector<Twall>& walls = map.Walls();
+      TMap::RemovedScan removed(map);
+      for (size_t i = 0; i < walls.size(); ++i) {
+        const Twall& w = walls[i];
+        if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
           continue;
         }
         const PictureSize ws = g.Pictures.Wall[w.Kind];
@@ -171,29 +176,27 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
 // The crusher's column against the walls: it only stops vertically, and a
 // tall rising column that reaches a ceiling turns to fall.
 void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
+  const TMap& map = *g.CurrentMap;
+  const std::vector<Twall>& walls = map.Walls();
   int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
-  for (const Twall& w : g.CurrentMap->Walls) {
-    if (w.Removed || !BlocksEnemies(w.Kind)) {
+  TMap::RemovedScan removed(map);
+  for (size_t i = 0; i < walls.size(); ++i) {
+    const Twall& w = walls[i];
+    if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
     const PictureSize ws = g.Pictures.Wall[w.Kind];
     const Box wallBox{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
-    if (!RectsOverlap(Box{Add32(e.X, kSideInset), ey, Sub32(Add32(e.X, es.Width), kSideInset), e.Dir},
-                      wallBox)) {
+    if (!RectsOverlap(
+            Box{Add32(e.X, kSideInset), ey, Sub32(Add32(e.X, es.Width), kSideInset), e.BottomLine()},
+            wallBox)) {
       continue;
     }
-    if (e.StepY > 0) {
+    const VerticalStop stop = StopVertically(e.StepY, e.SpeedY);
+    if (stop == VerticalStop::Landed) {
       e.Landed = true;
-      if (e.SpeedY > 0) {
-        e.SpeedY = 0;
-      }
-      e.StepY = 0;
-    } else if (e.StepY < 0) {
-      if (e.SpeedY < 0) {
-        e.SpeedY = 0;
-      }
-      e.StepY = 0;
-      if (e.Dir >= Add32(e.Y, 100) && e.Mode == -1 && Add32(w.Y, ws.Height) >= e.Y) {
+    } else if (stop == VerticalStop::Blocked) {
+      if (e.BottomLine() >= Add32(e.Y, 100) && e.Mode == -1 && Add32(w.Y, ws.Height) >= e.Y) {
         e.Mode = 1;
       }
     }
@@ -216,8 +219,12 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
   // columns both boxes can reach settles them.
   int32_t spanLeft = std::min(left, movedLeft);
   int32_t spanRight = std::max(right, movedRight);
-  for (const Twall& w : g.CurrentMap->Walls) {
-    if (w.Removed || !BlocksEnemies(w.Kind)) {
+  const TMap& map = *g.CurrentMap;
+  const std::vector<Twall>& walls = map.Walls();
+  TMap::RemovedScan removed(map);
+  for (size_t i = 0; i < walls.size(); ++i) {
+    const Twall& w = walls[i];
+    if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
     const PictureSize ws = g.Pictures.Wall[w.Kind];
@@ -227,18 +234,8 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
     }
     const Box wallBox{w.X, w.Y, wallRight, Sub32(Add32(w.Y, ws.Height), kFootRows)};
     if (RectsOverlap(Box{left, ey, right, Add32(ey, es.Height)}, wallBox)) {
-      if (e.StepY > 0) {
+      if (StopVertically(e.StepY, e.SpeedY) == VerticalStop::Landed) {
         e.Landed = true;
-        if (e.SpeedY > 0) {
-          e.SpeedY = 0;
-        }
-        e.StepY = 0;
-      }
-      if (e.StepY < 0) {
-        if (e.SpeedY < 0) {
-          e.SpeedY = 0;
-        }
-        e.StepY = 0;
       }
       // The flier mirrors on every touch, whichever way it was going.
       if (e.Kind == kFlier) {
@@ -279,8 +276,8 @@ void UpdateEnemy(Globals& g, TEnemy& e, FrameEvents& events) {
     events.EnemyError = true;
   }
 
-  // Every live enemy puts the level's gravity back, which also undoes the
-  // water gravity the ball's pass set earlier in the frame.
+  // Kept: every live enemy puts the level's gravity back, which also undoes
+  // the water gravity the ball's pass set earlier in the frame.
   map.Gravity = g.LevelGravity;
   e.Landed = false;
 
@@ -302,7 +299,7 @@ void UpdateEnemy(Globals& g, TEnemy& e, FrameEvents& events) {
     e.StepY = e.StepY + e.SpeedY;
   }
 
-  // Unlike the ball's own pass, no speed term in x.
+  // Kept: unlike the ball's own pass, no speed term in x.
   const int32_t qx = TruncToInt32(static_cast<double>(b.X) + b.StepX);
   const int32_t qy = TruncToInt32(static_cast<double>(b.Y) + b.StepY + b.SpeedY);
 

@@ -56,8 +56,10 @@ GoalDistance::GoalDistance(const TMap& map, const PictureSizes& pictures) {
   int64_t top = left;
   int64_t right = std::numeric_limits<int64_t>::min();
   int64_t bottom = right;
-  for (const Twall& w : map.Walls) {
-    if (w.Removed || !PictureSizes::HasWallPicture(w.Kind)) {
+  const std::vector<Twall>& walls = map.Walls();
+  for (size_t i = 0; i < walls.size(); ++i) {
+    const Twall& w = walls[i];
+    if (!PictureSizes::HasWallPicture(w.Kind) || map.WallRemoved(i)) {
       continue;
     }
     const PictureSize size = pictures.Wall[w.Kind];

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "GoalDistance.h"
-#include "ShellModel.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/UMap.h"
@@ -78,15 +77,7 @@ struct Trail {
 };
 
 struct Node {
-  TBall Ball;
-  std::vector<TEnemy> Enemies;
-  std::vector<int32_t> Removed;  // removed wall indices, rising
-  double Gravity = 0.0;
-  int32_t SpeedLimit = 0;
-  int32_t CameraX = 0;
-  int32_t CameraY = 0;
-  int32_t UpHeldFrames = 0;
-  LifeBar Bar;
+  Globals Game;  // the whole game; its walls are shared, the rest copied
   int32_t ParentTrail = -1;
   uint8_t Action = 0;
   double Score = 0.0;
@@ -106,16 +97,13 @@ class Pass {
  public:
   Pass(const Globals& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames, int32_t stallFrames,
        const SearchSettings& settings, double deadline)
-      : guide_(guide),
+      : g_(start),
+        guide_(guide),
         beam_(beam),
         step_(stepFrames),
         stallFrames_(stallFrames),
         settings_(settings),
         deadline_(deadline) {
-    CopyGame(start, g_);
-    g_.GameState = gsPlay;
-    g_.LastKey = 0;
-    g_.KeyHeld = true;
     // Below the lowest edge of every wall, platform and crusher column nothing
     // can stop the ball's fall again: such a state is as good as lost, and
     // dropping it at once keeps it from crowding the beam while it falls.
@@ -127,18 +115,12 @@ class Pass {
         lostAt_ = std::max(lostAt_, static_cast<int64_t>(e.Dir));
       }
     }
-    for (size_t i = 0; i < g_.CurrentMap->Walls.size(); ++i) {
-      const uint8_t kind = g_.CurrentMap->Walls[i].Kind;
-      if (kind == kHeal || kind == kBreakable) {
-        removable_.push_back(static_cast<int32_t>(i));
-      }
-    }
   }
 
   // True when a way was found; result gets the frames.
   bool Run(SearchResult& result) {
     std::vector<Node> beam;
-    beam.push_back(Save());
+    beam.push_back(Node{g_});
     std::vector<int32_t> beamTrails{-1};
     int32_t frames = 0;
     double nearest = GoalDistance::kUnreachable;
@@ -148,11 +130,11 @@ class Pass {
       std::unordered_map<uint64_t, size_t> byKey;
       for (size_t n = 0; n < beam.size(); ++n) {
         for (size_t a = 0; a < kActions.size(); ++a) {
-          Load(beam[n]);
+          g_ = beam[n].Game;
           bool dead = false;
           for (int32_t f = 0; f < step_; ++f) {
             events_.Reset();
-            PlayFrame(g_, KeysOf(kActions[a], f), events_, DrawFieldFn{});
+            PlayFrame(g_, KeysOf(kActions[a], f), events_);
             ++result.States;
             const TBall& b = g_.CurrentMap->Ball;
             if (b.Life <= 0.0 || g_.Life1.Width <= 0 || g_.GameState == gsGameOver) {
@@ -168,7 +150,7 @@ class Pass {
           if (dead || b.Y >= lostAt_) {
             continue;
           }
-          Node child = Save();
+          Node child{g_};
           child.ParentTrail = beamTrails[n];
           child.Action = static_cast<uint8_t>(a);
           child.Place = PlaceOf(b);
@@ -208,7 +190,7 @@ class Pass {
       }
       Select(children);
       if (settings_.Progress && (frames / step_) % 25 == 0) {
-        const TBall& best = children.front().Ball;
+        const TBall& best = children.front().Game.CurrentMap->Ball;
         settings_.Progress("play frame " + std::to_string(frames) + ": " + std::to_string(children.size()) +
                            " states, best at (" + std::to_string(best.X) + ", " + std::to_string(best.Y) +
                            ") life " + std::to_string(static_cast<int>(best.Life)) + " score " +
@@ -227,61 +209,24 @@ class Pass {
   }
 
  private:
-  [[nodiscard]] Node Save() const {
-    const TMap& map = *g_.CurrentMap;
-    Node node;
-    node.Ball = map.Ball;
-    node.Enemies = map.Enemies;
-    for (const int32_t i : removable_) {
-      if (map.Walls[static_cast<size_t>(i)].Removed) {
-        node.Removed.push_back(i);
-      }
-    }
-    node.Gravity = map.Gravity;
-    node.SpeedLimit = g_.SpeedLimit;
-    node.CameraX = g_.CameraX;
-    node.CameraY = g_.CameraY;
-    node.UpHeldFrames = g_.UpHeldFrames;
-    node.Bar = g_.Life1;
-    return node;
-  }
-
-  void Load(const Node& node) {
-    TMap& map = *g_.CurrentMap;
-    map.Ball = node.Ball;
-    map.Enemies = node.Enemies;
-    for (const int32_t i : removable_) {
-      map.Walls[static_cast<size_t>(i)].Removed = false;
-    }
-    for (const int32_t i : node.Removed) {
-      map.Walls[static_cast<size_t>(i)].Removed = true;
-    }
-    map.Gravity = node.Gravity;
-    g_.SpeedLimit = node.SpeedLimit;
-    g_.CameraX = node.CameraX;
-    g_.CameraY = node.CameraY;
-    g_.UpHeldFrames = node.UpHeldFrames;
-    g_.Life1 = node.Bar;
-    g_.GameState = gsPlay;
-  }
-
   // States that differ less than this are the same to the search; the
   // better scored one stays.
   [[nodiscard]] static uint64_t KeyOf(const Node& n) {
-    const TBall& b = n.Ball;
+    const TMap& map = *n.Game.CurrentMap;
+    const TBall& b = map.Ball;
     uint64_t h = 0;
     h = Mix(h, b.X >> 1);
     h = Mix(h, b.Y >> 1);
     h = Mix(h, std::lround(b.SpeedX));
     h = Mix(h, std::lround(b.SpeedY * 2));
     h = Mix(h, b.OnGround ? 1 : 0);
-    h = Mix(h, std::min(n.UpHeldFrames, 9));
+    h = Mix(h, std::min(n.Game.UpHeldFrames, 9));
     h = Mix(h, b.JumpTimer > 0 ? 1 : 0);
     h = Mix(h, b.HurtTimer >= 0 ? 1 : 0);
-    for (const int32_t i : n.Removed) {
+    for (const uint32_t i : map.RemovedWalls) {
       h = Mix(h, i);
     }
-    for (const TEnemy& e : n.Enemies) {
+    for (const TEnemy& e : map.Enemies) {
       h = Mix(h, e.Removed ? -1 : (e.X >> 3));
       h = Mix(h, e.Y >> 3);
     }
@@ -358,7 +303,6 @@ class Pass {
   int32_t stallFrames_;
   const SearchSettings& settings_;
   double deadline_;  // processor seconds
-  std::vector<int32_t> removable_;
   int64_t lostAt_ = 0;
   std::vector<Trail> trails_;
   std::unordered_map<uint64_t, uint32_t> visits_;

@@ -4,12 +4,35 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ShellModel.h"
+#include "zandolin/world/Game.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/UMap.h"
 
 namespace zandolin::solver {
 namespace {
+
+// Hands out a replay's key events frame by frame, as the program's replay
+// feed does, gathered for the frame entry.
+class KeyFeed {
+ public:
+  explicit KeyFeed(const std::vector<formats::ReplayEvent>& events) : all_(events) {}
+  // The events of frame, in order; frames are asked for in rising order.
+  [[nodiscard]] const std::vector<formats::KeyEvent>& ForFrame(int64_t frame) {
+    events_.clear();
+    while (next_ < all_.size() && all_[next_].Frame <= frame) {
+      if (all_[next_].Frame == frame) {
+        events_.push_back(all_[next_].Event);
+      }
+      ++next_;
+    }
+    return events_;
+  }
+
+ private:
+  const std::vector<formats::ReplayEvent>& all_;
+  size_t next_ = 0;
+  std::vector<formats::KeyEvent> events_;
+};
 
 [[nodiscard]] std::string Fixed(double v) {
   char text[32];
@@ -19,41 +42,39 @@ namespace {
 
 }  // namespace
 
-bool PlayReplay(FileSource& files, const PictureSizes& pictures, const std::vector<formats::ReplayEvent>& keys,
-                int64_t lastFrame, ReplayCheck& check, std::string& error) {
+bool PlayReplay(FileSource& files, const PictureSizes& pictures,
+                const std::vector<formats::ReplayEvent>& keys, int64_t lastFrame, ReplayCheck& check,
+                std::string& error) {
   check = ReplayCheck{};
-  ShellModel model(files, pictures);
-  if (!model.Start(error)) {
+  Globals game;
+  if (const auto failure = StartGame(game, pictures, files)) {
+    error = DescribeLevelLoadError(*failure);
     return false;
   }
-  check.LowestLife = model.Game.CurrentMap->Ball.Life;
-  size_t next = 0;
+  check.LowestLife = game.CurrentMap->Ball.Life;
+  KeyFeed feed(keys);
   for (int64_t frame = 1; frame <= lastFrame; ++frame) {
-    while (next < keys.size() && keys[next].Frame <= frame) {
-      if (keys[next].Frame == frame) {
-        model.Key(keys[next]);
-      }
-      ++next;
-    }
-    const uint8_t state = model.Game.GameState;
-    if (!model.Frame(error)) {
+    const uint8_t state = game.GameState;
+    const FrameResult result = RunFrame(game, feed.ForFrame(frame), files);
+    if (result.Failure) {
+      error = DescribeLevelLoadError(*result.Failure);
       return false;
     }
     if (check.Cleared) {
-      check.NextStage = model.Game.StageNo;
+      check.NextStage = game.StageNo;
       return true;
     }
     if (state == gsPlay) {
-      check.LowestLife = std::min(check.LowestLife, model.Game.CurrentMap->Ball.Life);
+      check.LowestLife = std::min(check.LowestLife, game.CurrentMap->Ball.Life);
     }
-    if (model.Game.GameState == gsGameOver) {
+    if (game.GameState == gsGameOver) {
       check.GameOver = true;
     }
-    if (model.Game.GameState == gsClear) {
+    if (game.GameState == gsClear) {
       check.Cleared = true;
       check.ClearFrame = frame;
-      check.ClearedStage = model.Game.StageNo;
-      check.LifeAtClear = model.Game.CurrentMap->Ball.Life;
+      check.ClearedStage = game.StageNo;
+      check.LifeAtClear = game.CurrentMap->Ball.Life;
     }
   }
   return true;
@@ -63,35 +84,34 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
                     const SearchSettings& settings) {
   Solution s;
   const std::string name = "stage " + std::to_string(stage);
-  ShellModel model(files, pictures);
-  std::string error;
-  if (!model.Start(error)) {
-    s.Summary = name + ": " + error;
+  Globals game;
+  if (const auto failure = StartGame(game, pictures, files)) {
+    s.Summary = name + ": " + DescribeLevelLoadError(*failure);
     return s;
   }
-  if (stage < 1 || stage > model.Game.StageCount) {
-    s.Summary = name + ": the data has stages 1 to " + std::to_string(model.Game.StageCount);
+  if (stage < 1 || stage > game.StageCount) {
+    s.Summary = name + ": the data has stages 1 to " + std::to_string(game.StageCount);
     return s;
   }
   const formats::TitleOpening opening = formats::OpenStage(stage);
+  KeyFeed feed(opening.Events);
   for (int64_t frame = 1; frame < opening.FirstPlayFrame; ++frame) {
-    for (const formats::ReplayEvent& key : opening.Events) {
-      if (key.Frame == frame) {
-        model.Key(key);
-      }
-    }
-    if (!model.Frame(error)) {
-      s.Summary = name;
-      s.Summary += ": " + error;
+    const FrameResult result = RunFrame(game, feed.ForFrame(frame), files);
+    if (result.Failure) {
+      s.Summary = name + ": " + DescribeLevelLoadError(*result.Failure);
       return s;
     }
   }
-  if (model.Game.GameState != gsPlay || model.Game.StageNo != stage) {
+  // The opening's last keys are handled just before the first play frame.
+  for (const formats::KeyEvent& key : feed.ForFrame(opening.FirstPlayFrame)) {
+    HandleKey(game, key);
+  }
+  if (game.GameState != gsPlay || game.StageNo != stage) {
     s.Summary = name + ": the title screen did not start the stage";
     return s;
   }
 
-  const SearchResult found = SearchForClear(model.Game, settings);
+  const SearchResult found = SearchForClear(game, settings);
   const std::string effort =
       std::to_string(found.States) + " frames simulated in " + Fixed(found.Seconds) + " processor s";
   if (!found.Found) {
@@ -108,6 +128,7 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
   // The replay is only as good as its playing back: through the title, the
   // key latch and the key table, as the program will play it.
   ReplayCheck check;
+  std::string error;
   const int64_t clearFrame = opening.FirstPlayFrame + s.ClearPlayFrame - 1;
   if (!PlayReplay(files, pictures, s.Keys, clearFrame + 1, check, error)) {
     s.Summary = name + ": " + error;

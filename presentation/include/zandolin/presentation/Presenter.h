@@ -47,9 +47,10 @@ class Presenter {
   // The frame routines' drawing: the play field, and the title picture with
   // its stage label.
   void DrawField(const Globals& g);
-  void DrawTitle(const Globals& g);
+  void DrawTitle(int32_t stageNo);
 
-  void PlayEffect(int32_t n);
+  // Stops the effect's channel, then plays it from the start.
+  void PlayEffect(Effect effect);
   // The player's volume in percent and mute; they hold from the moment the
   // effects are loaded if set before.
   void SetVolume(int percent, bool muted);

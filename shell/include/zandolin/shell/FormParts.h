@@ -36,8 +36,9 @@ class FormPresenter {
   [[nodiscard]] virtual bool LoadEffects(PartFailure& failure) = 0;
   [[nodiscard]] virtual bool LoadPictures(PictureSizes& pictures, PartFailure& failure) = 0;
   virtual void DrawField(const Globals& g) = 0;
-  virtual void DrawTitle(const Globals& g) = 0;
-  virtual void PlayEffect(int32_t n) = 0;
+  // The title picture with the label of stageNo.
+  virtual void DrawTitle(int32_t stageNo) = 0;
+  virtual void PlayEffect(Effect effect) = 0;
   virtual void ShowWindow(const Globals& g) = 0;
   virtual void Release() = 0;
   // The drawing device failed for good (a reset that did not work).

@@ -12,10 +12,10 @@
 
 namespace zandolin::shell {
 
-// The object for frame, without a line break. effects are the effect numbers
-// played during the frame, in order.
+// The object for frame, without a line break. effects are those played during
+// the frame, in order; the dump gives their numbers.
 [[nodiscard]] std::string FrameDumpLine(int64_t frame, const Globals& g, std::string_view caption,
-                                        const std::vector<int32_t>& effects);
+                                        const std::vector<Effect>& effects);
 
 // The shortest text that reads back as exactly v; null for NaN and the
 // infinities, which JSON has no numbers for.

@@ -1,23 +1,23 @@
 #pragma once
-// The main form TForm1: start-up and release, the key handlers, the idle
-// handler that paces the frames, and one routine per game state.
+// The main form TForm1: start-up and release, the key handlers, and the idle
+// handler that paces the frames.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "zandolin/platform/Desktop.h"
-#include "zandolin/formats/KeyEvent.h"
-#include "zandolin/formats/KeyboardState.h"
-#include "zandolin/shell/FormParts.h"
 #include "zandolin/formats/FileSource.h"
+#include "zandolin/formats/KeyEvent.h"
+#include "zandolin/shell/FormParts.h"
+#include "zandolin/world/Game.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/UDefs.h"
 
 namespace zandolin::shell {
 
 inline constexpr int32_t kFrameMs = 33;
-inline constexpr const char* kEnemyErrorCaption = "エラー発生";
 
 // How the program ends, from the most ordinary to the most severe.
 enum class Ending : uint8_t {
@@ -41,36 +41,35 @@ struct FormParts {
   platform::Desktop& Desktop;
 };
 
+// The form runs the game's frames on the platform: it paces them, hands them
+// the keys, and shows, sounds and reports what each frame produced. The game
+// itself, every state and every rule, is the world's (zandolin/world/Game.h).
 class TForm1 {
  public:
   explicit TForm1(const FormParts& parts);
 
-  // The game's program-wide state.
+  // The whole game, as a value.
   Globals Game;
   // Nominal clock time of the last frame; the next is due 33 ms later.
   int32_t LastFrameTime = 0;
   std::string Caption = "Zandolin";
-  // The keys that are down, for the steering (GetKeyState).
-  formats::KeyboardState Keyboard;
-  // What the latest frame asked for (effects, the enemy error).
-  FrameEvents Events;
+  // What the latest frame produced.
+  FrameResult LastFrame;
   // Frames run so far; the first frame is frame 1.
   int64_t FrameCount = 0;
 
-  // Called with the number of the frame about to run, before its state
-  // routine, and with the same number once the frame has ended. Events handed
-  // to HandleKey from OnFrameStart are seen by that frame.
+  // Called with the number of the frame about to run, before it runs, and
+  // with the same number once the frame has ended. Keys handed to HandleKey
+  // from OnFrameStart are seen by that frame.
   std::function<void(int64_t)> OnFrameStart;
   std::function<void(int64_t)> OnFrameEnd;
 
   void FormCreate();
   void FormClose();
 
-  // A key event from the window (or a replay): the key table, then
-  // FormKeyDown or FormKeyUp.
+  // A key event from the window (or a replay). Key events are handled between
+  // frames: the next frame takes them all, in order.
   void HandleKey(const formats::KeyEvent& event);
-  void FormKeyDown(int32_t key);
-  void FormKeyUp(int32_t key);
 
   // One idle call: runs the frame that is due, if one is.
   IdleResult ApplicationEvents1Idle();
@@ -83,21 +82,18 @@ class TForm1 {
   [[nodiscard]] bool CloseRequested() const { return closeRequested_; }
   [[nodiscard]] Ending HowEnded() const { return ending_; }
 
-  void PlayFrame();
-  void TitleFrame();
-  void ClearFrame();
-  void PauseFrame();
-  void GameOverFrame();
-  void DrawField();
-
  private:
+  // Shows, sounds and reports a frame's result, in the order the frame
+  // produced it: the picture, the title holder, the effects, the caption, a
+  // failure.
+  void Present(const FrameResult& frame);
   void SetCaption(const std::string& caption);
-  void RebuildLevel();
   [[nodiscard]] bool CreateTitleMenu();
   void FailWithMessage(const std::string& message, const std::string& detail);
   void Halt(const PartFailure& failure);
 
   FormParts parts_;
+  std::vector<formats::KeyEvent> pendingKeys_;
   bool closeRequested_ = false;
   bool released_ = false;
   Ending ending_ = Ending::Running;

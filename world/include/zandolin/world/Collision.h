@@ -28,7 +28,7 @@ struct Box {
 
 // The collision pass of the play frame: the ball of g.CurrentMap against every
 // wall in array order. It moves nothing; it changes the ball's steps, speeds,
-// life and flags, the walls' Removed flags, the map's Gravity and GameState.
+// life and flags, which walls are removed, the map's Gravity and GameState.
 // keys.Up is the swim key.
 void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events);
 

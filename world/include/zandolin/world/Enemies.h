@@ -1,6 +1,7 @@
 #pragma once
 // One frame of one enemy.
 
+#include "zandolin/world/Kinds.h"
 #include "zandolin/world/UDefs.h"
 #include "zandolin/world/UWall.h"
 
@@ -19,13 +20,13 @@ void UpdateEnemy(Globals& g, TEnemy& e, FrameEvents& events);
 // conveyors and the spring. To an enemy all of them are plain walls.
 [[nodiscard]] constexpr bool BlocksEnemies(int kind) noexcept {
   switch (kind) {
-    case 1:
-    case 3:
-    case 5:
-    case 6:
-    case 8:
-    case 9:
-    case 10:
+    case kSolid:
+    case kHazard:
+    case kBouncer:
+    case kBreakable:
+    case kConveyorLeft:
+    case kConveyorRight:
+    case kSpring:
       return true;
     default:
       return false;

@@ -3,7 +3,6 @@
 // files, with the level parameters, the camera and UpHeldFrames set.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@ struct LevelLoadError {
 };
 
 struct LevelBuild {
-  std::unique_ptr<TMap> Map;            // always set, partly built on failure
+  TMap Map;                             // partly built on failure
   std::optional<LevelLoadError> Error;  // set when the load failed
 };
 

@@ -1,24 +1,18 @@
 #pragma once
-// One frame of each game state that moves the world. Drawing is the caller's:
-// each routine calls drawField at the point where the frame is drawn, because
-// what is drawn depends on that moment (enemies face by this frame's StepX,
-// which the play frame reduces to its fraction right after drawing).
+// The play frame: one frame of gsPlay with all its steps, including the life
+// bar, the collision pass, every enemy, the camera and the pause key.
 
-#include <functional>
-
-#include "zandolin/formats/FileSource.h"
 #include "zandolin/world/UDefs.h"
 
 namespace zandolin {
 
-using DrawFieldFn = std::function<void()>;
-
-// gsPlay: the play frame with all its steps, including the life bar, the
-// collision pass, every enemy, the camera and the pause key.
-void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events, const DrawFieldFn& drawField);
+// What the window shows of a play frame is the field as it stands when this
+// returns: drawing reads nothing that changes after the moment the frame is
+// drawn, and each enemy's facing at that moment is kept in TEnemy::FacesLeft.
+void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events);
 
 // HurtBall: Damage from a ball that is not invulnerable, 60 frames of
-// invulnerability, effect 1.
+// invulnerability, the hurt effect.
 void HurtBall(Globals& g, FrameEvents& events);
 
 }  // namespace zandolin

@@ -1,10 +1,9 @@
 #pragma once
-// The world's side of a stage clear and of the game-over fall. Rebuilding the
-// level, the title screen and the state changes are the shell's.
+// The steps between stages: which stage follows a clear, what Left and Right
+// choose on the title screen, and the game-over fall.
 
 #include <cstdint>
 
-#include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/UDefs.h"
 
 namespace zandolin {
@@ -17,9 +16,9 @@ namespace zandolin {
 [[nodiscard]] int32_t ChooseStage(int32_t stageNo, int32_t stageCount, int32_t delta);
 
 // One frame of the game-over fall of g.CurrentMap's ball: the hop once, then
-// it falls while nothing else moves; drawField is called once the ball has
-// moved. True when the ball is now more than 600 pixels below the camera's
-// top edge, i.e. the sequence is over.
-[[nodiscard]] bool GameOverFall(Globals& g, const DrawFieldFn& drawField);
+// it falls while nothing else moves. The field is shown as it stands after
+// the call. True when the ball is now more than 600 pixels below the
+// camera's top edge, i.e. the sequence is over.
+[[nodiscard]] bool GameOverFall(Globals& g);
 
 }  // namespace zandolin

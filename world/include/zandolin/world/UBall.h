@@ -13,11 +13,10 @@ class TBall {
   int32_t HurtTimer = 0;
   double StepX = 0.0;
   double StepY = 0.0;
-  double Skin = 1.0;
   double SpeedX = 0.0;
   double SpeedY = 0.0;
   double Angle = 0.0;
-  double Life = 700.0;
+  double Life = 700.0;  // full life; see kFullLife
   bool OnGround = false;
   bool DeathStarted = false;
 };

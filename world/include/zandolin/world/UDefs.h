@@ -1,16 +1,18 @@
 #pragma once
-// The program-wide state of the game: level parameters, camera, stage numbers,
-// game state, key latch and the life bar. Everything lives in one plain struct
-// so a test can make a fresh set.
+// The whole game as one value: level parameters, camera, stage numbers, game
+// state, key latch and key table, the life bar and the level. Copying it
+// copies everything that play changes; the level's walls are shared (see
+// Stage.h), so a copy is cheap however long the stage is. A test makes a
+// fresh one, the solver branches by copying it.
 
-#include <array>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <vector>
 
-namespace zandolin {
+#include "zandolin/world/Pictures.h"
+#include "zandolin/world/UMap.h"
 
-class TMap;
+namespace zandolin {
 
 enum GameStateCode : uint8_t {
   gsPlay = 0,
@@ -33,29 +35,6 @@ enum VirtualKey : int32_t {
 inline constexpr int32_t ClientWidth = 800;
 inline constexpr int32_t ClientHeight = 600;
 
-// Size of a picture, which is also the hit box of what it shows.
-struct PictureSize {
-  int32_t Width = 0;
-  int32_t Height = 0;
-};
-
-// Picture sizes by kind, as the world sees them. Index 0 is unused so kinds
-// index directly; a kind outside the tables has no picture and no box.
-struct PictureSizes {
-  static constexpr int kWallKinds = 10;
-  static constexpr int kEnemyKinds = 7;
-  PictureSize Ball;
-  std::array<PictureSize, kWallKinds + 1> Wall{};
-  std::array<PictureSize, kEnemyKinds + 1> Enemy{};
-
-  [[nodiscard]] static constexpr bool HasWallPicture(int kind) noexcept {
-    return kind >= 1 && kind <= kWallKinds;
-  }
-  [[nodiscard]] static constexpr bool HasEnemyPicture(int kind) noexcept {
-    return kind >= 1 && kind <= kEnemyKinds;
-  }
-};
-
 // The steering keys as GetKeyState reports them during a frame. Key events
 // are handled between frames, so one snapshot serves every query of a frame.
 struct KeyInput {
@@ -65,13 +44,18 @@ struct KeyInput {
   bool Space = false;
 };
 
-// What a frame asks of presentation and of the window, reported instead of
-// done so the world never touches a platform.
-struct FrameEvents {
-  std::vector<int32_t> Effects;  // PlayEffect(n), in the order played
-  bool EnemyError = false;       // a movement step failed: caption "エラー発生"
+// The two sound effects, by the number of their wave file (wave\S0.wav, S1).
+enum class Effect : uint8_t {
+  Smash = 0,  // a block broken, a walker or hopper knocked out
+  Hurt = 1,   // the ball hurt
+};
 
-  void PlayEffect(int32_t n) { Effects.push_back(n); }
+// What the rules report while they run, instead of touching a platform.
+struct FrameEvents {
+  std::vector<Effect> Effects;  // in the order played
+  bool EnemyError = false;      // a movement step failed: caption "エラー発生"
+
+  void PlayEffect(Effect e) { Effects.push_back(e); }
   void Reset() {
     Effects.clear();
     EnemyError = false;
@@ -79,10 +63,9 @@ struct FrameEvents {
 };
 
 // The form's life bar control Life1: a red box whose width shows the life.
+// Where it stands on the window is presentation's business. Kept: nothing
+// resets it, so a new game grows it back from where the last one ended.
 struct LifeBar {
-  static constexpr int32_t Left = 40;
-  static constexpr int32_t Top = 8;
-  static constexpr int32_t Height = 33;
   int32_t Width = 691;
   bool Visible = true;
 };
@@ -109,17 +92,14 @@ struct Globals {
   // Key latch.
   int32_t LastKey = 0;
   bool KeyHeld = false;
+  // Key table: which steering keys are down as of the last key event handled
+  // (the only keys GetKeyState is ever asked about).
+  KeyInput KeysDown;
 
   LifeBar Life1;
   PictureSizes Pictures;
-  std::unique_ptr<TMap> CurrentMap;
-
-  Globals();
-  ~Globals();
-  Globals(const Globals&) = delete;
-  Globals& operator=(const Globals&) = delete;
-  Globals(Globals&&) noexcept;
-  Globals& operator=(Globals&&) noexcept;
+  // Empty only before start-up has built the first level.
+  std::optional<TMap> CurrentMap;
 };
 
 }  // namespace zandolin

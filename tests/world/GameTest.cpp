@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "zandolin/testing/MemoryFiles.h"
+#include "zandolin/world/Game.h"
+
+namespace zandolin {
+namespace {
+
+using formats::KeyAction;
+using formats::KeyEvent;
+using testing::MemoryFiles;
+
+// A map file with the ball at (x, 100), gravity 0.4 and the wall lines given.
+std::string MapText(int x, const std::vector<std::string>& walls) {
+  std::string text =
+      "g\n40\nj\n90\nd\n50\na\n20\nm\n20\nxy\n" + std::to_string(x) + "\n100\nf\n800\nl\n1\nw\n";
+  for (const auto& w : walls) text += w + "\n";
+  return text;
+}
+
+PictureSizes Pictures() {
+  PictureSizes p;
+  p.Ball = {32, 32};
+  for (auto& s : p.Wall) s = {32, 32};
+  for (auto& s : p.Enemy) s = {32, 32};
+  return p;
+}
+
+class GameTest : public ::testing::Test {
+ protected:
+  MemoryFiles files{MemoryFiles::Names::AnyCase};
+  Globals g;
+
+  GameTest() {
+    // Stage 1: the goal right under the ball. Stage 2: a floor and a walker.
+    files.Put("Map1.txt", MapText(100, {"100,100,7"}));
+    files.Put("Enemy1.txt", "enemies\n");
+    files.Put("Map2.txt", MapText(200, {"200,140,1", "232,140,1", "264,140,1"}));
+    files.Put("Enemy2.txt", "enemies\n300,101,2\n");
+  }
+
+  void Start() {
+    const auto error = StartGame(g, Pictures(), files);
+    ASSERT_FALSE(error) << DescribeLevelLoadError(*error);
+  }
+  FrameResult Frame(std::vector<KeyEvent> keys = {}) { return RunFrame(g, keys, files); }
+
+  // Right on the title, a frame with no key (the latch needs one), Enter; the
+  // first play frame comes next.
+  void StartStageTwo() {
+    Start();
+    (void)Frame({{KeyAction::Down, VK_RIGHT}});
+    (void)Frame({{KeyAction::Up, VK_RIGHT}});
+    (void)Frame({{KeyAction::Down, VK_RETURN}});
+    ASSERT_EQ(g.GameState, gsPlay);
+  }
+};
+
+TEST_F(GameTest, TitleShowsTheStageBeforeTheKeyAndEnterStartsPlay) {
+  Start();
+  EXPECT_EQ(g.StageCount, 2);
+  FrameResult r = Frame({{KeyAction::Down, VK_RIGHT}});
+  EXPECT_EQ(r.Picture, Shown::Title);
+  EXPECT_EQ(r.TitleStage, 1);
+  EXPECT_EQ(g.StageNo, 2);
+  EXPECT_EQ(g.CurrentMap->Ball.X, 200);  // rebuilt at once
+
+  // Right is let go and Enter pressed before one frame: Enter is no fresh
+  // press, since the frame before ended with Right down.
+  r = Frame({{KeyAction::Up, VK_RIGHT}, {KeyAction::Down, VK_RETURN}});
+  EXPECT_EQ(g.GameState, gsTitle);
+  r = Frame({{KeyAction::Up, VK_RETURN}});
+  r = Frame({{KeyAction::Down, VK_RETURN}});
+  EXPECT_EQ(r.TitleStage, 2);
+  EXPECT_EQ(r.TitleMenu, TitleMenuChange::Close);
+  EXPECT_EQ(g.GameState, gsPlay);
+  r = Frame();
+  EXPECT_EQ(r.Picture, Shown::Field);
+  EXPECT_EQ(g.GameState, gsPlay);  // Enter was still held: no pause
+}
+
+TEST_F(GameTest, ClearShowsNothingAndPlaysTheNextStage) {
+  Start();
+  (void)Frame({{KeyAction::Down, VK_RETURN}});
+  FrameResult r = Frame({{KeyAction::Up, VK_RETURN}});
+  ASSERT_EQ(g.GameState, gsClear);
+  r = Frame();
+  EXPECT_EQ(r.Picture, Shown::Nothing);
+  EXPECT_EQ(g.StageNo, 2);
+  EXPECT_EQ(g.GameState, gsPlay);
+  EXPECT_EQ(g.CurrentMap->Ball.StepX, 0.01);
+}
+
+TEST_F(GameTest, BadNextStageIsReportedWithItsFileAndClosesTheWindow) {
+  files.Put("Enemy2.txt", "enemies\n300,,2\n");
+  Start();
+  (void)Frame({{KeyAction::Down, VK_RETURN}});
+  (void)Frame({{KeyAction::Up, VK_RETURN}});
+  const FrameResult r = Frame();
+  ASSERT_TRUE(r.Failure);
+  EXPECT_EQ(DescribeLevelLoadError(*r.Failure).rfind("Enemy2.txt line 2:", 0), 0U);
+  EXPECT_TRUE(r.CloseWindow);
+}
+
+TEST_F(GameTest, GameOverFallEndsOnTheTitleWithTheStageRebuilt) {
+  StartStageTwo();
+  g.GameState = gsGameOver;
+  g.CurrentMap->Ball.X = 1234;
+  int frames = 0;
+  FrameResult r;
+  do {
+    r = Frame();
+    ++frames;
+    EXPECT_EQ(r.Picture, Shown::Field);
+  } while (g.GameState == gsGameOver && frames < 200);
+  EXPECT_EQ(g.GameState, gsTitle);
+  EXPECT_EQ(r.TitleMenu, TitleMenuChange::Open);
+  EXPECT_EQ(g.StageNo, 2);
+  EXPECT_EQ(g.CurrentMap->Ball.X, 200);
+}
+
+TEST_F(GameTest, PauseShowsEnemiesFacingByTheStepsTheyKept) {
+  StartStageTwo();
+  (void)Frame({{KeyAction::Up, VK_RETURN}});
+  const FrameResult r = Frame({{KeyAction::Down, VK_RETURN}});
+  ASSERT_EQ(g.GameState, gsPause);
+  EXPECT_EQ(r.Picture, Shown::Field);
+  TEnemy& walker = g.CurrentMap->Enemies[0];
+  walker.StepX = -0.5;
+  walker.FacesLeft = false;
+  const FrameResult paused = Frame();
+  EXPECT_EQ(paused.Picture, Shown::Field);
+  EXPECT_TRUE(g.CurrentMap->Enemies[0].FacesLeft);
+}
+
+// The solver and the stage tools branch by copying: a copy plays on alone,
+// shares the walls, and plays exactly as the original would.
+TEST_F(GameTest, CopyPlaysOnItsOwnAndSharesTheWalls) {
+  files.Put("Map2.txt", MapText(200, {"200,140,6", "232,140,1", "264,140,4", "296,140,1"}));
+  StartStageTwo();
+  Globals copy = g;
+  EXPECT_EQ(copy.CurrentMap->Layout.get(), g.CurrentMap->Layout.get());
+
+  // The original dashes right, breaking the block and taking the item.
+  g.CurrentMap->Ball.SpeedX = 40;
+  const std::vector<KeyEvent> dash{{KeyAction::Down, VK_SPACE}, {KeyAction::Down, VK_RIGHT}};
+  Globals again = g;
+  std::vector<FrameResult> first;
+  for (int i = 0; i < 20; ++i) first.push_back(Frame(i == 0 ? dash : std::vector<KeyEvent>{}));
+  EXPECT_FALSE(g.CurrentMap->RemovedWalls.empty());
+  EXPECT_TRUE(copy.CurrentMap->RemovedWalls.empty());
+  EXPECT_EQ(copy.CurrentMap->Ball.X, 200);
+
+  for (int i = 0; i < 20; ++i) {
+    const FrameResult r = RunFrame(again, i == 0 ? dash : std::vector<KeyEvent>{}, files);
+    EXPECT_EQ(r.Effects, first[static_cast<size_t>(i)].Effects) << i;
+  }
+  EXPECT_EQ(again.CurrentMap->RemovedWalls, g.CurrentMap->RemovedWalls);
+  EXPECT_EQ(again.CurrentMap->Ball.X, g.CurrentMap->Ball.X);
+  EXPECT_EQ(again.CurrentMap->Ball.Life, g.CurrentMap->Ball.Life);
+}
+
+}  // namespace
+}  // namespace zandolin

@@ -1,0 +1,160 @@
+#include "zandolin/world/Game.h"
+
+#include <array>
+#include <utility>
+
+#include "Rules.h"
+#include "zandolin/world/PlayFrame.h"
+#include "zandolin/world/StageFlow.h"
+
+namespace zandolin {
+namespace {
+
+struct Frame {
+  Globals& G;
+  FileSource& Files;
+  FrameResult& Result;
+  FrameEvents Events;
+};
+
+// The TMap constructor in the frame that needs it: the old level goes, the
+// new one replaces it even when its files are bad (such a level is never
+// played: the window closes).
+void RebuildLevel(Frame& f) {
+  f.G.CurrentMap.reset();
+  LevelBuild build = BuildLevel(f.G, f.Files);
+  f.G.CurrentMap = std::move(build.Map);
+  if (build.Error) {
+    f.Result.Failure = std::move(build.Error);
+    f.Result.CloseWindow = true;
+  }
+}
+
+void PlayState(Frame& f) {
+  f.Result.Picture = Shown::Field;
+  PlayFrame(f.G, f.G.KeysDown, f.Events);
+}
+
+void TitleState(Frame& f) {
+  Globals& g = f.G;
+  g.Life1.Visible = false;
+  // The label shows the stage as it was before this frame's key.
+  f.Result.Picture = Shown::Title;
+  f.Result.TitleStage = g.StageNo;
+  if (g.KeyHeld) {
+    return;
+  }
+  switch (g.LastKey) {
+    case VK_RETURN:
+      // Play starts next frame on the level that is already built.
+      g.GameState = gsPlay;
+      f.Result.TitleMenu = TitleMenuChange::Close;
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      g.StageNo = ChooseStage(g.StageNo, g.StageCount, g.LastKey == VK_LEFT ? -1 : 1);
+      // Kept: rebuilt even when the wrap brought back the same stage.
+      RebuildLevel(f);
+      break;
+    default:
+      break;
+  }
+}
+
+void ClearState(Frame& f) {
+  // Draws nothing: the window keeps the last picture of play for this frame.
+  Globals& g = f.G;
+  g.StageNo = NextStage(g.StageNo, g.StageCount);
+  RebuildLevel(f);
+  TBall& ball = g.CurrentMap->Ball;
+  ball.StepX = ball.StepX + 0.01;
+  g.GameState = gsPlay;
+}
+
+void PauseState(Frame& f) {
+  Globals& g = f.G;
+  f.Result.Picture = Shown::Field;
+  if (g.CurrentMap) {
+    FaceByStep(*g.CurrentMap);
+  }
+  if (!g.KeyHeld && g.LastKey == VK_RETURN) {
+    g.GameState = gsPlay;
+  }
+}
+
+void GameOverState(Frame& f) {
+  Globals& g = f.G;
+  f.Result.Picture = Shown::Field;
+  if (!g.CurrentMap || !GameOverFall(g)) {
+    return;
+  }
+  g.GameState = gsTitle;
+  f.Result.TitleMenu = TitleMenuChange::Open;
+  RebuildLevel(f);
+}
+
+// One routine per state, by state code.
+constexpr std::array<void (*)(Frame&), 5> kStateRoutines{&PlayState, &TitleState, &ClearState, &PauseState,
+                                                         &GameOverState};
+
+}  // namespace
+
+std::optional<LevelLoadError> StartGame(Globals& g, const PictureSizes& pictures, FileSource& files) {
+  g.StageNo = 1;
+  g.GameState = gsTitle;
+  // Kind-7 enemies take their bottom line from the pictures, so the level
+  // comes after them.
+  g.Pictures = pictures;
+  LevelBuild build = BuildLevel(g, files);
+  g.CurrentMap = std::move(build.Map);
+  if (build.Error) {
+    return std::move(build.Error);
+  }
+  g.StageCount = CountStages(files);
+  return std::nullopt;
+}
+
+void HandleKey(Globals& g, const formats::KeyEvent& event) {
+  const bool down = event.Action != formats::KeyAction::Up;
+  // GetKeyState is only ever asked about the steering keys.
+  switch (event.Key) {
+    case VK_LEFT:
+      g.KeysDown.Left = down;
+      break;
+    case VK_RIGHT:
+      g.KeysDown.Right = down;
+      break;
+    case VK_UP:
+      g.KeysDown.Up = down;
+      break;
+    case VK_SPACE:
+      g.KeysDown.Space = down;
+      break;
+    default:
+      break;
+  }
+  // Kept: any key going up forgets the last key, even with another still
+  // down; that one counts again only when its auto-repeat comes.
+  g.LastKey = down ? event.Key : 0;
+}
+
+FrameResult RunFrame(Globals& g, std::span<const formats::KeyEvent> keys, FileSource& files) {
+  for (const formats::KeyEvent& event : keys) {
+    HandleKey(g, event);
+  }
+  FrameResult result;
+  Frame frame{g, files, result, {}};
+  // The state is read once: a state set during the frame acts in the next.
+  // A code outside the table runs no routine.
+  if (const uint8_t state = g.GameState; state < kStateRoutines.size()) {
+    kStateRoutines[state](frame);
+  }
+  result.Effects = std::move(frame.Events.Effects);
+  if (frame.Events.EnemyError) {
+    result.Caption = kEnemyErrorCaption;
+  }
+  g.KeyHeld = g.LastKey != 0;
+  return result;
+}
+
+}  // namespace zandolin
