@@ -8,12 +8,12 @@
 #include <limits>
 
 #include "PictureHeaders.h"
-#include "ShellModel.h"
 #include "zandolin/formats/GameFiles.h"
 #include "zandolin/formats/Replay.h"
 #include "zandolin/platform/PngFile.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
+#include "zandolin/world/Game.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/UMap.h"
@@ -46,7 +46,7 @@ struct Bounds {
 Bounds StageBounds(const TMap& map, const PictureSizes& p) {
   Bounds b;
   b.Add(map.Ball.X, map.Ball.Y, p.Ball.Width, p.Ball.Height);
-  for (const Twall& w : map.Walls) {
+  for (const Twall& w : map.Walls()) {
     if (PictureSizes::HasWallPicture(w.Kind)) {
       b.Add(w.X, w.Y, p.Wall[w.Kind].Width, p.Wall[w.Kind].Height);
     }
@@ -129,32 +129,38 @@ bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText
   if (!solver::ReadPictureSizes(files, sizes, error)) {
     return false;
   }
-  solver::ShellModel model(files, sizes);
-  if (!model.Start(error)) {
+  // The game from program start, frame by frame through the world's own
+  // frame entry, as the program runs it.
+  Globals g;
+  if (const auto failure = StartGame(g, sizes, files)) {
+    error = DescribeLevelLoadError(*failure);
     return false;
   }
   const int64_t last = (keys->empty() ? 0 : keys->back().Frame) + kReplayGraceFrames;
   size_t next = 0;
+  std::vector<formats::KeyEvent> events;
   for (int64_t frame = 1; frame <= last; ++frame) {
+    events.clear();
     for (; next < keys->size() && (*keys)[next].Frame <= frame; ++next) {
       if ((*keys)[next].Frame == frame) {
-        model.Key((*keys)[next]);
+        events.push_back((*keys)[next].Event);
       }
     }
-    const bool playing = model.Game.GameState == gsPlay && model.Game.StageNo == stage;
-    if (!model.Frame(error)) {
+    const bool playing = g.GameState == gsPlay && g.StageNo == stage;
+    const FrameResult result = RunFrame(g, events, files);
+    if (result.Failure) {
+      error = DescribeLevelLoadError(*result.Failure);
       return false;
     }
     if (!playing) {
       continue;
     }
-    const TBall& ball = model.Game.CurrentMap->Ball;
+    const TBall& ball = g.CurrentMap->Ball;
     BallTrack::Step step;
     step.X = ball.X + sizes.Ball.Width / 2;
     step.Y = ball.Y + sizes.Ball.Height / 2;
-    const auto& effects = model.Events().Effects;
-    step.Hurt = std::find(effects.begin(), effects.end(), 1) != effects.end();
-    step.Clear = model.Game.GameState == gsClear;
+    step.Hurt = std::find(result.Effects.begin(), result.Effects.end(), Effect::Hurt) != result.Effects.end();
+    step.Clear = g.GameState == gsClear;
     track.Steps.push_back(step);
     if (step.Clear) {
       break;

@@ -155,8 +155,8 @@ std::vector<Finding> StageWarnings(const Globals& built, int32_t stage) {
   std::vector<Box> ballWalls;
   std::vector<Box> enemyWalls;
   bool goal = false;
-  for (std::size_t i = 0; i < map.Walls.size(); ++i) {
-    const Twall& w = map.Walls[i];
+  for (std::size_t i = 0; i < map.Walls().size(); ++i) {
+    const Twall& w = map.Walls()[i];
     if (!PictureSizes::HasWallPicture(w.Kind)) {
       out.push_back(AtObject(stage, false, i,
                              "wall kind " + std::to_string(w.Kind) +
@@ -189,8 +189,8 @@ std::vector<Finding> StageWarnings(const Globals& built, int32_t stage) {
   // A goal is reached through its inner box; where solid walls cover all of
   // it the ball can never get there. Breakable blocks can be smashed, so
   // they do not bury it.
-  for (std::size_t i = 0; i < map.Walls.size(); ++i) {
-    const Twall& w = map.Walls[i];
+  for (std::size_t i = 0; i < map.Walls().size(); ++i) {
+    const Twall& w = map.Walls()[i];
     if (w.Kind != kGoal) {
       continue;
     }
@@ -198,7 +198,7 @@ std::vector<Finding> StageWarnings(const Globals& built, int32_t stage) {
     const Box inner{Add32(w.X, kInset), Add32(w.Y, kInset), Add32(w.X, s.Width - kInset),
                     Add32(w.Y, s.Height - kInset)};
     std::vector<Box> near;
-    for (const Twall& other : map.Walls) {
+    for (const Twall& other : map.Walls()) {
       if (BlocksBall(other.Kind) && other.Kind != kBreakable && RectsOverlap(inner, WallBox(other, p))) {
         near.push_back(WallBox(other, p));
       }

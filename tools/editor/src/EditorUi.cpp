@@ -14,7 +14,7 @@
 #include "Overview.h"
 #include "Proof.h"
 #include "ReplayKeys.h"
-#include "zandolin/world/PlayFrame.h"
+#include "zandolin/world/Game.h"
 #include "StageCheck.h"
 #include "StageDocument.h"
 #include "zandolin/world/Kinds.h"
@@ -134,6 +134,8 @@ struct Editor::State {
     bool FromStart = true;
     bool Over = false;  // cleared or game over; the picture stays
     Globals Game;
+    MemoryFiles Files;           // the stage as it stood when play began
+    KeyInput Held;               // the keys down before this frame
     std::vector<KeyInput> Keys;  // one per play frame, for the replay
     double Due = 0.0;            // seconds until the next frame
     std::vector<uint32_t> Pixels;
@@ -252,8 +254,10 @@ struct Editor::State {
       Status = "The game refuses this stage as it stands; mend its errors first";
       return;
     }
-    MemoryFiles files = StageFiles();
+    Play.Files = StageFiles();
+    MemoryFiles& files = Play.Files;
     Play.Game = Globals();
+    Play.Held = KeyInput{};
     Globals& g = Play.Game;
     g.Pictures = View->Pictures();
     g.StageNo = Doc->Stage();
@@ -303,16 +307,29 @@ struct Editor::State {
     // A frame every 33 ms; after a stall at most two at once.
     for (int n = 0; n < 2 && Play.Due <= 0.0 && !Play.Over; ++n) {
       Play.Due += 0.033;
+      // The keys go to the game as the window would hand them over: a
+      // down or up event for each change since the last frame.
       const KeyInput keys = HeldKeys();
+      std::vector<formats::KeyEvent> events;
+      const auto change = [&](bool was, bool now, int32_t code) {
+        if (was != now) {
+          events.push_back({now ? formats::KeyAction::Down : formats::KeyAction::Up, code});
+        }
+      };
+      change(Play.Held.Left, keys.Left, formats::kKeyLeft);
+      change(Play.Held.Right, keys.Right, formats::kKeyRight);
+      change(Play.Held.Up, keys.Up, formats::kKeyUp);
+      change(Play.Held.Space, keys.Space, formats::kKeySpace);
+      Play.Held = keys;
       Play.Keys.push_back(keys);
-      FrameEvents events;
       Globals& g = Play.Game;
-      PlayFrame(g, keys, events, [&] {
+      const FrameResult result = RunFrame(g, events, Play.Files);
+      if (result.Picture == Shown::Field) {
         std::string error;
         if (View->Draw(g, true, Play.Pixels, error)) {
           Play.Texture = Textures.Upload(Play.Pixels, ClientWidth, ClientHeight, Play.Texture);
         }
-      });
+      }
       if (g.GameState == gsClear) {
         FinishPlay(true);
       } else if (g.GameState == gsGameOver) {
