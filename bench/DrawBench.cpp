@@ -2,10 +2,10 @@
 
 #include <random>
 
-#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/world/UMap.h"
 
 namespace zandolin {

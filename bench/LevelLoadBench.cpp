@@ -10,7 +10,6 @@ namespace {
 
 using testing::MemoryFiles;
 
-
 // A stage of the given number of walls laid out as stage makers write them:
 // comma-separated with blanks, CR LF line ends.
 void BM_BuildLevel(benchmark::State& state) {

@@ -18,15 +18,14 @@
 #include <vector>
 
 #include "zandolin/testing/MemoryFiles.h"
-#include "zandolin/world/LevelText.h"
 #include "zandolin/world/LevelLoader.h"
+#include "zandolin/world/LevelText.h"
 #include "zandolin/world/PlayFrame.h"
 
 namespace {
 
 using namespace zandolin;
 using zandolin::testing::MemoryFiles;
-
 
 // The shipped pictures' sizes: these are the hit boxes the loader and the
 // play frame work with.

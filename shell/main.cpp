@@ -20,7 +20,8 @@ std::string GameDataFolder(const zandolin::shell::RunOptions& o) {
   if (!o.DataDir.empty()) {
     return o.DataDir;
   }
-  const zandolin::shell::DataChoice choice = zandolin::shell::FindDataFolder(zandolin::shell::InstalledDataSearch());
+  const zandolin::shell::DataChoice choice =
+      zandolin::shell::FindDataFolder(zandolin::shell::InstalledDataSearch());
   for (const std::string& warning : choice.Warnings) {
     std::fprintf(stderr, "zandolin: %s\n", warning.c_str());
   }
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     for (const auto& o : options->Overviews) {
       jobs.push_back({o.Stage, o.Path});
     }
-    const int status = zandolin::checker::RunOverviews(folder, jobs, options->ReplayFile, options->OverviewWidth);
+    const int status =
+        zandolin::checker::RunOverviews(folder, jobs, options->ReplayFile, options->OverviewWidth);
     SDL_Quit();
     return status;
   }

@@ -200,8 +200,8 @@ std::unique_ptr<MainWindow> MainWindow::Create(bool headless, const WindowSetup&
       flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     impl->Enlarge = setup.Enlarge;
-    impl->MayAccelerate = setup.Enlarge == Enlarger::Accelerated ||
-                          (setup.Enlarge == Enlarger::Auto && HasGraphicsDevice());
+    impl->MayAccelerate =
+        setup.Enlarge == Enlarger::Accelerated || (setup.Enlarge == Enlarger::Auto && HasGraphicsDevice());
     if (impl->MayAccelerate) {
       impl->Window = SDL_CreateWindow(kApplicationTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       kClientWidth * impl->Scale, kClientHeight * impl->Scale,
@@ -326,7 +326,8 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
           }
           key.Key = VirtualKeyFromSdl(event.key.keysym.sym);
           if (handlers.OnWindowKey) {
-            handlers.OnWindowKey({key, static_cast<int32_t>(event.key.keysym.scancode), ComfortOf(event.key.keysym)});
+            handlers.OnWindowKey(
+                {key, static_cast<int32_t>(event.key.keysym.scancode), ComfortOf(event.key.keysym)});
           } else {
             handlers.OnKey(key);
           }
@@ -357,9 +358,10 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
         break;
       case SDL_CONTROLLERAXISMOTION:
         if (handlers.OnPad) {
-          handlers.OnPad({PadEvent::Kind::Axis, event.caxis.which,
-                          event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadControl::LeftStickX : PadControl::Other,
-                          false, event.caxis.value});
+          handlers.OnPad(
+              {PadEvent::Kind::Axis, event.caxis.which,
+               event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadControl::LeftStickX : PadControl::Other,
+               false, event.caxis.value});
         }
         break;
       case SDL_QUIT:

@@ -17,8 +17,8 @@ bool SavePng(const std::string& path, const std::vector<uint32_t>& argb, int wid
   for (uint32_t& p : opaque) {
     p |= 0xFF000000U;
   }
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(opaque.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(opaque.data(), width, height, 32, width * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
   if (s == nullptr) {
     error = std::string("cannot make the picture: ") + SDL_GetError();
     return false;
@@ -32,7 +32,8 @@ bool SavePng(const std::string& path, const std::vector<uint32_t>& argb, int wid
   return true;
 }
 
-bool LoadPng(const std::string& path, std::vector<uint32_t>& argb, int& width, int& height, std::string& error) {
+bool LoadPng(const std::string& path, std::vector<uint32_t>& argb, int& width, int& height,
+             std::string& error) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) {
     error = std::string("cannot read it: ") + IMG_GetError();

@@ -180,9 +180,11 @@ std::unique_ptr<Video> Video::CreateForWindow(MainWindow& window, PictureFit fit
   d.Window = &window;
   d.Fit = fit;
   const Enlarger enlarge = window.Enlarge();
-  d.Display = WindowDisplay::Create(native, enlarge != Enlarger::Software, enlarge == Enlarger::Accelerated, d.Log);
+  d.Display =
+      WindowDisplay::Create(native, enlarge != Enlarger::Software, enlarge == Enlarger::Accelerated, d.Log);
   d.Log.Write("device created for the window: " + std::to_string(d.W) + " x " + std::to_string(d.H) +
-              ", shown " + std::to_string(window.Scale()) + " times as large, enlarged by " + d.Display->Name());
+              ", shown " + std::to_string(window.Scale()) + " times as large, enlarged by " +
+              d.Display->Name());
   return video;
 }
 
@@ -333,7 +335,9 @@ void Video::RefreshWindow() {
   }
 }
 
-std::string Video::EnlargedBy() const { return impl_->Display ? impl_->Display->Name() : "nothing (no window)"; }
+std::string Video::EnlargedBy() const {
+  return impl_->Display ? impl_->Display->Name() : "nothing (no window)";
+}
 
 bool Video::ReadWindow(std::vector<uint32_t>& argb, std::string& error) {
   Impl& d = *impl_;

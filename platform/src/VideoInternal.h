@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "WindowDisplay.h"
-
 #include "zandolin/platform/Texture.h"
 #include "zandolin/platform/Video.h"
 

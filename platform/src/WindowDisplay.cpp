@@ -79,7 +79,8 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Create(SDL_Window* window, bool ac
     }
   }
   if (d->renderer_ == nullptr) {
-    log.Write(std::string("no OpenGL renderer (") + SDL_GetError() + "), the picture is enlarged in software");
+    log.Write(std::string("no OpenGL renderer (") + SDL_GetError() +
+              "), the picture is enlarged in software");
     return d;
   }
   const std::string driver = GlRendererName();
@@ -118,8 +119,8 @@ SDL_Surface* WindowDisplay::DirectSurface(const SDL_Surface* picture, bool fill)
     return nullptr;
   }
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
-  if (screen == nullptr || screen->w != picture->w || screen->h != picture->h || screen->pitch != picture->pitch ||
-      !SameLayout(screen->format) || SDL_MUSTLOCK(screen)) {
+  if (screen == nullptr || screen->w != picture->w || screen->h != picture->h ||
+      screen->pitch != picture->pitch || !SameLayout(screen->format) || SDL_MUSTLOCK(screen)) {
     return nullptr;
   }
   return screen;

@@ -6,8 +6,8 @@ namespace zandolin::shell {
 
 namespace {
 
-using platform::ComfortKey;
 using formats::KeyAction;
+using platform::ComfortKey;
 using platform::PadControl;
 using platform::PadEvent;
 
@@ -75,7 +75,8 @@ void InputRouter::HandleKey(const platform::WindowKey& key) {
                        bound_[static_cast<size_t>(key.Scancode)] != 0;
   const Holder holder{isBound ? Source::BoundKey : Source::Keyboard, 0, key.Scancode};
   if (action == KeyAction::Up) {
-    const auto it = std::find_if(held_.begin(), held_.end(), [&](const auto& h) { return h.first == holder; });
+    const auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const auto& h) { return h.first == holder; });
     if (it == held_.end()) {
       // Up of a key that went down before the window had the keyboard.
       if (!isBound && ToGame) {
@@ -132,7 +133,8 @@ void InputRouter::ReleaseIf(const std::function<bool(const Holder&)>& which) {
 }
 
 InputRouter::StickState& InputRouter::Stick(int32_t pad) {
-  const auto it = std::find_if(sticks_.begin(), sticks_.end(), [&](const StickState& s) { return s.Pad == pad; });
+  const auto it =
+      std::find_if(sticks_.begin(), sticks_.end(), [&](const StickState& s) { return s.Pad == pad; });
   if (it != sticks_.end()) {
     return *it;
   }

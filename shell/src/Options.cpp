@@ -21,7 +21,8 @@ bool ParseCount(const std::string& text, Int& value) {
 // --check, --overview and --overview-width. False when name is none of
 // them; true with error set when its value is bad.
 bool ParseStageMakerOption(const std::string& name, const std::optional<std::string>& inlineValue,
-                           const std::vector<std::string>& args, size_t& i, RunOptions& o, std::string& error) {
+                           const std::vector<std::string>& args, size_t& i, RunOptions& o,
+                           std::string& error) {
   const auto value = [&](std::string& out) {
     if (inlineValue) {
       out = *inlineValue;

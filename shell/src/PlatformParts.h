@@ -1,10 +1,10 @@
 #pragma once
 // The form's parts on the real platform window and the presentation.
 
+#include "zandolin/formats/FileSource.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/shell/FormParts.h"
-#include "zandolin/formats/FileSource.h"
 
 namespace zandolin::shell {
 

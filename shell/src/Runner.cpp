@@ -239,8 +239,8 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   presentation::Presenter presenter(*video);
   presenter.SetVolume(settings.Volume, settings.Mute);
   if (!o.Headless) {
-    const std::filesystem::path mappings = store.File().empty() ? std::filesystem::path()
-                                                                 : store.File().parent_path() / "gamecontrollerdb.txt";
+    const std::filesystem::path mappings =
+        store.File().empty() ? std::filesystem::path() : store.File().parent_path() / "gamecontrollerdb.txt";
     video->Log().Write(window->OpenGamepads(mappings.string()));
   }
   WindowPart windowPart(*window);

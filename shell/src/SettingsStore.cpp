@@ -17,9 +17,7 @@ namespace zandolin::shell {
 
 namespace fs = std::filesystem;
 
-fs::path ConfigFolder() {
-  return UserFolder(UserFolderKind::Config);
-}
+fs::path ConfigFolder() { return UserFolder(UserFolderKind::Config); }
 
 SettingsStore SettingsStore::Load(const fs::path& file, std::vector<std::string>& messages) {
   SettingsStore store;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/formats/WaveFile.h"
+#include "zandolin/testing/PictureFixtures.h"
 
 namespace zandolin::formats {
 namespace {

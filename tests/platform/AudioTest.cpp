@@ -7,9 +7,9 @@
 #include <functional>
 #include <iterator>
 
-#include "zandolin/testing/PictureFixtures.h"
 #include "ScopedEnv.h"
 #include "zandolin/platform/Audio.h"
+#include "zandolin/testing/PictureFixtures.h"
 
 namespace zandolin::platform {
 namespace {

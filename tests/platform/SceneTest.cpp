@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/platform/Scene.h"
+#include "zandolin/testing/PictureFixtures.h"
 
 namespace zandolin::platform {
 namespace {

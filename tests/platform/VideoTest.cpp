@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/platform/Scene.h"
 #include "zandolin/platform/Text.h"
 #include "zandolin/platform/Video.h"
+#include "zandolin/testing/PictureFixtures.h"
 
 namespace zandolin::platform {
 namespace {

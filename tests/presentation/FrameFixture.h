@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
+#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/world/UMap.h"
 
 namespace zandolin::testing {

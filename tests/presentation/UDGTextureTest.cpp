@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "zandolin/testing/PictureFixtures.h"
 #include "zandolin/presentation/UDGTexture.h"
+#include "zandolin/testing/PictureFixtures.h"
 
 namespace zandolin::presentation {
 namespace {

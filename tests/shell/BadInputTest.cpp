@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/testing/PictureFixtures.h"
 #include "ProgramRun.h"
-#include "zandolin/shell/DataFolder.h"
 #include "zandolin/formats/Replay.h"
+#include "zandolin/shell/DataFolder.h"
+#include "zandolin/testing/PictureFixtures.h"
 
 namespace zandolin::shell {
 namespace {
@@ -377,7 +377,8 @@ TEST(BadInputOtherTest, UnreadableDataFolderIsABadCommandLine) {
   const RunResult r = programrun::RunProgram(temp.Path(), {"--headless", "--data", locked.string()});
   fs::permissions(locked, fs::perms::owner_all);
   EXPECT_EQ(r.Status, 2);
-  EXPECT_NE(r.Err.find("locked: cannot change into the data folder: Permission denied"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("locked: cannot change into the data folder: Permission denied"), std::string::npos)
+      << r.Err;
 }
 
 TEST(BadInputOtherTest, UnreadableLevelFile) {
@@ -411,8 +412,8 @@ TEST(BadInputOtherTest, DataFoundNowhereNamesEveryPlaceTried) {
     GTEST_SKIP() << "the game is installed in " << installed << ", so it is found there";
   }
   TempDir temp;
-  const RunResult r = programrun::RunProgram(
-      temp.Path(), {"--headless", "--dump", "dump.jsonl"}, {{"SDL_AUDIODRIVER", "dummy"}, {"ZANDOLIN_DATA", ""}});
+  const RunResult r = programrun::RunProgram(temp.Path(), {"--headless", "--dump", "dump.jsonl"},
+                                             {{"SDL_AUDIODRIVER", "dummy"}, {"ZANDOLIN_DATA", ""}});
   EXPECT_EQ(r.Status, 3);
   EXPECT_NE(r.Err.find("zandolin: cannot find the game's files (Menu.bmp and Map1.txt); looked in " +
                        temp.Path().string() + " (the current folder), "),
@@ -427,9 +428,9 @@ TEST(BadInputOtherTest, DataVariableMissingWarnsAndPlaysFromTheCurrentFolder) {
   TempDir temp;
   const fs::path data = temp.Path() / "data";
   fs::copy(ZANDOLIN_DATA_DIR, data, fs::copy_options::recursive);
-  const RunResult r =
-      programrun::RunProgram(data, {"--headless", "--frames", "3", "--dump", (temp.Path() / "dump.jsonl").string()},
-                             {{"SDL_AUDIODRIVER", "dummy"}, {"ZANDOLIN_DATA", (temp.Path() / "gone").string()}});
+  const RunResult r = programrun::RunProgram(
+      data, {"--headless", "--frames", "3", "--dump", (temp.Path() / "dump.jsonl").string()},
+      {{"SDL_AUDIODRIVER", "dummy"}, {"ZANDOLIN_DATA", (temp.Path() / "gone").string()}});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "zandolin: ZANDOLIN_DATA=" + (temp.Path() / "gone").string() +
                        ": cannot use the data folder: No such file or directory; looking elsewhere\n");
@@ -442,8 +443,9 @@ TEST(BadInputOtherTest, DataVariableIsUsedLikeDataOption) {
   fs::copy(ZANDOLIN_DATA_DIR, data, fs::copy_options::recursive);
   fs::remove(data / "pic" / "W3.bmp");
   // The broken copy it names reports its broken file; no other copy plays.
-  const RunResult r = programrun::RunProgram(temp.Path(), {"--headless", "--frames", "3"},
-                                             {{"SDL_AUDIODRIVER", "dummy"}, {"ZANDOLIN_DATA", data.string()}});
+  const RunResult r =
+      programrun::RunProgram(temp.Path(), {"--headless", "--frames", "3"},
+                             {{"SDL_AUDIODRIVER", "dummy"}, {"ZANDOLIN_DATA", data.string()}});
   EXPECT_EQ(r.Status, 3);
   EXPECT_NE(r.Err.find("pic\\W3.bmp: cannot be opened or read"), std::string::npos) << r.Err;
 }
@@ -460,11 +462,13 @@ TEST(BadInputOtherTest, StateHomeOnAFileCostsOneWarning) {
   WriteFile(temp.Path() / "state", "not a folder");
   const RunResult r = programrun::RunProgram(
       temp.Path(), {"--headless", "--data", ZANDOLIN_DATA_DIR, "--frames", "3"},
-      {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_STATE_HOME", (temp.Path() / "state").string()}}, (bin / "zandolin").string());
+      {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_STATE_HOME", (temp.Path() / "state").string()}},
+      (bin / "zandolin").string());
   fs::permissions(bin, fs::perms::owner_all);
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(r.Err, "zandolin: " + (temp.Path() / "state" / "zandolin").string() + ": cannot be made, " +
-                       (temp.Path() / "state").string() + " is a file, not a folder; the device log is not kept\n");
+                       (temp.Path() / "state").string() +
+                       " is a file, not a folder; the device log is not kept\n");
   EXPECT_FALSE(fs::exists(bin / "DGCarad_DebugLog.txt")) << "the log was written beside a read-only program";
   EXPECT_EQ(ReadFile(temp.Path() / "state"), "not a folder");
 }
@@ -475,14 +479,15 @@ TEST(BadInputOtherTest, StateHomeOnAFileCostsOneWarning) {
 TEST(BadInputOtherTest, DiskFullWhileRecording) {
   TempDir temp;
   const std::vector<std::string> args{"--headless", "--data", ZANDOLIN_DATA_DIR, "--random-keys", "7",
-                                      "--frames", "2000", "--record", "keys.replay"};
+                                      "--frames",   "2000",   "--record",        "keys.replay"};
   // Without SIGXFSZ ignored the limit would kill the program, which a full
   // disk never does.
-  const RunResult full = programrun::RunProgram(temp.Path(), args, {{"SDL_AUDIODRIVER", "dummy"}}, ZANDOLIN_BINARY,
-                                                "trap '' XFSZ; ulimit -f 2;");
+  const RunResult full = programrun::RunProgram(temp.Path(), args, {{"SDL_AUDIODRIVER", "dummy"}},
+                                                ZANDOLIN_BINARY, "trap '' XFSZ; ulimit -f 2;");
   EXPECT_EQ(full.Status, 0) << full.Err;
-  EXPECT_EQ(full.Err, "zandolin: keys.replay: cannot write the recording: File too large; the game plays on "
-                      "without recording\n");
+  EXPECT_EQ(full.Err,
+            "zandolin: keys.replay: cannot write the recording: File too large; the game plays on "
+            "without recording\n");
   const std::string cut = ReadFile(temp.Path() / "keys.replay");
   EXPECT_LE(cut.size(), 1024U);
 

@@ -33,7 +33,8 @@ constexpr int64_t kFrames = 240;
 
 TEST(GamepadRunTest, AVirtualPadPlaysTheGameTheKeyboardReplayPlays) {
   if (!zandolin::testing::OnPath("Xvfb")) {
-    GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh installs it); the real window is not tested";
+    GTEST_SKIP()
+        << "Xvfb is not installed (scripts/setup-deps.sh installs it); the real window is not tested";
   }
   programrun::TempDir dir;
   const std::string data = ZANDOLIN_DATA_DIR;

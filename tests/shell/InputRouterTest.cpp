@@ -12,8 +12,8 @@
 namespace zandolin::shell {
 namespace {
 
-using platform::ComfortKey;
 using formats::KeyAction;
+using platform::ComfortKey;
 using platform::PadControl;
 using platform::PadEvent;
 using platform::WindowKey;
@@ -46,7 +46,9 @@ class InputRouterTest : public ::testing::Test {
   static PadEvent Button(int32_t pad, PadControl c, bool pressed) {
     return {PadEvent::Kind::Button, pad, c, pressed, 0};
   }
-  static PadEvent Stick(int32_t pad, int32_t x) { return {PadEvent::Kind::Axis, pad, PadControl::LeftStickX, false, x}; }
+  static PadEvent Stick(int32_t pad, int32_t x) {
+    return {PadEvent::Kind::Axis, pad, PadControl::LeftStickX, false, x};
+  }
 };
 
 TEST_F(InputRouterTest, KeysOfTheKeyboardPassAsTheyAlwaysDid) {
@@ -126,7 +128,8 @@ TEST_P(PadButtonTest, IsTheMatchingKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PadButtonTest,
-                         ::testing::Values(PadCase{PadControl::DPadLeft, 37}, PadCase{PadControl::DPadRight, 39},
+                         ::testing::Values(PadCase{PadControl::DPadLeft, 37},
+                                           PadCase{PadControl::DPadRight, 39},
                                            PadCase{PadControl::DPadUp, 38}, PadCase{PadControl::South, 38},
                                            PadCase{PadControl::West, 32}, PadCase{PadControl::East, 32},
                                            PadCase{PadControl::Start, 13}, PadCase{PadControl::DPadDown, 0},
@@ -134,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PadButtonTest,
 
 TEST_F(InputRouterTest, TheStickHasADeadZoneAndALittleHysteresis) {
   InputRouter r = Make();
-  r.HandlePad(Stick(0, 9000));            // inside the dead zone
-  r.HandlePad(Stick(0, kStickPress));     // right
-  r.HandlePad(Stick(0, kStickRelease));   // near the edge: still right
-  r.HandlePad(Stick(0, kStickPress + 1)); // no new press
+  r.HandlePad(Stick(0, 9000));             // inside the dead zone
+  r.HandlePad(Stick(0, kStickPress));      // right
+  r.HandlePad(Stick(0, kStickRelease));    // near the edge: still right
+  r.HandlePad(Stick(0, kStickPress + 1));  // no new press
   r.HandlePad(Stick(0, kStickRelease - 1));
-  r.HandlePad(Stick(0, -32768));          // straight across
+  r.HandlePad(Stick(0, -32768));  // straight across
   r.HandlePad(Stick(0, 32767));
   r.HandlePad(Stick(0, 0));
   EXPECT_EQ(game, (std::vector<std::string>{"down 39", "up 39", "down 37", "up 37", "down 39", "up 39"}));

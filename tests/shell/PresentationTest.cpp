@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/testing/PictureFixtures.h"
 #include "ProgramRun.h"
+#include "zandolin/testing/PictureFixtures.h"
 
 namespace zandolin::shell {
 namespace {

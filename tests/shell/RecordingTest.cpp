@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ProgramRun.h"
-#include "zandolin/shell/Recording.h"
 #include "zandolin/formats/Replay.h"
+#include "zandolin/shell/Recording.h"
 
 namespace zandolin::shell {
 namespace {

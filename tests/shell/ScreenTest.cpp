@@ -44,7 +44,8 @@ struct Ppm {
   int Height = 0;
   std::string Pixels;  // RGB
   [[nodiscard]] std::string At(int x, int y) const {
-    return Pixels.substr((static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)) * 3, 3);
+    return Pixels.substr((static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)) * 3,
+                         3);
   }
 };
 
@@ -83,7 +84,8 @@ class ScreenTest : public ::testing::Test {
 
   void SetUp() override {
     if (!zandolin::testing::OnPath("Xvfb")) {
-      GTEST_SKIP() << "Xvfb is not installed (scripts/setup-deps.sh installs it); the real window is not tested";
+      GTEST_SKIP()
+          << "Xvfb is not installed (scripts/setup-deps.sh installs it); the real window is not tested";
     }
     ASSERT_TRUE(zandolin::testing::OnPath("xdotool")) << "xdotool is needed";
   }
@@ -103,11 +105,13 @@ class ScreenTest : public ::testing::Test {
   }
 
   void StartWindowManager() {
-    ASSERT_TRUE(zandolin::testing::OnPath("openbox")) << "openbox is needed (scripts/setup-deps.sh installs it)";
+    ASSERT_TRUE(zandolin::testing::OnPath("openbox"))
+        << "openbox is needed (scripts/setup-deps.sh installs it)";
     windowManager = fork();
     if (windowManager == 0) {
       setenv("DISPLAY", server.Display().c_str(), 1);
-      if (std::freopen("/dev/null", "w", stderr) == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) {
+      if (std::freopen("/dev/null", "w", stderr) == nullptr ||
+          std::freopen("/dev/null", "w", stdout) == nullptr) {
         _exit(126);
       }
       execlp("openbox", "openbox", static_cast<char*>(nullptr));
@@ -182,7 +186,8 @@ class ScreenTest : public ::testing::Test {
   std::string Geometry(const std::string& window) {
     const std::string text = X("getwindowgeometry " + window);
     std::smatch m;
-    if (!std::regex_search(text, m, std::regex("Position: (-?[0-9]+),(-?[0-9]+).*\\n.*Geometry: ([0-9]+x[0-9]+)"))) {
+    if (!std::regex_search(text, m,
+                           std::regex("Position: (-?[0-9]+),(-?[0-9]+).*\\n.*Geometry: ([0-9]+x[0-9]+)"))) {
       return text;
     }
     return m[1].str() + "," + m[2].str() + " " + m[3].str();
@@ -210,14 +215,16 @@ class ScreenTest : public ::testing::Test {
         << "ImageMagick is needed (scripts/setup-deps.sh installs it)";
     const fs::path shot = dir.Path() / "title.png";
     const programrun::RunResult headless = programrun::RunProgram(
-        dir.Path(), {"--headless", "--data", ZANDOLIN_DATA_DIR, "--frames", "2", "--screenshot", "2:" + shot.string()});
+        dir.Path(),
+        {"--headless", "--data", ZANDOLIN_DATA_DIR, "--frames", "2", "--screenshot", "2:" + shot.string()});
     ASSERT_EQ(headless.Status, 0) << headless.Err;
     ASSERT_TRUE(ParsePpm(Capture("convert '" + shot.string() + "' -depth 8 ppm:-"), title));
     ASSERT_EQ(title.Width, 800);
   }
 
   void Screenshot(Ppm& screen) {
-    ASSERT_TRUE(ParsePpm(Capture("DISPLAY=" + server.Display() + " import -window root -depth 8 ppm:-"), screen));
+    ASSERT_TRUE(
+        ParsePpm(Capture("DISPLAY=" + server.Display() + " import -window root -depth 8 ppm:-"), screen));
   }
 
   // The settings file once it has line; the game writes it just after it
@@ -246,7 +253,8 @@ TEST_P(DefaultWindowTest, IsTheLargestWholeMultipleThatFitsCentred) {
   EXPECT_EQ(Geometry(window), GetParam().Geometry);
   ASSERT_TRUE(WaitForFrames(3)) << ReadFile(dir.Path() / "stderr");
   EXPECT_EQ(ReadFile(dir.Path() / "stderr"), "") << "no settings file is no warning";
-  EXPECT_FALSE(fs::exists(dir.Path() / "config" / "zandolin")) << "nothing is written until a setting changes";
+  EXPECT_FALSE(fs::exists(dir.Path() / "config" / "zandolin"))
+      << "nothing is written until a setting changes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultWindowTest,
@@ -397,10 +405,12 @@ TEST_P(FullscreenFitTest, PutsThePictureWhereItSaysOnBlack) {
   for (int y = 0; y < 1080; y += 3) {
     for (int x = 0; x < 1920; x += 3) {
       const bool inside = x >= c.Left && x < c.Left + c.Width && y >= c.Top && y < c.Top + c.Height;
-      const std::string want =
-          inside ? expected.At((x - c.Left) * 800 / c.Width, (y - c.Top) * 600 / c.Height) : std::string(3, '\0');
+      const std::string want = inside
+                                   ? expected.At((x - c.Left) * 800 / c.Width, (y - c.Top) * 600 / c.Height)
+                                   : std::string(3, '\0');
       if (screen.At(x, y) != want && ++wrong <= 5) {
-        ADD_FAILURE() << "screen pixel (" << x << ", " << y << ") " << (inside ? "of the picture" : "of the border");
+        ADD_FAILURE() << "screen pixel (" << x << ", " << y << ") "
+                      << (inside ? "of the picture" : "of the border");
       }
     }
   }

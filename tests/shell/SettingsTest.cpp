@@ -73,8 +73,8 @@ TEST(SettingsTextTest, TheTemplateHoldsEverySettingAtItsDefault) {
   const SettingsText doc = SettingsText::Template();
   EXPECT_TRUE(doc.Warnings().empty());
   EXPECT_EQ(doc.Values(), Settings{});
-  for (const char* name : {"scale = auto", "fullscreen = no", "fit = whole", "renderer = auto", "volume = 100",
-                           "mute = no", "pause_unfocused = yes", "left =", "start ="}) {
+  for (const char* name : {"scale = auto", "fullscreen = no", "fit = whole", "renderer = auto",
+                           "volume = 100", "mute = no", "pause_unfocused = yes", "left =", "start ="}) {
     EXPECT_NE(doc.Text().find(std::string("\n") + name), std::string::npos) << name;
   }
 }
@@ -198,8 +198,9 @@ TEST_F(SettingsStoreTest, AFileWithBadLinesIsKeptAsBakBeforeItsFirstRewrite) {
   WriteFile(file, original);
   SettingsStore store = SettingsStore::Load(file, messages);
   ASSERT_EQ(messages.size(), 1U);
-  EXPECT_EQ(messages[0], file.string() + ":2: scale must be auto or a whole number from 1 to 16, not \"huge\"; "
-                                         "the default is used");
+  EXPECT_EQ(messages[0], file.string() +
+                             ":2: scale must be auto or a whole number from 1 to 16, not \"huge\"; "
+                             "the default is used");
   EXPECT_EQ(ReadFile(file), original) << "reading never writes";
   EXPECT_FALSE(fs::exists(file.string() + ".bak"));
 

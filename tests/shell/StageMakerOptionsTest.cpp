@@ -33,8 +33,9 @@ TEST(StageMakerOptions, CheckTakesAnOptionalFolder) {
 
 TEST(StageMakerOptions, OverviewsAndTheirWidth) {
   std::string error;
-  const auto o = ParseOptions(
-      {"--overview", "3:a.png", "--overview=12:dir/b:c.png", "--replay", "k.replay", "--overview-width", "800"}, error);
+  const auto o = ParseOptions({"--overview", "3:a.png", "--overview=12:dir/b:c.png", "--replay", "k.replay",
+                               "--overview-width", "800"},
+                              error);
   ASSERT_TRUE(o) << error;
   ASSERT_EQ(o->Overviews.size(), 2U);
   EXPECT_EQ(o->Overviews[0].Stage, 3);

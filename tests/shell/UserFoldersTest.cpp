@@ -39,16 +39,22 @@ TEST_P(UserBaseFolderTest, FollowsTheVariableOrFallsBackUnderHome) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserBaseFolderTest,
     ::testing::Values(
-        BaseCase{"DataFromVariable", {{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/h"}}, UserFolderKind::Data,
+        BaseCase{"DataFromVariable",
+                 {{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/h"}},
+                 UserFolderKind::Data,
                  "/x/data"},
         BaseCase{"DataFallback", {{"HOME", "/h"}}, UserFolderKind::Data, "/h/.local/share"},
         BaseCase{"StateFallback", {{"HOME", "/h"}}, UserFolderKind::State, "/h/.local/state"},
         BaseCase{"ConfigFallback", {{"HOME", "/h/"}}, UserFolderKind::Config, "/h/.config"},
         BaseCase{"ConfigFromVariable", {{"XDG_CONFIG_HOME", "/c//d/"}}, UserFolderKind::Config, "/c/d/"},
         // Relative or empty values are not to be used.
-        BaseCase{"RelativeIgnored", {{"XDG_STATE_HOME", "state"}, {"HOME", "/h"}}, UserFolderKind::State,
+        BaseCase{"RelativeIgnored",
+                 {{"XDG_STATE_HOME", "state"}, {"HOME", "/h"}},
+                 UserFolderKind::State,
                  "/h/.local/state"},
-        BaseCase{"EmptyIgnored", {{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, UserFolderKind::Data,
+        BaseCase{"EmptyIgnored",
+                 {{"XDG_DATA_HOME", ""}, {"HOME", "/h"}},
+                 UserFolderKind::Data,
                  "/h/.local/share"}),
     [](const ::testing::TestParamInfo<BaseCase>& p) { return std::string(p.param.Name); });
 
@@ -87,7 +93,10 @@ TEST_F(MakeUserFolderTest, FileInTheWayWarnsOnceAndNamesIt) {
   const fs::path folder = temp.Path() / "file" / "zandolin";
   const std::string first = Make(folder, false);
   EXPECT_NE(first.find("zandolin: " + folder.string() + ": "), std::string::npos) << first;
-  EXPECT_NE(first.find("cannot be made, " + (temp.Path() / "file").string() + " is a file, not a folder; the game plays on\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("cannot be made, " + (temp.Path() / "file").string() +
+                       " is a file, not a folder; the game plays on\n"),
+            std::string::npos)
+      << first;
   EXPECT_EQ(Make(folder, false), "") << "warned twice";
 }
 

@@ -24,8 +24,7 @@ class TwoFiles : public FileSource {
   bool Exists(std::string_view name) override { return Files.find(name) != Files.end(); }
 };
 
-const char* const kGoodHead =
-    "g\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n";
+const char* const kGoodHead = "g\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n";
 
 struct Case {
   const char* Name;
@@ -60,7 +59,10 @@ TEST(LevelCheck, ReportsEveryProblemAndTheFirstIsTheGamesOwn) {
        std::string(kGoodHead),
        "e\n1,,2\n5,x,7\n",
        {"Enemy2.txt line 2: field 2 is empty", "Enemy2.txt line 3: field 2 'x' is not an integer"}},
-      {"empty enemy file", std::string(kGoodHead), "", {"Enemy2.txt: enemy file is empty (line 1 is a heading, enemies start on line 2)"}},
+      {"empty enemy file",
+       std::string(kGoodHead),
+       "",
+       {"Enemy2.txt: enemy file is empty (line 1 is a heading, enemies start on line 2)"}},
       {"bad map and bad enemies: both files are reported",
        std::string(kGoodHead) + "a,1,1\n",
        "e\n1,2\n",

@@ -424,8 +424,8 @@ TEST_F(LevelLoaderTest, CameraKeepsThreeQuartersOfItsOffset) {
       {kMax, kMin, kMin, 2147483548, 2147483348},  // every step wraps: kMin - 400 - kMax is -399
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "camera " << c.CameraXBefore << ", ball " << c.BallX << ","
-                                    << c.BallY);
+    SCOPED_TRACE(::testing::Message()
+                 << "camera " << c.CameraXBefore << ", ball " << c.BallX << "," << c.BallY);
     g.CameraX = c.CameraXBefore;
     g.CameraY = 12345;
     mapLines[11] = std::to_string(c.BallX);

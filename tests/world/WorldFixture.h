@@ -58,9 +58,7 @@ struct World {
     SetWalls(std::move(walls));
     return Map().Walls().size() - 1;
   }
-  void SetWalls(std::vector<Twall> walls) {
-    Map().Layout = MakeStage(std::move(walls), g.Pictures);
-  }
+  void SetWalls(std::vector<Twall> walls) { Map().Layout = MakeStage(std::move(walls), g.Pictures); }
 
   // As the level reader does: a crusher's bottom line is its foot at rest.
   size_t AddEnemy(int32_t x, int32_t y, uint8_t kind) {

@@ -1,9 +1,9 @@
-#include "zandolin/world/Wrap.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+
+#include "zandolin/world/Wrap.h"
 
 namespace zandolin {
 namespace {

@@ -40,7 +40,8 @@ class SdlTextures final : public zandolin::editor::TextureStore {
   void* Upload(const std::vector<uint32_t>& argb, int width, int height, void* reuse) override {
     auto* texture = static_cast<SDL_Texture*>(reuse);
     if (texture == nullptr) {
-      texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+      texture =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
       if (texture == nullptr) {
         return nullptr;
       }
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
       ++i;
     } else if (a == "--size" && hasValue && args[i + 1].find('x') != std::string::npos &&
                ParseNumber(args[i + 1].substr(0, args[i + 1].find('x')), width) &&
-               ParseNumber(args[i + 1].substr(args[i + 1].find('x') + 1), height) && width >= 640 && height >= 480) {
+               ParseNumber(args[i + 1].substr(args[i + 1].find('x') + 1), height) && width >= 640 &&
+               height >= 480) {
       ++i;
     } else {
       std::fprintf(stderr, "zandolin-editor: cannot follow \"%s\"\n\n%s", a.c_str(), kUsage);
@@ -104,10 +106,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zandolin-editor: no display: %s\n", SDL_GetError());
     return kExitNoDisplay;
   }
-  SDL_Window* window = SDL_CreateWindow("Zandolin stage editor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        width, height, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow("Zandolin stage editor", SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
   SDL_Renderer* renderer =
-      window == nullptr ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      window == nullptr
+          ? nullptr
+          : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (renderer == nullptr && window != nullptr) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
@@ -134,7 +138,8 @@ int main(int argc, char** argv) {
     zandolin::editor::Editor editor(textures, files);
     std::string error;
     if (!editor.Start(start, error)) {
-      std::fprintf(stderr, "zandolin-editor: %s%s", error.c_str(), error.empty() || error.back() != '\n' ? "\n" : "");
+      std::fprintf(stderr, "zandolin-editor: %s%s", error.c_str(),
+                   error.empty() || error.back() != '\n' ? "\n" : "");
       status = kExitCannotOpen;
     }
     while (status == kExitOk && !editor.Done()) {
@@ -156,7 +161,8 @@ int main(int argc, char** argv) {
                 if (ctrl) editor.Run(zandolin::editor::Command::Save);
                 break;
               case SDLK_z:
-                if (ctrl) editor.Run(shift ? zandolin::editor::Command::Redo : zandolin::editor::Command::Undo);
+                if (ctrl)
+                  editor.Run(shift ? zandolin::editor::Command::Redo : zandolin::editor::Command::Undo);
                 break;
               case SDLK_y:
                 if (ctrl) editor.Run(zandolin::editor::Command::Redo);

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zandolin/world/LevelText.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/LevelText.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
@@ -127,7 +127,8 @@ uint8_t KindOf(int32_t number) noexcept {
   return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU);
 }
 
-std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& map, std::vector<Twall>& walls) {
+std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& map,
+                                          std::vector<Twall>& walls) {
   const std::string file = "Map" + std::to_string(g.StageNo) + ".txt";
   const std::optional<std::string> text = files.Read(file);
   if (!text) {

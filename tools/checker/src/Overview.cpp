@@ -282,8 +282,8 @@ bool DrawOverview(FileSource& files, int32_t stage, int32_t maxWidth, const std:
   return true;
 }
 
-int RunOverviews(const std::string& dataDir, const std::vector<OverviewJob>& jobs, const std::string& replayFile,
-                 int32_t maxWidth) {
+int RunOverviews(const std::string& dataDir, const std::vector<OverviewJob>& jobs,
+                 const std::string& replayFile, int32_t maxWidth) {
   const auto complain = [](const std::string& text) { std::fprintf(stderr, "zandolin: %s\n", text.c_str()); };
   std::optional<std::string> replay;
   if (!replayFile.empty()) {

@@ -25,8 +25,8 @@ struct BallTrack {
 // Plays a replay from program start and keeps the ball's way through stage
 // `stage` up to its clear. False with a message for a level that cannot be
 // built or a bad replay.
-[[nodiscard]] bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText, BallTrack& track,
-                               std::string& error);
+[[nodiscard]] bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText,
+                               BallTrack& track, std::string& error);
 
 struct OverviewPicture {
   int Width = 0;

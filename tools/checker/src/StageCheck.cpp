@@ -123,8 +123,9 @@ void CheckReplay(FileSource& files, const PictureSizes& sizes, int32_t stage, st
   }
   if (!check.Cleared || check.ClearedStage != stage) {
     std::string why = check.Cleared ? "it clears stage " + std::to_string(check.ClearedStage) + " instead"
-                      : check.GameOver ? "the game is over before any clear"
-                                       : "no clear within " + std::to_string(last + kReplayGraceFrames) + " frames";
+                      : check.GameOver
+                          ? "the game is over before any clear"
+                          : "no clear within " + std::to_string(last + kReplayGraceFrames) + " frames";
     out.push_back(At(stage, shown, 0, Severity::Warning,
                      "no longer clears stage " + std::to_string(stage) + ": " + why));
   }
@@ -178,8 +179,9 @@ std::vector<Finding> StageWarnings(const Globals& built, int32_t stage) {
   const TBall& ball = map.Ball;
   const Box ballBox{Add32(ball.X, 2), ball.Y, Add32(ball.X, p.Ball.Width - 2), Add32(ball.Y, p.Ball.Height)};
   if (inside(ballBox, ballWalls)) {
-    out.push_back(At(stage, MapName(stage), kBallLine, Severity::Warning,
-                     "the ball starts inside a wall at " + std::to_string(ball.X) + "," + std::to_string(ball.Y)));
+    out.push_back(
+        At(stage, MapName(stage), kBallLine, Severity::Warning,
+           "the ball starts inside a wall at " + std::to_string(ball.X) + "," + std::to_string(ball.Y)));
   }
 
   if (!goal) {
@@ -267,8 +269,10 @@ std::vector<Finding> CheckDataFolder(FileSource& files, const std::filesystem::p
   }
   for (const auto& [n, name] : hidden) {
     out.push_back(At(0, name, 0, Severity::Warning,
-                     "stage " + std::to_string(n) + " is never played: the game counts stages up to the first "
-                     "missing number, and there is no " + MapName(count + 1)));
+                     "stage " + std::to_string(n) +
+                         " is never played: the game counts stages up to the first "
+                         "missing number, and there is no " +
+                         MapName(count + 1)));
   }
 
   std::vector<int32_t> goodStages;

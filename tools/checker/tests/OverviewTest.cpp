@@ -2,7 +2,6 @@
 // of a replay, compared with the picture committed beside this test.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -52,21 +51,24 @@ class OverviewRun : public ::testing::Test {
 
 TEST_F(OverviewRun, MatchesTheCommittedPicture) {
   const fs::path out = dir / "out.png";
-  ASSERT_EQ(Overview("--overview 1:" + out.string() + " --overview-width 240 --replay " + (dir / "keys.replay").string()),
+  ASSERT_EQ(Overview("--overview 1:" + out.string() + " --overview-width 240 --replay " +
+                     (dir / "keys.replay").string()),
             0);
   std::vector<uint32_t> got;
   std::vector<uint32_t> expected;
   int w = 0, h = 0, ew = 0, eh = 0;
   std::string error;
   ASSERT_TRUE(platform::LoadPng(out.string(), got, w, h, error)) << error;
-  ASSERT_TRUE(platform::LoadPng(std::string(ZANDOLIN_TEST_DATA) + "/small-overview.png", expected, ew, eh, error))
+  ASSERT_TRUE(
+      platform::LoadPng(std::string(ZANDOLIN_TEST_DATA) + "/small-overview.png", expected, ew, eh, error))
       << error;
   EXPECT_EQ(w, 240);
   ASSERT_EQ(w, ew);
   ASSERT_EQ(h, eh);
   EXPECT_TRUE(got == expected) << "compare " << out << " with tests/data/small-overview.png";
   if (got != expected) {
-    fs::copy_file(out, fs::temp_directory_path() / "small-overview-got.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(out, fs::temp_directory_path() / "small-overview-got.png",
+                  fs::copy_options::overwrite_existing);
   }
 }
 

@@ -3,7 +3,6 @@
 // but cannot work as meant.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -97,7 +96,8 @@ TEST_F(CheckFolder, EveryProblemOfABrokenFolderIsALine) {
        },
        {"Map1.txt:6: error: 'fifty' is not an integer (Damage)",
         "Map1.txt:47: error: object line has only 2 fields (X, Y, Kind expected)",
-        "Map1.txt:48: error: object line is empty (X, Y, Kind expected)", "Enemy1.txt:2: error: field 2 is empty"}},
+        "Map1.txt:48: error: object line is empty (X, Y, Kind expected)",
+        "Enemy1.txt:2: error: field 2 is empty"}},
       {"enemy file missing",
        [](const fs::path& d) { fs::remove(d / "Enemy1.txt"); },
        {"Enemy1.txt: error: file not found"}},
@@ -113,7 +113,8 @@ TEST_F(CheckFolder, EveryProblemOfABrokenFolderIsALine) {
          Spit(d / "Enemy1.txt", "e\n600,0,264\n");
        },
        {"Map1.txt:47: warning: wall kind 11 has no picture: the game loads it but never draws or hits it",
-        "Enemy1.txt:2: warning: enemy kind 8 has no picture: the game loads it but never draws, hits or moves it"}},
+        "Enemy1.txt:2: warning: enemy kind 8 has no picture: the game loads it but never draws, hits or "
+        "moves it"}},
       {"the ball inside the floor",
        [](const fs::path& d) { Spit(d / "Map1.txt", SmallMap("", "370")); },
        {"Map1.txt:12: warning: the ball starts inside a wall at 98,370",
@@ -193,7 +194,8 @@ TEST_F(CheckFolder, ExitStatusSaysWhetherThereAreErrors) {
   Spit(dir / "Enemy1.txt", "");
   CommandRun bad = RunCheckCommand("--check " + dir.string());
   EXPECT_EQ(bad.Status, 1) << bad.Out;
-  EXPECT_EQ(bad.Out, "Enemy1.txt: error: enemy file is empty (line 1 is a heading, enemies start on line 2)\n");
+  EXPECT_EQ(bad.Out,
+            "Enemy1.txt: error: enemy file is empty (line 1 is a heading, enemies start on line 2)\n");
 
   EXPECT_EQ(RunCheckCommand("--check " + dir.string() + " --overview 1:x.png").Status, 2);
   EXPECT_EQ(RunCheckCommand("--check " + (dir / "nowhere").string()).Status, 2);

@@ -39,7 +39,8 @@ struct Descriptor {
   }
 };
 
-bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, Budget& budget, std::string& error) {
+bool WriteWhole(const std::filesystem::path& path, const std::string& bytes, Budget& budget,
+                std::string& error) {
   Descriptor d;
   d.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (d.Fd < 0) {
@@ -101,7 +102,8 @@ std::filesystem::path BackupPathOf(const std::filesystem::path& path) {
   return backup;
 }
 
-bool ReplaceFiles(const std::vector<FileWrite>& files, std::string& error, const std::optional<WriteFault>& fault) {
+bool ReplaceFiles(const std::vector<FileWrite>& files, std::string& error,
+                  const std::optional<WriteFault>& fault) {
   Budget budget(fault);
   std::vector<std::filesystem::path> temporaries;
   const auto giveUp = [&] {

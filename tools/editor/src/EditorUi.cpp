@@ -14,9 +14,9 @@
 #include "Overview.h"
 #include "Proof.h"
 #include "ReplayKeys.h"
-#include "zandolin/world/Game.h"
 #include "StageCheck.h"
 #include "StageDocument.h"
+#include "zandolin/world/Game.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/UMap.h"
@@ -32,10 +32,11 @@ constexpr int kTileH = ClientHeight;
 constexpr int kTilesPerFrame = 4;
 constexpr std::array<float, 6> kZooms{0.125F, 0.25F, 0.5F, 1.0F, 2.0F, 3.0F};
 
-const std::array<const char*, 11> kWallNames{"",      "block",      "water",         "spikes",         "heal item", "bouncer",
-                                             "brick", "goal",       "conveyor left", "conveyor right", "spring"};
-const std::array<const char*, 8> kEnemyNames{"",        "hopper",          "walker",          "chaser",
-                                             "dash chaser", "bouncing flier", "moving platform", "crusher"};
+const std::array<const char*, 11> kWallNames{"",        "block", "water", "spikes",        "heal item",
+                                             "bouncer", "brick", "goal",  "conveyor left", "conveyor right",
+                                             "spring"};
+const std::array<const char*, 8> kEnemyNames{
+    "", "hopper", "walker", "chaser", "dash chaser", "bouncing flier", "moving platform", "crusher"};
 
 enum class ToolKind : uint8_t { Select, Wall, Enemy, Ball };
 struct Tool {
@@ -93,12 +94,12 @@ struct Editor::State {
   FileSource& Files;
   std::unique_ptr<GameView> View;
   std::optional<StageDocument> Doc;
-  std::vector<Problem> Errors;          // what the game would refuse in the stage as it stands
+  std::vector<Problem> Errors;             // what the game would refuse in the stage as it stands
   std::vector<checker::Finding> Warnings;  // what loads but cannot work as meant
-  Globals Built;                        // the stage as the game builds it, for drawing
-  uint64_t Version = 1;                 // counts changes; tiles older than it are drawn again
+  Globals Built;                           // the stage as the game builds it, for drawing
+  uint64_t Version = 1;                    // counts changes; tiles older than it are drawn again
   std::map<std::pair<int64_t, int64_t>, Tile> Tiles;
-  std::vector<void*> Icons;             // palette pictures by slot
+  std::vector<void*> Icons;  // palette pictures by slot
   std::array<ImVec2, 19> IconSizes{};
 
   // The view: the world point at the view's top-left, and the zoom.
@@ -349,7 +350,8 @@ struct Editor::State {
       Play.Result = "Game over after " + frames + " frames. Esc: back to editing";
       return;
     }
-    Play.Result = "Cleared in " + frames + " frames, life " + std::to_string(static_cast<int>(ball.Life)) + ".";
+    Play.Result =
+        "Cleared in " + frames + " frames, life " + std::to_string(static_cast<int>(ball.Life)) + ".";
     if (!Play.FromStart) {
       Play.Result += " Esc: back to editing (a run from the pointer cannot be a replay)";
       return;
@@ -357,8 +359,9 @@ struct Editor::State {
     // The run as a replay from program start: the stage chosen on the title,
     // then the keys as they were held, frame by frame.
     const formats::TitleOpening opening = formats::OpenStage(Doc->Stage());
-    std::string text = "# Stage " + std::to_string(Doc->Stage()) + ": played in the stage editor, cleared at play frame " +
-                       frames + ", life " + std::to_string(static_cast<int>(ball.Life)) + "\n";
+    std::string text = "# Stage " + std::to_string(Doc->Stage()) +
+                       ": played in the stage editor, cleared at play frame " + frames + ", life " +
+                       std::to_string(static_cast<int>(ball.Life)) + "\n";
     for (const formats::ReplayEvent& e : opening.Events) {
       text += formats::FormatReplayEvent(e) + "\n";
     }
@@ -398,7 +401,8 @@ struct Editor::State {
     const float w = ClientWidth * scale;
     const float h = ClientHeight * scale;
     const ImVec2 at(ViewOrigin.x + (ViewSize.x - w) / 2, ViewOrigin.y + (ViewSize.y - h) / 2);
-    dl->AddRectFilled(ViewOrigin, ImVec2(ViewOrigin.x + ViewSize.x, ViewOrigin.y + ViewSize.y), IM_COL32(0, 0, 0, 255));
+    dl->AddRectFilled(ViewOrigin, ImVec2(ViewOrigin.x + ViewSize.x, ViewOrigin.y + ViewSize.y),
+                      IM_COL32(0, 0, 0, 255));
     if (Play.Texture != nullptr) {
       dl->AddImage(Play.Texture, at, ImVec2(at.x + w, at.y + h));
     }
@@ -431,8 +435,8 @@ struct Editor::State {
     }
     const auto& steps = Track->Steps;
     for (size_t i = 1; i < steps.size(); ++i) {
-      dl->AddLine(ToScreen(steps[i - 1].X, steps[i - 1].Y), ToScreen(steps[i].X, steps[i].Y), IM_COL32(30, 30, 30, 255),
-                  4.0F);
+      dl->AddLine(ToScreen(steps[i - 1].X, steps[i - 1].Y), ToScreen(steps[i].X, steps[i].Y),
+                  IM_COL32(30, 30, 30, 255), 4.0F);
       dl->AddLine(ToScreen(steps[i - 1].X, steps[i - 1].Y), ToScreen(steps[i].X, steps[i].Y),
                   IM_COL32(255, 255, 255, 255), 2.0F);
     }
@@ -442,7 +446,8 @@ struct Editor::State {
         dl->AddRectFilled(ImVec2(at.x - 4, at.y - 4), ImVec2(at.x + 4, at.y + 4), IM_COL32(255, 40, 40, 255));
       }
       if (step.Clear) {
-        dl->AddRectFilled(ImVec2(at.x - 6, at.y - 6), ImVec2(at.x + 6, at.y + 6), IM_COL32(255, 224, 32, 255));
+        dl->AddRectFilled(ImVec2(at.x - 6, at.y - 6), ImVec2(at.x + 6, at.y + 6),
+                          IM_COL32(255, 224, 32, 255));
       }
     }
   }
@@ -489,7 +494,8 @@ struct Editor::State {
   }
 
   [[nodiscard]] ImVec2 ToScreen(double x, double y) const {
-    return {ViewOrigin.x + static_cast<float>((x - Left) * Zoom()), ViewOrigin.y + static_cast<float>((y - Top) * Zoom())};
+    return {ViewOrigin.x + static_cast<float>((x - Left) * Zoom()),
+            ViewOrigin.y + static_cast<float>((y - Top) * Zoom())};
   }
   [[nodiscard]] std::pair<double, double> ToWorld(ImVec2 p) const {
     return {Left + (p.x - ViewOrigin.x) / Zoom(), Top + (p.y - ViewOrigin.y) / Zoom()};
@@ -564,8 +570,8 @@ struct Editor::State {
   void Save() {
     std::string error;
     if (Doc->Save(error)) {
-      Status = "Saved " + Doc->MapPath().filename().string() + " and " + Doc->EnemyPath().filename().string() +
-               " (the previous files kept as .bak)";
+      Status = "Saved " + Doc->MapPath().filename().string() + " and " +
+               Doc->EnemyPath().filename().string() + " (the previous files kept as .bak)";
       std::printf("saved %s %s\n", Doc->MapPath().string().c_str(), Doc->EnemyPath().string().c_str());
       std::fflush(stdout);
     } else {
@@ -660,8 +666,9 @@ struct Editor::State {
           }
         }
         if (tile.Texture != nullptr) {
-          dl->AddImage(tile.Texture, ToScreen(static_cast<double>(tx * kTileW), static_cast<double>(ty * kTileH)),
-                       ToScreen(static_cast<double>((tx + 1) * kTileW), static_cast<double>((ty + 1) * kTileH)));
+          dl->AddImage(
+              tile.Texture, ToScreen(static_cast<double>(tx * kTileW), static_cast<double>(ty * kTileH)),
+              ToScreen(static_cast<double>((tx + 1) * kTileW), static_cast<double>((ty + 1) * kTileH)));
         }
       }
     }
@@ -675,11 +682,13 @@ struct Editor::State {
       const ImU32 grid = IM_COL32(0, 0, 0, 40);
       for (double x = std::floor(Left / kTile) * kTile; x < Left + ViewSize.x / z; x += kTile) {
         const ImVec2 top = ToScreen(x, Top);
-        dl->AddRectFilled(ImVec2(std::floor(top.x), ViewOrigin.y), ImVec2(std::floor(top.x) + 1, ViewOrigin.y + ViewSize.y), grid);
+        dl->AddRectFilled(ImVec2(std::floor(top.x), ViewOrigin.y),
+                          ImVec2(std::floor(top.x) + 1, ViewOrigin.y + ViewSize.y), grid);
       }
       for (double y = std::floor(Top / kTile) * kTile; y < Top + ViewSize.y / z; y += kTile) {
         const ImVec2 left = ToScreen(Left, y);
-        dl->AddRectFilled(ImVec2(ViewOrigin.x, std::floor(left.y)), ImVec2(ViewOrigin.x + ViewSize.x, std::floor(left.y) + 1), grid);
+        dl->AddRectFilled(ImVec2(ViewOrigin.x, std::floor(left.y)),
+                          ImVec2(ViewOrigin.x + ViewSize.x, std::floor(left.y) + 1), grid);
       }
     }
     const auto& values = Doc->Content().Values;
@@ -689,25 +698,26 @@ struct Editor::State {
       // Where the camera settles around the ball standing at its start.
       const double cx = ballX - ClientWidth / 2 + 50;
       const double cy = ballY - ClientHeight / 2;
-      dl->AddRect(ToScreen(cx, cy), ToScreen(cx + ClientWidth, cy + ClientHeight), IM_COL32(255, 255, 255, 160), 0,
-                  0, 2.0F);
+      dl->AddRect(ToScreen(cx, cy), ToScreen(cx + ClientWidth, cy + ClientHeight),
+                  IM_COL32(255, 255, 255, 160), 0, 0, 2.0F);
     }
     for (const ObjectRef& r : Selection) {
       const auto e = Extent(Doc->Object(r), r.Of);
       dl->AddRect(ToScreen(static_cast<double>(e[0]), static_cast<double>(e[1])),
-                  ToScreen(static_cast<double>(e[2]), static_cast<double>(e[3])), IM_COL32(255, 255, 0, 255), 0, 0,
-                  2.0F);
+                  ToScreen(static_cast<double>(e[2]), static_cast<double>(e[3])), IM_COL32(255, 255, 0, 255),
+                  0, 0, 2.0F);
     }
     // The checker's warnings beside what they concern.
     for (const checker::Finding& f : Warnings) {
       double x = ballX;
       double y = ballY;
       if (f.ObjectIndex >= 0) {
-        const StageObject& o = Doc->Object({f.IsEnemy ? Layer::Enemy : Layer::Wall, static_cast<size_t>(f.ObjectIndex)});
+        const StageObject& o =
+            Doc->Object({f.IsEnemy ? Layer::Enemy : Layer::Wall, static_cast<size_t>(f.ObjectIndex)});
         const auto e = Extent(o, f.IsEnemy ? Layer::Enemy : Layer::Wall);
         dl->AddRect(ToScreen(static_cast<double>(e[0]), static_cast<double>(e[1])),
-                    ToScreen(static_cast<double>(e[2]), static_cast<double>(e[3])), IM_COL32(255, 120, 0, 255), 0,
-                    0, 2.0F);
+                    ToScreen(static_cast<double>(e[2]), static_cast<double>(e[3])),
+                    IM_COL32(255, 120, 0, 255), 0, 0, 2.0F);
         x = static_cast<double>(e[2]);
         y = static_cast<double>(e[1]);
       } else if (f.Line != 12) {
@@ -715,7 +725,8 @@ struct Editor::State {
       }
       const ImVec2 at = ToScreen(x, y);
       const ImVec2 size = ImGui::CalcTextSize(f.Text.c_str());
-      dl->AddRectFilled(ImVec2(at.x + 4, at.y), ImVec2(at.x + 10 + size.x, at.y + size.y + 4), IM_COL32(40, 20, 0, 200));
+      dl->AddRectFilled(ImVec2(at.x + 4, at.y), ImVec2(at.x + 10 + size.x, at.y + size.y + 4),
+                        IM_COL32(40, 20, 0, 200));
       dl->AddText(ImVec2(at.x + 7, at.y + 2), IM_COL32(255, 170, 60, 255), f.Text.c_str());
     }
     if (Dragging == Drag::Box) {
@@ -727,7 +738,8 @@ struct Editor::State {
       for (const ObjectRef& r : Selection) {
         const auto e = Extent(Doc->Object(r), r.Of);
         dl->AddRect(ToScreen(static_cast<double>(e[0] + dx), static_cast<double>(e[1] + dy)),
-                    ToScreen(static_cast<double>(e[2] + dx), static_cast<double>(e[3] + dy)), IM_COL32(255, 255, 255, 255));
+                    ToScreen(static_cast<double>(e[2] + dx), static_cast<double>(e[3] + dy)),
+                    IM_COL32(255, 255, 255, 255));
       }
     }
     // What a click would place, where it would land.
@@ -749,8 +761,8 @@ struct Editor::State {
       if (slot < Icons.size() && Icons[slot] != nullptr) {
         const ImVec2 size = IconSizes[slot];
         const double w = slot == 17 ? 50.0 : static_cast<double>(size.x);
-        dl->AddImage(Icons[slot], ToScreen(p.X, p.Y), ToScreen(p.X + w, p.Y + static_cast<double>(size.y)), ImVec2(0, 0), ImVec2(1, 1),
-                     IM_COL32(255, 255, 255, 150));
+        dl->AddImage(Icons[slot], ToScreen(p.X, p.Y), ToScreen(p.X + w, p.Y + static_cast<double>(size.y)),
+                     ImVec2(0, 0), ImVec2(1, 1), IM_COL32(255, 255, 255, 150));
       }
     }
   }
@@ -766,7 +778,8 @@ struct Editor::State {
     const bool hovered = ImGui::IsItemHovered();
     const auto [wx, wy] = ToWorld(io.MousePos);
     if (hovered && io.MouseWheel != 0.0F) {
-      const int next = std::clamp(ZoomIndex + (io.MouseWheel > 0 ? 1 : -1), 0, static_cast<int>(kZooms.size()) - 1);
+      const int next =
+          std::clamp(ZoomIndex + (io.MouseWheel > 0 ? 1 : -1), 0, static_cast<int>(kZooms.size()) - 1);
       if (next != ZoomIndex) {
         ZoomIndex = next;
         // The point under the pointer stays under it.
@@ -774,7 +787,8 @@ struct Editor::State {
         Top = wy - (io.MousePos.y - ViewOrigin.y) / Zoom();
       }
     }
-    if (hovered && (ImGui::IsMouseClicked(ImGuiMouseButton_Right) || ImGui::IsMouseClicked(ImGuiMouseButton_Middle))) {
+    if (hovered &&
+        (ImGui::IsMouseClicked(ImGuiMouseButton_Right) || ImGui::IsMouseClicked(ImGuiMouseButton_Middle))) {
       Dragging = Drag::Pan;
     }
     if (Dragging == Drag::Pan) {
@@ -791,7 +805,8 @@ struct Editor::State {
       DragStartY = wy;
       if (Current.Kind == ToolKind::Select) {
         const std::optional<ObjectRef> under = ObjectAt(wx, wy);
-        const bool selected = under && std::find(Selection.begin(), Selection.end(), *under) != Selection.end();
+        const bool selected =
+            under && std::find(Selection.begin(), Selection.end(), *under) != Selection.end();
         if (under && !selected) {
           if (!io.KeyShift) {
             Selection.clear();
@@ -805,7 +820,8 @@ struct Editor::State {
         Place(wx, wy);
       }
     }
-    if (Dragging == Drag::Paint && ImGui::IsMouseDown(ImGuiMouseButton_Left) && Current.Kind == ToolKind::Wall) {
+    if (Dragging == Drag::Paint && ImGui::IsMouseDown(ImGuiMouseButton_Left) &&
+        Current.Kind == ToolKind::Wall) {
       Place(wx, wy);
     }
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
@@ -905,8 +921,8 @@ struct Editor::State {
       if (n != 1 && n != 6) {
         ImGui::SameLine();
       }
-      PaletteButton((std::to_string(n) + " " + kWallNames[static_cast<size_t>(n)]).c_str(), Tool{ToolKind::Wall, n},
-                    static_cast<size_t>(n));
+      PaletteButton((std::to_string(n) + " " + kWallNames[static_cast<size_t>(n)]).c_str(),
+                    Tool{ToolKind::Wall, n}, static_cast<size_t>(n));
     }
     for (int n = 1; n <= 7; ++n) {
       if (n != 1) {
@@ -922,7 +938,8 @@ struct Editor::State {
     if (!ImGui::BeginTabBar("details")) {
       return;
     }
-    const std::string problemsTab = "Problems (" + std::to_string(Errors.size() + Warnings.size()) + ")###problems";
+    const std::string problemsTab =
+        "Problems (" + std::to_string(Errors.size() + Warnings.size()) + ")###problems";
     if (ImGui::BeginTabItem("Level parameters")) {
       ParametersTab();
       ImGui::EndTabItem();
@@ -956,7 +973,6 @@ struct Editor::State {
       ImGui::TextWrapped("%s; %s", info.Unit, info.Meaning);
       ImGui::PopStyleColor();
     }
-
   }
 
   void ProblemsTab() {
@@ -1229,9 +1245,7 @@ void Editor::Run(Command command) {
 
 bool Editor::TypingText() const { return ImGui::GetIO().WantTextInput; }
 
-bool Editor::Animating() const {
-  return s_->Play.On || s_->Prover.State() == Proof::Status::Running;
-}
+bool Editor::Animating() const { return s_->Play.On || s_->Prover.State() == Proof::Status::Running; }
 
 void Editor::RequestClose() {
   if (s_->Doc && s_->Doc->Modified()) {

@@ -21,7 +21,8 @@ class TextureStore {
   virtual ~TextureStore() = default;
   // A texture of width x height ARGB pixels, as an ImTextureID. reuse, when
   // not null, is a texture of that size to fill again.
-  [[nodiscard]] virtual void* Upload(const std::vector<uint32_t>& argb, int width, int height, void* reuse) = 0;
+  [[nodiscard]] virtual void* Upload(const std::vector<uint32_t>& argb, int width, int height,
+                                     void* reuse) = 0;
   virtual void Free(void* texture) = 0;
 };
 

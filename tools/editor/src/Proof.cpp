@@ -46,8 +46,8 @@ fs::path Proof::FindSolver() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (const fs::path& candidate :
-         {self.parent_path() / "zandolin_solve", self.parent_path().parent_path() / "solver" / "zandolin_solve"}) {
+    for (const fs::path& candidate : {self.parent_path() / "zandolin_solve",
+                                      self.parent_path().parent_path() / "solver" / "zandolin_solve"}) {
       if (fs::is_regular_file(candidate, ec)) {
         return candidate;
       }
@@ -100,8 +100,14 @@ bool Proof::Start(const fs::path& solver, const fs::path& dataDir, int32_t stage
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<std::string> args{solver.string(), "--data",  folder_.string(), "--stage",
-                                std::to_string(stage), "--out", (folder_ / "found.replay").string(), "--verbose"};
+  std::vector<std::string> args{solver.string(),
+                                "--data",
+                                folder_.string(),
+                                "--stage",
+                                std::to_string(stage),
+                                "--out",
+                                (folder_ / "found.replay").string(),
+                                "--verbose"};
   std::vector<char*> argv;
   for (std::string& a : args) {
     argv.push_back(a.data());

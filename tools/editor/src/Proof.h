@@ -22,8 +22,9 @@ class Proof {
 
   // Starts the search on a copy of dataDir in which stage `stage` has the
   // given texts. solver is the zandolin_solve program.
-  [[nodiscard]] bool Start(const std::filesystem::path& solver, const std::filesystem::path& dataDir, int32_t stage,
-                           const std::string& mapText, const std::string& enemyText, std::string& error);
+  [[nodiscard]] bool Start(const std::filesystem::path& solver, const std::filesystem::path& dataDir,
+                           int32_t stage, const std::string& mapText, const std::string& enemyText,
+                           std::string& error);
 
   // Reads what the search said since the last call; call once a frame.
   void Poll();

@@ -19,7 +19,8 @@ constexpr std::size_t kHeadLines = 18;
 constexpr std::size_t kUndoLimit = 1000;
 
 const std::array<ParameterInfo, kParameterCount> kParameters{{
-    {1, "Gravity", "x 100 px per frame per frame (40 = 0.4)", "pulls the ball and the walkers down every frame"},
+    {1, "Gravity", "x 100 px per frame per frame (40 = 0.4)",
+     "pulls the ball and the walkers down every frame"},
     {3, "Jump power", "x 10 px per frame (95 = 9.5)", "upward speed of a full jump"},
     {5, "Damage", "life points (of 700)", "life lost per hit"},
     {7, "Acceleration", "x 100 speed units per frame", "speed gained per frame while Left or Right is held"},
@@ -220,9 +221,10 @@ StageContent NewStageContent(const std::string& name) {
     }
   }
   c.Walls.push_back(NewObject((kColumns - 2) * kTile, kGround - 64, kGoal));
-  c.EnemyHead = name +
-                " -- enemies, one per line: x, y, kind (1 hopper, 2 walker, 3 chaser, 4 dash chaser, 5 bouncing "
-                "flier, 6 moving platform, 7 crusher)";
+  c.EnemyHead =
+      name +
+      " -- enemies, one per line: x, y, kind (1 hopper, 2 walker, 3 chaser, 4 dash chaser, 5 bouncing "
+      "flier, 6 moving platform, 7 crusher)";
   return c;
 }
 
@@ -311,7 +313,8 @@ std::optional<StageDocument> StageDocument::Open(const std::filesystem::path& di
       if (i == 0) {
         c.EnemyHead = std::string(enemyLines[0].Text);
       } else {
-        c.Enemies.push_back(ReadObjectLine(enemyLines[i].Text, badEnemyLines.count(static_cast<int>(i + 1)) > 0));
+        c.Enemies.push_back(
+            ReadObjectLine(enemyLines[i].Text, badEnemyLines.count(static_cast<int>(i + 1)) > 0));
       }
     }
   } else {
@@ -432,8 +435,8 @@ void StageDocument::Delete(std::vector<ObjectRef> objects) {
   Change(std::move(next));
 }
 
-std::vector<ObjectRef> StageDocument::Paste(const std::vector<StageObject>& objects, const std::vector<Layer>& layers,
-                                            int32_t dx, int32_t dy) {
+std::vector<ObjectRef> StageDocument::Paste(const std::vector<StageObject>& objects,
+                                            const std::vector<Layer>& layers, int32_t dx, int32_t dy) {
   std::vector<ObjectRef> refs;
   if (objects.empty()) {
     return refs;
@@ -506,7 +509,9 @@ void StageDocument::Redo() {
   redoGenerations_.pop_back();
 }
 
-std::vector<Problem> StageDocument::CheckText() const { return CheckLevelTexts(stage_, MapText(), EnemyText()); }
+std::vector<Problem> StageDocument::CheckText() const {
+  return CheckLevelTexts(stage_, MapText(), EnemyText());
+}
 
 bool StageDocument::Save(std::string& error) { return SaveWith(error, std::nullopt); }
 

@@ -164,7 +164,7 @@ class StageDocument {
 
   std::filesystem::path dir_;
   int32_t stage_ = 1;
-  std::string mapName_;    // the file names as found on disk (any letter case)
+  std::string mapName_;  // the file names as found on disk (any letter case)
   std::string enemyName_;
   StageContent content_;
   LineStyle mapStyle_;

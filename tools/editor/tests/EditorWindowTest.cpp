@@ -2,7 +2,6 @@
 // maker would: choose a block, click into the stage, save with Ctrl+S.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,12 +204,13 @@ TEST_F(EditorWindow, ATestRunThatClearsBecomesTheStagesReplay) {
   }
   Xdo("keyup --window " + window + " Right");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(replay); }));
-  EXPECT_NE(Slurp(replay).find("# Stage 2: played in the stage editor, cleared at play frame"), std::string::npos);
+  EXPECT_NE(Slurp(replay).find("# Stage 2: played in the stage editor, cleared at play frame"),
+            std::string::npos);
   Xdo("key --window " + window + " Escape");
 
   // The game's own check plays it from program start: it clears.
-  const std::string check = std::string(ZANDOLIN_BINARY) + " --check " + dir.string() + " > " +
-                            (dir / "check.out").string();
+  const std::string check =
+      std::string(ZANDOLIN_BINARY) + " --check " + dir.string() + " > " + (dir / "check.out").string();
   EXPECT_EQ(std::system(check.c_str()), 0);
   EXPECT_EQ(Slurp(dir / "check.out"), "");
   kill(editor, SIGTERM);
@@ -242,7 +242,8 @@ TEST_F(EditorWindow, OpensABrokenStageAndRefusesOneItCannotRead) {
 
   Launch({"--stage", "2"});
   EXPECT_EQ(ExitStatus(), 1);
-  EXPECT_EQ(Slurp(dir / "editor.err"), "zandolin-editor: Map2.txt: file not found\nEnemy2.txt: file not found\n");
+  EXPECT_EQ(Slurp(dir / "editor.err"),
+            "zandolin-editor: Map2.txt: file not found\nEnemy2.txt: file not found\n");
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ class Folder : public ::testing::Test {
 };
 
 const char* const kHead =
-    "name\r\n40\r\nj\r\n95\r\nd\r\n50\r\na\r\n40\r\ns\r\n20\r\nb\r\n98\r\n356\r\nf\r\n800\r\nl\r\n1\r\nwalls\r\n";
+    "name\r\n40\r\nj\r\n95\r\nd\r\n50\r\na\r\n40\r\ns\r\n20\r\nb\r\n98\r\n356\r\nf\r\n800\r\nl\r\n1\r\nwalls"
+    "\r\n";
 
 TEST_F(Folder, EveryShippedStageSavesBackByteForByte) {
   for (int stage = 1; fs::exists(fs::path(ZANDOLIN_DATA_DIR) / ("Map" + std::to_string(stage) + ".txt"));
@@ -75,10 +76,11 @@ TEST_F(Folder, LineBreaksAndSpellingsAreKept) {
   };
   const std::vector<Case> cases = {
       {"CR LF with a final break", std::string(kHead) + "0,0,1\r\n 32 , 0 ,$1\r\n", "e\r\n1,2,3\r\n"},
-      {"LF without a final break", "n\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n0,0,1",
-       "e"},
+      {"LF without a final break",
+       "n\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n0,0,1", "e"},
       {"lone CR", "n\r40\rj\r95\rd\r50\ra\r40\rs\r20\rb\r98\r356\rf\r800\rl\r1\rw\r1 2 3\r", "e\r"},
-      {"mixed breaks, quoted and extra fields", std::string(kHead) + "0,0,1\n\"5\",6,7,extra\r\n", "e\n1,2,3\r"},
+      {"mixed breaks, quoted and extra fields", std::string(kHead) + "0,0,1\n\"5\",6,7,extra\r\n",
+       "e\n1,2,3\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -180,7 +182,8 @@ TEST_F(Folder, SaveKeepsBackupsAndAFailedWriteLeavesTheOldFiles) {
 }
 
 TEST_F(Folder, ABrokenStageOpensWithEveryProblemAndItsLinesKept) {
-  const std::string map = "n\nforty\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nw\n0,0,1\n1,2\n\n64,0,6\n";
+  const std::string map =
+      "n\nforty\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nw\n0,0,1\n1,2\n\n64,0,6\n";
   Spit(dir / "map1.TXT", map);
   Spit(dir / "Enemy1.txt", "e\n5,,7\n");
   std::vector<Problem> problems;

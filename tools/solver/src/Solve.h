@@ -28,8 +28,8 @@ struct ReplayCheck {
 // Plays keys from program start through the frame after the first clear, or
 // until frame lastFrame. False with a message when a level cannot be built.
 [[nodiscard]] bool PlayReplay(FileSource& files, const PictureSizes& pictures,
-                              const std::vector<formats::ReplayEvent>& keys, int64_t lastFrame, ReplayCheck& check,
-                              std::string& error);
+                              const std::vector<formats::ReplayEvent>& keys, int64_t lastFrame,
+                              ReplayCheck& check, std::string& error);
 
 enum class SolveStatus : uint8_t { Found = 0, NotFound = 1, BadInput = 2 };
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "zandolin/platform/Desktop.h"
 #include "zandolin/formats/KeyEvent.h"
+#include "zandolin/platform/Desktop.h"
 #include "zandolin/platform/Input.h"
 
 struct SDL_Window;
@@ -21,7 +21,7 @@ inline constexpr const char* kApplicationTitle = "Zandolin";
 
 // Who makes the final enlargement of the picture on the screen.
 enum class Enlarger : uint8_t {
-  Auto,         // the graphics card where its driver is a real one, else software
+  Auto,  // the graphics card where its driver is a real one, else software
   Software,
   Accelerated,  // the graphics card through OpenGL, whatever its driver
 };

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "zandolin/formats/FileSource.h"
 #include "zandolin/platform/Scene.h"
 #include "zandolin/platform/Texture.h"
-#include "zandolin/formats/FileSource.h"
 
 namespace zandolin::presentation {
 

@@ -14,10 +14,10 @@ namespace zandolin::shell {
 inline constexpr const char* kDataVariable = "ZANDOLIN_DATA";
 
 struct DataSearch {
-  const char* Variable = nullptr;          // ZANDOLIN_DATA's value, nullptr when unset
-  std::filesystem::path ProgramFolder;     // the running program's folder; empty when unknown
-  std::filesystem::path FromProgram;       // the data folder relative to the program's folder
-  std::filesystem::path Installed;         // the data folder of the install, absolute
+  const char* Variable = nullptr;       // ZANDOLIN_DATA's value, nullptr when unset
+  std::filesystem::path ProgramFolder;  // the running program's folder; empty when unknown
+  std::filesystem::path FromProgram;    // the data folder relative to the program's folder
+  std::filesystem::path Installed;      // the data folder of the install, absolute
 };
 
 // The search as this build was installed, for the running program.

@@ -21,13 +21,13 @@ struct OverviewRequest {
 };
 
 struct RunOptions {
-  std::string DataDir;                     // --data: changed into before anything is opened; empty: searched for
-  bool Headless = false;                   // --headless
-  std::string ReplayFile;                  // --replay
-  std::string RecordFile;                  // --record
-  bool NoRecord = false;                   // --no-record: no recording of a windowed session
-  std::string DumpFile;                    // --dump
-  std::optional<int64_t> Frames;           // --frames: stop after this frame
+  std::string DataDir;            // --data: changed into before anything is opened; empty: searched for
+  bool Headless = false;          // --headless
+  std::string ReplayFile;         // --replay
+  std::string RecordFile;         // --record
+  bool NoRecord = false;          // --no-record: no recording of a windowed session
+  std::string DumpFile;           // --dump
+  std::optional<int64_t> Frames;  // --frames: stop after this frame
   std::optional<uint64_t> RandomKeysSeed;  // --random-keys: seeded random play instead of a replay
   std::vector<ScreenshotRequest> Screenshots;
   std::optional<int32_t> Scale;  // --scale: the window is this many times 800 x 600

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/platform/Desktop.h"
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/formats/KeyEvent.h"
+#include "zandolin/platform/Desktop.h"
 #include "zandolin/shell/FormParts.h"
 #include "zandolin/world/Game.h"
 #include "zandolin/world/LevelLoader.h"
