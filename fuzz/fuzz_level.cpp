@@ -88,7 +88,7 @@ void Play(Globals& g, std::string_view keys, int frames) {
         keys.empty() ? 0U : static_cast<unsigned char>(keys[static_cast<size_t>(i) % keys.size()]);
     const KeyInput input{(bits & 1U) != 0, (bits & 2U) != 0, (bits & 4U) != 0, (bits & 8U) != 0};
     events.Reset();
-    PlayFrame(g, input, events, [] {});
+    PlayFrame(g, input, events);
   }
 }
 
@@ -120,7 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   LevelBuild build = BuildLevel(g, files);
-  Check(build.Map != nullptr);
   // The checker's list of every problem refuses exactly what the game
   // refuses, and starts with the game's own message.
   const std::vector<LevelLoadError> problems = CheckLevelFiles(g.StageNo, files);
@@ -132,13 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A good load holds one object per object line.
   const auto mapLines = leveltext::SplitLines(mapText).size();
-  Check(build.Map->Walls.size() == mapLines - 18);
-  Check(build.Map->Enemies.size() + 1 == leveltext::SplitLines(enemyText).size());
+  Check(build.Map.Walls().size() == mapLines - 18);
+  Check(build.Map.Enemies.size() + 1 == leveltext::SplitLines(enemyText).size());
 
   // Every enemy looks at every wall each frame; a budget on that work keeps
   // a level of thousands of objects from slowing the whole run down.
   constexpr size_t kWorkBudget = 200000;
-  const size_t work = (build.Map->Walls.size() + 1) * (build.Map->Enemies.size() + 1);
+  const size_t work = (build.Map.Walls().size() + 1) * (build.Map.Enemies.size() + 1);
   const auto frames = static_cast<int>(std::min<size_t>(8U * (mode >> 5U), kWorkBudget / work));
   g.CurrentMap = std::move(build.Map);
   Play(g, enemyText, frames);
