@@ -32,6 +32,8 @@ class Stage:
         self.cells = {}
         self.tops = {}  # column -> the lowest ground surface in it
         self.cave = 0  # rows from the ground up to a cave's roof; 0: open sky
+        self.cliffs = []  # (column, row): a wall from the top down to there
+        self.lid = False  # a roof over the whole stage, so no way leads over a cliff
         self.c = 1
         self.g = 0
 
@@ -159,8 +161,11 @@ class Stage:
             for i in range(width):
                 if fill != ".":
                     self.put(r, c0 + i, fill)
-        for r in range(self.g - 2, bottom - 2):
+        # The far wall is a cliff up to the top of the stage: the shaft
+        # cannot be skipped onto whatever lies beyond and below it.
+        for r in range(self.g - 4, bottom - 2):
             self.put(r, c0 + width, "#")
+        self.cliffs.append((c0 + width, bottom - 3))
         for i in range(width):
             self.ground(c0 + i, bottom)
         for (dr, dc, ch) in ledges:
@@ -210,6 +215,12 @@ class Stage:
         r0 = min(rows) - 4
         r1 = max(rows)
         c1 = max(cols) + 1
+        for c, bottom in self.cliffs:
+            for r in range(r0, bottom + 1):
+                self.put(r, c, "#")
+        if self.lid:
+            for c in range(c1 + 1):
+                self.put(r0, c, "#")
         for r in range(r0, r1 + 1):
             self.cells.setdefault((r, 0), "#")
             if self.cells[(r, 0)] == ".":
@@ -367,6 +378,7 @@ def s12():
                "still stands: they all wait in the hall at its foot, where a dash",
                "knocks them out. Whoever sinks back can try the hall again."],
               params(damage=60, drain=1))
+    s.lid = True
     s.flat(8, {2: "@"})
     s.shaft(12, width=5, ledges=[(3, 0, "^"), (3, 1, "^"), (7, 3, "^"), (7, 4, "^"), (10, 0, "^")])
     s.flat(6)
@@ -384,12 +396,16 @@ def s12():
     s.shaft(14, width=5, fill="~",
             ledges=[(5, 0, "^"), (5, 1, "^"), (10, 3, "^"), (10, 4, "^")])
     # the hall at the foot of the tower: everyone who keeps the water heavy
+    # Low blocks at both ends keep them out of the water, where no dash
+    # could reach them.
     c0 = s.c
-    s.flat(34, {4: "w", 12: "h", 20: "w", 27: "h"})
-    s.ceiling(c0 - 1, s.c - 1, s.g - 3)
+    s.flat(34, {3: "#", 6: "w", 13: "h", 20: "w", 27: "h", 31: "#"})
+    s.ceiling(c0 - 1, s.c - 1, s.g - 4)
     floor = s.g
-    s.water_tower(13)
+    s.water_tower(7)
     c1 = s.c
+    s.flat(3)
+    s.water_tower(6)
     s.flat(6)
     s.pit(4)
     s.flat(3)
@@ -628,30 +644,30 @@ def platform_tower(s, storeys, width=9, flier_rows=()):
 def s15():
     s = Stage(15, "Sky Tower",
               "mostly up: towers climbed ledge by ledge, shafts crossed on moving platforms, fliers in the way",
-              ["mostly vertical. Three towers: one climbed on ledges that",
-               "jut from alternate walls, one whose storeys are crossed on moving",
-               "platforms (they do not carry the ball: roll along), and a last one",
-               "with bouncing fliers shuttling across between the ledges. Bridges",
-               "of platforms over spike pits join them."],
+              ["mostly vertical. Four towers: two climbed on ledges that",
+               "jut from alternate walls (bouncing fliers shuttle across the",
+               "second), two whose storeys are crossed on moving platforms (they",
+               "do not carry the ball: roll along with them). Bridges of",
+               "platforms over spike pits join them."],
               params(damage=60, drain=1))
     s.flat(8, {2: "@"})
-    s.tower(10)
+    s.tower(8)
     s.flat(6)
     s.platform_gap(7, starts=(0,))
     s.flat(4, {2: "+"})
-    platform_tower(s, 5)
+    platform_tower(s, 3)
     s.flat(5)
     s.pen(10, "f", at=3)
     s.flat(3)
     s.platform_gap(8, starts=(0,))
     s.flat(4)
-    s.tower(12, items={(3, 3): "f", (7, 3): "f", (10, 3): "f"})
+    s.tower(9, items={(3, 3): "f", (7, 3): "f"})
     s.flat(4, {2: "+"})
     s.platform_gap(8, starts=(0,))
     s.flat(3)
     s.platform_gap(8, starts=(4,))
     s.flat(4)
-    platform_tower(s, 5, flier_rows=(2, 4))
+    platform_tower(s, 2, flier_rows=(1,))
     s.flat(6)
     s.pit(4)
     s.flat(4)
@@ -877,6 +893,7 @@ def s18():
                "(the chasers are never knocked out), so they run level: no pool",
                "to climb out of. Chasers follow through the open caverns."],
               params(damage=60, drain=1))
+    s.lid = True
     s.flat(8, {2: "@"})
     s.flat(6)
     s.cave = 5
