@@ -34,6 +34,7 @@ class Stage:
         self.cave = 0  # rows from the ground up to a cave's roof; 0: open sky
         self.cliffs = []  # (column, row): a wall from the top down to there
         self.lid = False  # a roof over the whole stage, so no way leads over a cliff
+        self.holes = set()  # cells dug out of the ground after it is drawn
         self.c = 1
         self.g = 0
 
@@ -194,6 +195,37 @@ class Stage:
         for c in range(c0, c1 + 1):
             self.put(row, c, ch)
 
+    def dig(self, r0, c0, r1, c1):
+        for r in range(r0, r1 + 1):
+            for c in range(c0, c1 + 1):
+                self.holes.add((r, c))
+
+    def detour(self, back=8, depth=4, wall=5, items=None, ledge=0):
+        """A wall too tall to jump or spring over, `back` columns past a
+        hole in the ground: the way on is down the hole, through a tunnel
+        under the wall and up a stairway cut in the rock beyond it. With
+        `ledge`, the ground before drops `ledge` rows onto this floor and
+        overhangs the hole, so the way on lies back under the overhang,
+        away from the wall (still in plain sight from the floor)."""
+        if ledge:
+            c = self.c
+            for i in range(5):
+                self.put(self.g, c + i, "#")
+                self.put(self.g + 1, c + i, "#")
+            self.rise(-ledge)
+        c0, g = self.c, self.g
+        n = back + 2 + depth + 6
+        self.flat(n)
+        self.box(g, c0, g + depth + DEPTH, c0 + n - 1)
+        wc = c0 + back
+        self.box(g - wall, wc, g - 1, wc + 1)
+        self.dig(g, c0 + 2, g + depth - 1, c0 + 3)                # the hole
+        self.dig(g + depth - 2, c0 + 2, g + depth - 1, wc + 4)    # the tunnel
+        for k in range(depth + 1):                                # the stairs
+            self.dig(g + depth - 3 - k, wc + 4 + k, g + depth - 1 - k, wc + 4 + k)
+        for dc, ch in (items or {}).items():
+            self.put(g + depth - 1, c0 + 2 + dc, ch)
+
     def roof(self, c0, c1, row):
         for c in range(c0, c1 + 1):
             self.put(row, c, "#")
@@ -221,6 +253,8 @@ class Stage:
         if self.lid:
             for c in range(c1 + 1):
                 self.put(r0, c, "#")
+        for cell in self.holes:
+            self.cells[cell] = "."
         for r in range(r0, r1 + 1):
             self.cells.setdefault((r, 0), "#")
             if self.cells[(r, 0)] == ".":
@@ -968,8 +1002,9 @@ def s19():
               "long spike pits crossed on moving platforms with chasers on the ball's heels; little life to spare",
               ["bridges in a storm: the pits are long and spiked, the",
                "platforms few, and chasers follow the ball onto them. Fliers",
-               "guard the islands. Hits hurt more and life drains faster; there",
-               "are only two heal items."],
+               "guard the islands. Halfway a wall too tall to jump: the way on is",
+               "back under the ledge and down through the rock. Hits hurt more and",
+               "life drains faster; there are only two heal items."],
               params(damage=70, drain=2))
     s.flat(8, {2: "@"})
     s.flat(4)
@@ -1003,6 +1038,8 @@ def s19():
     s.flat(3)
     s.pen(8, "f", at=3)
     s.platform_gap(12)
+    s.flat(4)
+    s.detour(back=14, depth=5, ledge=3, wall=8)
     s.flat(2)
     islands(s, 2, gap=4, width=1)
     s.flat(3, {1: ("c", -6)})
@@ -1028,8 +1065,10 @@ def s20():
                "taught, in the longest run of all. Courts of walkers and bricks,",
                "belts and crushers in the works, a spiked keep climbed ledge by",
                "ledge, moving bridges over the moat with chasers in pursuit, a",
-               "flooded dungeon and the throne hall. Hits hurt most here and life",
-               "drains fast; four heal items, each after a hard part."],
+               "flooded dungeon and the throne hall. Twice a wall too tall to",
+               "jump bars the way: the way on is back under the ledge, down the",
+               "hole and through the rock. Hits hurt most here and life drains",
+               "fast; four heal items, each after a hard part."],
               params(damage=80, drain=2))
     # the outer court: walkers, hoppers, bricks, a dash chaser
     s.flat(8, {2: "@"})
@@ -1043,6 +1082,7 @@ def s20():
     s.flat(4, {2: "w"})
     s.pool(4, depth=1)
     s.flat(4)
+    s.detour(back=14, depth=5, ledge=3, wall=8)
     # the works: belts, bouncers, springs, crushers
     s.flat(8, surface=">")
     crusher_gate(s, before=3, after=3)
@@ -1094,6 +1134,7 @@ def s20():
     s.tower(5)
     # the throne hall
     s.flat(4, {2: "+"})
+    s.detour(back=16, depth=4, ledge=3, wall=8)
     islands(s, 4, gap=3, width=1)
     s.flat(3)
     s.flat(8, {2: ("d", -4), 5: "w"})
