@@ -184,8 +184,6 @@ class Stage:
             self.ground(c0 + i, self.g)
             for r in range(self.g - height, self.g):
                 self.put(r, c0 + i, "~")
-        for r in range(self.g - height - 2, self.g - 2):
-            self.put(r, c0 - 1, "#")
         for (dr, dc), ch in (items or {}).items():
             self.put(self.g - dr, c0 + dc, ch)
         self.c = c0 + width
@@ -408,8 +406,8 @@ def s12():
               ["mostly down. A dry shaft with spikes jutting from its",
                "walls, then two flooded wells to sink through while steering round",
                "the spikes inside. At the bottom the water tower up to the goal stays",
-               "heavy (too heavy to swim up) while any walker or hopper of the stage",
-               "still stands: they all wait in the hall at its foot, where a dash",
+               "heavy (too heavy to swim up) while the walker or the hopper of the",
+               "stage still stands: both wait in the hall at its foot, where a dash",
                "knocks them out. Whoever sinks back can try the hall again."],
               params(damage=60, drain=1))
     s.lid = True
@@ -433,18 +431,18 @@ def s12():
     # Low blocks at both ends keep them out of the water, where no dash
     # could reach them.
     c0 = s.c
-    s.flat(34, {3: "#", 6: "w", 13: "h", 20: "w", 27: "h", 31: "#"})
-    s.ceiling(c0 - 1, s.c - 1, s.g - 4)
+    s.flat(34, {3: "#", 20: "w", 27: "h", 31: "#"})
+    s.ceiling(c0 - 1, s.c - 3, s.g - 4)
     floor = s.g
     s.water_tower(7)
-    c1 = s.c
     s.flat(3)
+    c1 = s.c
     s.water_tower(6)
     s.flat(6)
     s.pit(4)
     s.flat(3)
     s.goal()
-    s.box(floor - 10, c1, floor + DEPTH, s.c - 1)  # the rock the tower is cut into
+    s.box(floor - 6, c1, floor + DEPTH, s.c - 1)  # the rock the towers are cut into
     return s
 
 def crusher_gate(s, before=4, after=4, height=6, items=None):
@@ -704,6 +702,11 @@ def s15():
     platform_tower(s, 2, flier_rows=(1,))
     s.flat(6)
     s.pit(4)
+    s.flat(4)
+    s.platform_gap(9, starts=(3,))
+    s.flat(4)
+    s.pen(8, "f", at=3)
+    s.platform_gap(10)
     s.flat(4)
     s.goal()
     return s
