@@ -927,8 +927,9 @@ def s18():
               ["a cave system, down shafts and up again. Low roofs: the",
                "crushers reach them fast, so each is passed while it is low and",
                "never ridden. Flooded passages are slow going and stay heavy",
-               "(the chasers are never knocked out), so they run level: no pool",
-               "to climb out of. Chasers follow through the open caverns."],
+               "(crushers and chasers are never knocked out), so they run level:",
+               "no pool to climb out of. The chasers wake only in the last caves,",
+               "past the last flooded passage, where the ball can outroll them."],
               params(damage=60, drain=1))
     s.lid = True
     s.flat(8, {2: "@"})
@@ -936,7 +937,7 @@ def s18():
     s.cave = 5
     s.flat(8)
     crusher_gate(s, before=3, after=3, height=5)
-    s.flat(6, {4: "c"})
+    s.flat(6)
     s.pit(3)
     s.flat(4)
     flooded(s, 3)
@@ -956,7 +957,7 @@ def s18():
     crusher_gate(s, before=2, after=4, height=5)
     s.flat(3)
     s.rise(-2)
-    s.flat(8, {5: "c"})
+    s.flat(8)
     s.cave = 0
     s.shaft(12, width=5, ledges=[(3, 0, "^"), (3, 1, "^"), (7, 3, "^"), (7, 4, "^")])
     s.cave = 5
@@ -974,7 +975,7 @@ def s18():
     s.cave = 5
     s.flat(6, {3: "+"})
     crusher_gate(s, before=3, after=3, height=5)
-    s.flat(4, {3: "c"})
+    s.flat(4)
     flooded(s, 3)
     s.flat(4)
     s.pit(3)
@@ -989,7 +990,7 @@ def s18():
     s.cave = 0
     s.shaft(8, width=4)
     s.cave = 5
-    s.flat(4)
+    s.flat(4, {2: "c"})
     crusher_gate(s, before=3, after=3, height=5)
     s.stairs(3, up=1, width=3)
     s.flat(6)
@@ -1067,8 +1068,8 @@ def s20():
               ["the castle, the finale: everything the other stages",
                "taught, in the longest run of all. Courts of walkers and bricks,",
                "belts and crushers in the works, a spiked keep climbed ledge by",
-               "ledge, moving bridges over the moat with chasers in pursuit, a",
-               "flooded dungeon and the throne hall. Twice a wall too tall to",
+               "ledge, a flooded dungeon, moving bridges over the moat with",
+               "chasers in pursuit and the throne hall. Twice a wall too tall to",
                "jump bars the way: the way on is back under the ledge, down the",
                "hole and through the rock. Hits hurt most here and life drains",
                "fast; four heal items, each after a hard part."],
@@ -1107,23 +1108,11 @@ def s20():
     s.flat(4)
     spike_roof(s, 14, pits=((2, 2), (6, 2), (10, 2)))
     s.flat(3, {1: "+"})
-    # the moat: bridges, chasers
-    s.platform_gap(12)
-    s.flat(3, {1: ("c", -6)})
-    s.platform_gap(14, starts=(0, 9))
-    s.flat(2)
-    islands(s, 3, gap=3, width=1)
-    s.flat(3)
-    s.platform_gap(12, starts=(5,))
-    s.flat(4, {2: ("c", -7)})
-    s.pen(8, "f", at=4)
-    s.rise(-4)
-    s.flat(4, {2: "+"})
-    # the dungeon: low roof, flooded passages, crushers, chasers
+    # the dungeon: low roof, flooded passages, crushers (before any chaser)
     s.cave = 5
     s.flat(6)
     flooded(s, 2)
-    s.flat(4, {3: "c"})
+    s.flat(4)
     crusher_gate(s, before=3, after=3, height=5)
     s.flat(4, {2: "w"})
     s.pit(3)
@@ -1134,6 +1123,17 @@ def s20():
     s.stairs(3, up=1, width=3)
     s.flat(4, {2: "h"})
     s.cave = 0
+    # the moat: bridges, chasers
+    s.platform_gap(12)
+    s.flat(3, {1: ("c", -6)})
+    s.platform_gap(14, starts=(0, 9))
+    s.flat(2)
+    islands(s, 3, gap=3, width=1)
+    s.flat(3)
+    s.platform_gap(12, starts=(5,))
+    s.flat(4, {2: ("c", -7)})
+    s.pen(8, "f", at=4)
+    s.flat(4, {2: "+"})
     s.tower(5)
     # the throne hall
     s.flat(4, {2: "+"})
