@@ -427,6 +427,15 @@ def s12():
     s.flat(4)
     s.shaft(14, width=5, fill="~",
             ledges=[(5, 0, "^"), (5, 1, "^"), (10, 3, "^"), (10, 4, "^")])
+    s.flat(6)
+    s.pit(3)
+    s.flat(6, {3: "+"})
+    s.pit(4)
+    s.flat(8)
+    s.pit(3)
+    s.flat(4)
+    s.pit(4)
+    s.flat(6)
     # the hall at the foot of the tower: everyone who keeps the water heavy
     # Low blocks at both ends keep them out of the water, where no dash
     # could reach them.
@@ -911,25 +920,17 @@ def s17():
     s.goal()
     return s
 
-def flooded(s, n, height=4):
-    """A stretch of passage under water to the roof: slow going."""
-    c0 = s.c
-    s.flat(n)
-    for c in range(c0, c0 + n):
-        for k in range(1, height + 1):
-            s.put(s.g - k, c, "~")
-
-
 @stage
 def s18():
     s = Stage(18, "Deep Caves",
-              "down and up through caves: flooded passages, crushers under low roofs, chasers in the dark",
+              "down and up through caves: puddles, crushers under low roofs, chasers in the last caverns",
               ["a cave system, down shafts and up again. Low roofs: the",
                "crushers reach them fast, so each is passed while it is low and",
-               "never ridden. Flooded passages are slow going and stay heavy",
-               "(crushers and chasers are never knocked out), so they run level:",
-               "no pool to climb out of. The chasers wake only in the last caves,",
-               "past the last flooded passage, where the ball can outroll them."],
+               "never ridden. Water stands in the caves only as puddles one tile",
+               "deep: it stays heavy (crushers and chasers are never knocked out),",
+               "so nothing deeper could be climbed out of. The chasers wake only",
+               "in the last caves, past the last puddle, where the ball can",
+               "outroll them."],
               params(damage=60, drain=1))
     s.lid = True
     s.flat(8, {2: "@"})
@@ -940,7 +941,7 @@ def s18():
     s.flat(6)
     s.pit(3)
     s.flat(4)
-    flooded(s, 3)
+    s.pool(4, depth=1)
     s.flat(6)
     s.cave = 0
     s.shaft(10, width=4, ledges=[(4, 2, "^"), (4, 3, "^")])
@@ -950,7 +951,7 @@ def s18():
     s.flat(4)
     s.stairs(3, up=1, width=3)
     s.flat(4, {2: "+"})
-    flooded(s, 3)
+    s.pool(4, depth=1)
     s.flat(5, {3: "w"})
     s.pit(3)
     s.flat(4)
@@ -962,7 +963,7 @@ def s18():
     s.shaft(12, width=5, ledges=[(3, 0, "^"), (3, 1, "^"), (7, 3, "^"), (7, 4, "^")])
     s.cave = 5
     s.flat(6)
-    flooded(s, 2)
+    s.pool(3, depth=1)
     s.flat(4)
     s.pit(4)
     s.flat(4)
@@ -976,7 +977,7 @@ def s18():
     s.flat(6, {3: "+"})
     crusher_gate(s, before=3, after=3, height=5)
     s.flat(4)
-    flooded(s, 3)
+    s.pool(4, depth=1)
     s.flat(4)
     s.pit(3)
     s.flat(3)
@@ -985,7 +986,7 @@ def s18():
     s.stairs(3, up=-1, width=3)
     crusher_gate(s, before=2, after=4, height=5)
     s.flat(6)
-    flooded(s, 2)
+    s.pool(3, depth=1)
     s.flat(6, {4: "c"})
     s.cave = 0
     s.shaft(8, width=4)
@@ -1068,7 +1069,7 @@ def s20():
               ["the castle, the finale: everything the other stages",
                "taught, in the longest run of all. Courts of walkers and bricks,",
                "belts and crushers in the works, a spiked keep climbed ledge by",
-               "ledge, a flooded dungeon, moving bridges over the moat with",
+               "ledge, a dungeon of puddles and crushers, moving bridges over the moat with",
                "chasers in pursuit and the throne hall. Twice a wall too tall to",
                "jump bars the way: the way on is back under the ledge, down the",
                "hole and through the rock. Hits hurt most here and life drains",
@@ -1108,16 +1109,16 @@ def s20():
     s.flat(4)
     spike_roof(s, 14, pits=((2, 2), (6, 2), (10, 2)))
     s.flat(3, {1: "+"})
-    # the dungeon: low roof, flooded passages, crushers (before any chaser)
+    # the dungeon: low roof, puddles, crushers (before any chaser)
     s.cave = 5
     s.flat(6)
-    flooded(s, 2)
+    s.pool(3, depth=1)
     s.flat(4)
     crusher_gate(s, before=3, after=3, height=5)
     s.flat(4, {2: "w"})
     s.pit(3)
     s.flat(3)
-    flooded(s, 3)
+    s.pool(4, depth=1)
     s.flat(4)
     crusher_gate(s, before=2, after=4, height=5)
     s.stairs(3, up=1, width=3)
