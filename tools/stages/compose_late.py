@@ -1069,12 +1069,10 @@ def s20():
               ["the castle, the finale: everything the other stages",
                "taught, in the longest run of all. Courts of walkers and bricks,",
                "belts and crushers in the works, a spiked keep climbed ledge by",
-               "ledge, a dungeon of puddles and crushers, moving bridges over the moat with",
-               "chasers in pursuit and the throne hall. Twice a wall too tall to",
-               "jump bars the way: the way on is back under the ledge, down the",
-               "hole and through the rock. Hits hurt most here and life drains",
-               "fast; four heal items, each after a hard part."],
-              params(damage=80, drain=2))
+               "ledge, a dungeon of puddles and crushers, moving bridges over",
+               "the moat with chasers in pursuit and the throne hall. Hits hurt",
+               "most here; four heal items, each after a hard part."],
+              params(damage=75, drain=1))
     # the outer court: walkers, hoppers, bricks, a dash chaser
     s.flat(8, {2: "@"})
     s.flat(8, {5: "w"})
@@ -1084,10 +1082,9 @@ def s20():
         s.put(s.g - k, s.c, "%")
     s.flat(8, {5: ("d", -4)})
     islands(s, 3, gap=3, width=1)
-    s.flat(4, {2: "w"})
+    s.flat(4)
     s.pool(4, depth=1)
     s.flat(4)
-    s.detour(back=14, depth=5, ledge=3, wall=8)
     # the works: belts, bouncers, springs, crushers
     s.flat(8, surface=">")
     crusher_gate(s, before=3, after=3)
@@ -1138,7 +1135,6 @@ def s20():
     s.tower(5)
     # the throne hall
     s.flat(4, {2: "+"})
-    s.detour(back=16, depth=4, ledge=3, wall=8)
     islands(s, 4, gap=3, width=1)
     s.flat(3)
     s.flat(8, {2: ("d", -4), 5: "w"})
