@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
-#include "zandolin/shell/RandomKeys.h"
+#include "zandolin/world/RandomKeys.h"
 #include "zandolin/world/UDefs.h"
 
 namespace zandolin::shell {
