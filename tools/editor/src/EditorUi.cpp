@@ -1012,6 +1012,7 @@ struct Editor::State {
     ImGui::Checkbox("Grid", &ShowGrid);
     ImGui::SameLine();
     ImGui::Checkbox("Camera frame", &ShowCamera);
+    ImGui::TextUnformatted("Show:");
     ImGui::SameLine();
     if (ImGui::Button("Ball's start (Home)")) {
       ViewBallStart();
@@ -1026,21 +1027,22 @@ struct Editor::State {
     ImGui::InputInt("tiles", &RoomTiles);
     RoomTiles = std::clamp(RoomTiles, 1, 1000);
     if (PointerSeen) {
-      ImGui::SameLine();
-      ImGui::TextDisabled("at the pointer: x %d, y %d", TileOrigin(PointerX), TileOrigin(PointerY));
+      ImGui::TextDisabled("at the pointer's tile: x %d, y %d", TileOrigin(PointerX), TileOrigin(PointerY));
+    } else {
+      ImGui::TextDisabled("at the pointer's tile (point at the stage)");
     }
-    if (ImGui::Button("Insert columns (Ins)")) {
+    if (ImGui::Button("+ columns (Ins)")) {
       MakeRoom(true, Axis::Columns);
     }
     ImGui::SameLine();
-    if (ImGui::Button("Remove columns (Ctrl+Del)")) {
+    if (ImGui::Button("- columns (Ctrl+Del)")) {
       MakeRoom(false, Axis::Columns);
     }
-    if (ImGui::Button("Insert rows (Shift+Ins)")) {
+    if (ImGui::Button("+ rows (Shift+Ins)")) {
       MakeRoom(true, Axis::Rows);
     }
     ImGui::SameLine();
-    if (ImGui::Button("Remove rows (Ctrl+Shift+Del)")) {
+    if (ImGui::Button("- rows (Ctrl+Shift+Del)")) {
       MakeRoom(false, Axis::Rows);
     }
 
