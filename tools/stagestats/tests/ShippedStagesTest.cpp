@@ -179,10 +179,11 @@ TEST(ShippedStages, PinnedBeamStillClearsEachStage) {
   std::string error;
   ASSERT_TRUE(solver::ReadPictureSizes(files, pictures, error)) << error;
   solver::SearchSettings settings;
-  // Generous: a busy machine must not make a beam that clears look too
-  // narrow. The search is the same for the same stage unless the budget
-  // cuts it short.
-  settings.BudgetSeconds = 600;
+  // Twice what measuring gave each beam (processor seconds, so a busy
+  // machine does not shorten it): the search is the same for the same stage
+  // unless the budget cuts it short, and a stage that needs more than this
+  // is too slow to search again in every run of the suite anyway.
+  settings.BudgetSeconds = 120;
   for (const auto& [stage, fields] : pinned) {
     if (fields.size() < kColumns.size() || !std::isdigit(static_cast<unsigned char>(fields.back()[0]))) {
       continue;  // not measured, or no beam of the ladder cleared it
