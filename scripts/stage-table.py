@@ -69,18 +69,18 @@ def about(stage):
     path = os.path.join(ROOT, "tools", "stages", "stage%d.txt" % stage)
     if not os.path.exists(path):
         return "—"
-    comment = []
     with open(path, encoding="utf-8") as f:
-        for line in f:
-            if not line.startswith(";"):
-                if comment:
-                    break
-                continue
-            text = line[1:].strip()
-            m = re.match(r"about:\s*(.*)", text)
-            if m:
-                return m.group(1).strip() or "—"
-            comment.append(text)
+        lines = f.read().splitlines()
+    for line in lines:
+        m = re.match(r";\s*about:\s*(.*)", line)
+        if m:
+            return m.group(1).strip() or "—"
+    comment = []
+    for line in lines:
+        if line.startswith(";"):
+            comment.append(line[1:].strip())
+        elif comment:
+            break
     # The opening comment's first sentence, without its "Stage N:".
     first = re.sub(r"^Stage\s+\d+\s*[:.-]\s*", "", " ".join(comment))
     sentence = re.split(r"(?<=[a-z)])\.\s", first + " ", maxsplit=1)[0].strip().rstrip(".")
