@@ -75,8 +75,7 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
 
   // Only walls whose pictures reach onto the screen are queued; the rest
   // would be clipped away whole. The margin covers rounding at the edges.
-  const std::vector<Twall>& walls = map.Walls();
-  thread_local std::vector<uint32_t> scratch;
+  thread_local std::vector<FoundWall> scratch;
   WallCursor onScreen(map, g.Pictures, scratch);
   constexpr int64_t kMargin = 8;
   const Region screen = RegionOf()
@@ -89,8 +88,8 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
   // Water is never removed, and the pass has never asked.
   if (const TDDGTexture* water = pictures.WallTex[kWater].get(); water != nullptr) {
     onScreen.Aim(screen, 0);
-    for (size_t i = 0; onScreen.Next(i);) {
-      const Twall& w = walls[i];
+    for (size_t i = 0; const Twall* found = onScreen.Next(i);) {
+      const Twall& w = *found;
       if (w.Kind == kWater) {
         water->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAdditive);
       }
@@ -99,8 +98,8 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
 
   onScreen.Aim(screen, 0);
   TMap::RemovedScan removed(map);
-  for (size_t i = 0; onScreen.Next(i);) {
-    const Twall& w = walls[i];
+  for (size_t i = 0; const Twall* found = onScreen.Next(i);) {
+    const Twall& w = *found;
     if (w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }

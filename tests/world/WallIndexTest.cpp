@@ -185,13 +185,23 @@ TEST(WallIndex, FindsEveryWallThatReachesTheRegionInFileOrder) {
   }
   walls.push_back(Twall{kMax - 10, 100, 1});  // at the end of the range: always a candidate
   const WallIndex index(walls, sizes);
+  std::vector<FoundWall> candidates;
   std::vector<uint32_t> found;
   for (int q = 0; q < 300; ++q) {
     const Region r{static_cast<int64_t>(random() % 20000) - 10000, static_cast<int64_t>(random() % 2000), 0,
                    0};
     const Region region{r.Left, r.Top, r.Left + 1 + random() % 300, r.Top + 1 + random() % 300};
     const uint32_t from = random() % 2 == 0 ? 0 : random() % 2001;
-    ASSERT_TRUE(index.Find(region, from, found));
+    ASSERT_TRUE(index.Find(region, from, candidates));
+    found.clear();
+    for (const FoundWall& f : candidates) {
+      // Each comes with the wall as loaded.
+      ASSERT_LT(f.Index, walls.size());
+      EXPECT_EQ(f.Wall.X, walls[f.Index].X);
+      EXPECT_EQ(f.Wall.Y, walls[f.Index].Y);
+      EXPECT_EQ(f.Wall.Kind, walls[f.Index].Kind);
+      found.push_back(f.Index);
+    }
     std::vector<uint32_t> expected;
     for (uint32_t i = from; i < walls.size(); ++i) {
       const Twall& w = walls[i];
