@@ -60,9 +60,9 @@ constexpr std::size_t kInsertionSortMost = 24;
 
 [[nodiscard]] bool Before(const FoundWall& a, const FoundWall& b) noexcept { return a.Index < b.Index; }
 
-void PutInOrder(std::vector<FoundWall>& out) {
-  if (out.size() <= kInsertionSortMost) {
-    for (std::size_t i = 1; i < out.size(); ++i) {
+void PutInOrder(FoundWall* out, std::size_t count) {
+  if (count <= kInsertionSortMost) {
+    for (std::size_t i = 1; i < count; ++i) {
       const FoundWall v = out[i];
       std::size_t j = i;
       for (; j > 0 && out[j - 1].Index > v.Index; --j) {
@@ -71,7 +71,7 @@ void PutInOrder(std::vector<FoundWall>& out) {
       out[j] = v;
     }
   } else {
-    std::sort(out.begin(), out.end(), Before);
+    std::sort(out, out + count, Before);
   }
 }
 
@@ -245,16 +245,39 @@ const WallIndex::Slot* WallIndex::Cell(const Level& level, uint64_t key) const n
 }
 
 bool WallIndex::Find(const Region& region, uint32_t from, std::vector<FoundWall>& out) const {
+  std::size_t count = 0;
+  if (!Find(region, from, out, count)) {
+    return false;
+  }
+  out.resize(count);
+  return true;
+}
+
+bool WallIndex::Find(const Region& region, uint32_t from, std::vector<FoundWall>& buffer,
+                     std::size_t& found) const {
   if (!built_) {
     return false;
   }
-  out.clear();
+  // The buffer only grows: the walls are written into it and counted, and
+  // nothing is made only to be overwritten.
+  std::size_t count = 0;
+  const auto room = [&](std::size_t more) {
+    if (buffer.size() < count + more) {
+      buffer.resize(std::max({count + more, buffer.size() * 2, std::size_t{64}}));
+    }
+  };
+  const auto addAlways = [&] {
+    room(always_.size());
+    for (const FoundWall& f : always_) {
+      buffer[count] = f;
+      count += f.Index >= from ? 1 : 0;
+    }
+  };
   if (region.Right <= region.Left || region.Bottom <= region.Top) {
     // Nothing can share a pixel with an empty region; the walls at the ends
     // of the range are still everyone's.
-    for (const FoundWall& f : always_) {
-      if (f.Index >= from) out.push_back(f);
-    }
+    addAlways();
+    found = count;
     return true;
   }
   // The cells of each level that may hold a wall reaching into the region:
@@ -287,12 +310,9 @@ bool WallIndex::Find(const Region& region, uint32_t from, std::vector<FoundWall>
   }
   // Every wall of a run is written and kept only when it touches, so the
   // loop has no branch to mispredict on the walls it passes over.
-  std::size_t count = 0;
   const auto gather = [&](const Entry* first, const Entry* last) {
-    if (out.size() < count + static_cast<std::size_t>(last - first)) {
-      out.resize(std::max(count + static_cast<std::size_t>(last - first), out.size() * 2));
-    }
-    FoundWall* dst = out.data();
+    room(static_cast<std::size_t>(last - first));
+    FoundWall* dst = buffer.data();
     for (const Entry* e = first; e != last; ++e) {
       dst[count] = *e;
       const int64_t x = e->Wall.X;
@@ -337,13 +357,11 @@ bool WallIndex::Find(const Region& region, uint32_t from, std::vector<FoundWall>
       }
     }
   }
-  out.resize(count);
-  for (const FoundWall& f : always_) {
-    if (f.Index >= from) out.push_back(f);
+  addAlways();
+  if (!std::is_sorted(buffer.data(), buffer.data() + count, Before)) {
+    PutInOrder(buffer.data(), count);
   }
-  if (!std::is_sorted(out.begin(), out.end(), Before)) {
-    PutInOrder(out);
-  }
+  found = count;
   return true;
 }
 
@@ -356,10 +374,12 @@ void WallIndex::PrefetchCells(const Region& region) const noexcept {
     const int shift = Shift(l);
     const int64_t x0 = std::max(CellOf(region.Left - level.Width + 1, shift) - level.FirstX, int64_t{0});
     const int64_t x1 = std::min(CellOf(region.Right - 1, shift) - level.FirstX, level.Columns - 1);
-    const int64_t y = std::clamp(CellOf(region.Top - level.Height + 1, shift) - level.FirstY, int64_t{0},
-                                 level.Rows - 1);
+    const int64_t y0 = std::clamp(CellOf(region.Top - level.Height + 1, shift) - level.FirstY, int64_t{0},
+                                  level.Rows - 1);
+    const int64_t y1 = std::clamp(CellOf(region.Bottom - 1, shift) - level.FirstY + 1, int64_t{0}, level.Rows);
     for (int64_t cx = x0; cx <= x1 && cx <= x0 + 8; ++cx) {
-      __builtin_prefetch(level.Starts.data() + cx * level.Rows + y);
+      __builtin_prefetch(level.Starts.data() + cx * level.Rows + y0);
+      __builtin_prefetch(level.Starts.data() + cx * level.Rows + y1);
     }
   }
 }

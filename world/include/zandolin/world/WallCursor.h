@@ -37,9 +37,9 @@ class WallCursor {
       // The walls already found for a region around this one include every
       // wall this one needs: go on through them.
       pos_ = static_cast<std::size_t>(
-          std::lower_bound(scratch_.begin(), scratch_.end(), from,
+          std::lower_bound(scratch_.data(), scratch_.data() + found_, from,
                            [](const FoundWall& f, std::size_t i) { return f.Index < i; }) -
-          scratch_.begin());
+          scratch_.data());
       return;
     }
     next_ = from;
@@ -47,7 +47,7 @@ class WallCursor {
     listFrom_ = from;
     aimed_ = region;
     all_ = index_ == nullptr || !InRange(region) ||
-           !index_->Find(region, static_cast<uint32_t>(std::min<std::size_t>(from, UINT32_MAX)), scratch_);
+           !index_->Find(region, static_cast<uint32_t>(std::min<std::size_t>(from, UINT32_MAX)), scratch_, found_);
   }
 
   // The next wall and its index, or null after the last.
@@ -57,7 +57,7 @@ class WallCursor {
       wall = next_++;
       return &walls_[wall];
     }
-    if (pos_ >= scratch_.size()) return nullptr;
+    if (pos_ >= found_) return nullptr;
     const FoundWall& found = scratch_[pos_++];
     wall = found.Index;
     return &found.Wall;
@@ -90,6 +90,7 @@ class WallCursor {
   bool all_ = true;
   std::size_t next_ = 0;
   std::size_t pos_ = 0;
+  std::size_t found_ = 0;     // how much of scratch the list is
   std::size_t listFrom_ = 0;  // the list holds the walls from here on
   Region aimed_{};
 };

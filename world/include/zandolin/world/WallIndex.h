@@ -48,6 +48,10 @@ class WallIndex {
   // False when the region is so large, or holds so many walls, that going
   // through every wall is cheaper; out then holds nothing of use.
   [[nodiscard]] bool Find(const Region& region, uint32_t from, std::vector<FoundWall>& out) const;
+  // The same into the first `found` places of buffer, which only grows, so
+  // a caller that keeps it makes nothing per query.
+  [[nodiscard]] bool Find(const Region& region, uint32_t from, std::vector<FoundWall>& buffer,
+                          std::size_t& found) const;
 
   // Asks the processor to fetch what a query of region will read, so a pass
   // over many boxes far apart (every enemy of a long stage) does not wait on
