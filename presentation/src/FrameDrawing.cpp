@@ -1,5 +1,7 @@
 #include "zandolin/presentation/FrameDrawing.h"
 
+#include <algorithm>
+
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/WallCursor.h"
@@ -32,6 +34,30 @@ void QueueColumn(TSXScene& scene, const TDDGTexture& picture, const TEnemy& e, i
                  {MakeVertex(kOpaqueWhite, 0, 0, 0, 0), MakeVertex(kOpaqueWhite, kColumnWidth, 0, u, 0),
                   MakeVertex(kOpaqueWhite, 0, l, 0, v), MakeVertex(kOpaqueWhite, kColumnWidth, l, u, v)},
                  &picture, kBlendAlpha, true, true, 0.0F);
+}
+
+// Whether an enemy's quad may reach onto the screen. Those that cannot would
+// be clipped away whole, so leaving them out changes no pixel. The quad's
+// corners are worked out in floats, which round far from the origin; the
+// margin is wider than any such rounding.
+bool EnemyOnScreen(const TDDGTexture& picture, const TEnemy& e, int32_t cameraX, int32_t cameraY) {
+  constexpr int64_t kMargin = 1024;
+  const int64_t x = Sub32(e.X, cameraX);
+  const int64_t y = Sub32(e.Y, cameraY);
+  int64_t left = x;
+  int64_t right = x + static_cast<int64_t>(picture.PictureWidth());
+  int64_t top = y;
+  int64_t bottom = y + static_cast<int64_t>(picture.PictureHeight());
+  if (e.Kind == kCrusher) {
+    int32_t length = Sub32(e.Y, e.Dir);
+    if (length < 0) {
+      length = Neg32(length);  // the lowest value stays negative: the column then hangs upward
+    }
+    right = x + static_cast<int64_t>(kColumnWidth);
+    top = std::min(y, y + length);
+    bottom = std::max(y, y + length);
+  }
+  return right > -kMargin && left < ClientWidth + kMargin && bottom > -kMargin && top < ClientHeight + kMargin;
 }
 
 }  // namespace
@@ -113,7 +139,7 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
       continue;
     }
     const TDDGTexture* picture = pictures.EnemyTex[e.Kind].get();
-    if (picture == nullptr) {
+    if (picture == nullptr || !EnemyOnScreen(*picture, e, cx, cy)) {
       continue;
     }
     if (e.Kind == kCrusher) {
