@@ -5,6 +5,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "zandolin/world/WallCursor.h"
 
 namespace zandolin {
@@ -73,6 +77,26 @@ void PutInOrder(FoundWall* out, std::size_t count) {
   } else {
     std::sort(out, out + count, Before);
   }
+}
+
+// Reserves room for a large array and, where the system offers it, asks for
+// it in huge pages before it is first written: a long stage's grid spans
+// tens of megabytes, and a pass over its enemies reads all over them, which
+// with small pages costs a page-table walk nearly every time.
+template <typename T>
+void ReserveLarge(std::vector<T>& v, std::size_t count) {
+  v.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<uintptr_t>(v.data());
+  const uintptr_t end = begin + count * sizeof(T);
+  const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t last = end & ~(kHuge - 1);
+  if (last > first) {
+    // Only advice: without it the array works the same, only slower.
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#endif
 }
 
 }  // namespace
@@ -168,9 +192,11 @@ WallIndex::WallIndex(const std::vector<Twall>& walls, const WallSizes& sizes)
     level.Rows = e.MaxY - e.MinY + 1;
     const int64_t cells = level.Columns * level.Rows;
     level.Dense = cells <= kDenseCellsPerWall * static_cast<int64_t>(e.Count) + kDenseCellsFree;
+    ReserveLarge(level.Entries, e.Count);
     level.Entries.resize(e.Count);
     if (level.Dense) {
       // Counted into place: walls meet their cells in file order.
+      ReserveLarge(level.Starts, static_cast<std::size_t>(cells) + 1);
       level.Starts.assign(static_cast<std::size_t>(cells) + 1, 0);
       const auto cellOf = [&](const Placed& p) {
         return static_cast<std::size_t>((p.Cx - level.FirstX) * level.Rows + (p.Cy - level.FirstY));
