@@ -57,7 +57,8 @@ bool EnemyOnScreen(const TDDGTexture& picture, const TEnemy& e, int32_t cameraX,
     top = std::min(y, y + length);
     bottom = std::max(y, y + length);
   }
-  return right > -kMargin && left < ClientWidth + kMargin && bottom > -kMargin && top < ClientHeight + kMargin;
+  return right > -kMargin && left < ClientWidth + kMargin && bottom > -kMargin &&
+         top < ClientHeight + kMargin;
 }
 
 }  // namespace

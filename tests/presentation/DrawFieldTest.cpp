@@ -140,8 +140,8 @@ TEST_F(Field, EnemiesReachingOntoTheScreenByOnePixelAreDrawn) {
     int32_t X, Y;
     int PixelX, PixelY;
   };
-  for (const Case c : {Case{-31, 100, 0, 110}, Case{799, 100, 799, 110}, Case{100, -31, 110, 0},
-                       Case{100, 599, 110, 599}}) {
+  for (const Case c :
+       {Case{-31, 100, 0, 110}, Case{799, 100, 799, 110}, Case{100, -31, 110, 0}, Case{100, 599, 110, 599}}) {
     Map().Enemies.clear();
     AddEnemy(c.X, c.Y, 3);
     G.CameraX = 5000;  // the same place seen from far off: nothing

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -218,6 +220,73 @@ TEST(WallIndex, FindsEveryWallThatReachesTheRegionInFileOrder) {
     EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
     EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end());
     EXPECT_TRUE(found.empty() || found.front() >= from);
+  }
+}
+
+}  // namespace
+}  // namespace zandolin
+
+namespace zandolin {
+namespace {
+
+// Levels whose walls would make a grid huge: the grid stays within a few
+// dozen bytes a wall, and they play as the full loops do.
+TEST(WallIndex, LevelsMadeToBloatTheGridStaySmallAndPlayTheSame) {
+  struct Case {
+    const char* Name;
+    int Walls;
+    std::function<Twall(std::mt19937&, int)> Make;
+    bool HugePictures;
+  };
+  const auto anywhere = [](std::mt19937& r) { return static_cast<int32_t>(r()); };
+  const std::vector<Case> cases{
+      {"spread over the whole range", 20000,
+       [&](std::mt19937& r, int) {
+         return Twall{anywhere(r), anywhere(r), static_cast<uint8_t>(1 + r() % 10)};
+       },
+       false},
+      {"pictures of 16384 px spread over the whole range", 20000,
+       [&](std::mt19937& r, int) {
+         return Twall{anywhere(r), anywhere(r), static_cast<uint8_t>(1 + r() % 10)};
+       },
+       true},
+      {"all on one tile", 100000,
+       [](std::mt19937& r, int) {
+         return Twall{64, 600, static_cast<uint8_t>(1 + r() % 10)};
+       },
+       false},
+      {"a diagonal across the range", 20000,
+       [](std::mt19937&, int i) {
+         const auto v = static_cast<int32_t>(static_cast<uint32_t>(i) * 214748U);
+         return Twall{v, v, 1};
+       },
+       false},
+      {"half on one tile, half in the corners", 40000,
+       [](std::mt19937& r, int i) {
+         if (i % 2 == 0) return Twall{64, 600, 1};
+         return Twall{r() % 2 == 0 ? kMin + 100 : kMax - 16000, r() % 2 == 0 ? kMin + 100 : kMax - 16000, 6};
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    Level level = MakeLevel(Layout::Dense, 5);
+    Globals& g = level.Game;
+    if (c.HugePictures) {
+      for (auto& size : g.Pictures.Wall) size = {16384, 16384};
+    }
+    std::mt19937 random(17);
+    std::vector<Twall> walls;
+    for (int i = 0; i < c.Walls; ++i) walls.push_back(c.Make(random, i));
+    TMap& map = *g.CurrentMap;
+    map.Layout = MakeStage(std::move(walls), g.Pictures);
+    map.Enemies.resize(std::min<std::size_t>(map.Enemies.size(), 4));
+    map.Ball.X = 60;
+    map.Ball.Y = 560;
+    const std::size_t bytes = map.Layout->Index.Bytes();
+    EXPECT_LE(bytes, std::size_t{96} * static_cast<std::size_t>(c.Walls) + (std::size_t{1} << 20))
+        << c.Name << ": " << bytes << " bytes";
+    level.Name = c.Name;
+    ExpectSameRun(level, 3, 4);
   }
 }
 

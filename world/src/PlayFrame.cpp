@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <limits>
+#include <vector>
 
 #include "Rules.h"
 #include "zandolin/world/Collision.h"
@@ -115,7 +115,7 @@ void UpdateEnemies(Globals& g, FrameEvents& events) {
   };
   const std::size_t count = enemies.size();
   for (std::size_t k = 0; k < count; ++k) {
-    if (index.Built() && count > kCellsAhead) {
+    if (index.Large()) {
       if (k + kCellsAhead < count) index.PrefetchCells(around(enemies[k + kCellsAhead]));
       if (k + kWallsAhead < count) index.PrefetchWalls(around(enemies[k + kWallsAhead]));
     }

@@ -38,6 +38,8 @@ constexpr std::size_t kManyCandidates = 4096;
 constexpr std::size_t kManyCandidatesShare = 8;  // one in eight
 // Candidates from a few cells are put in order by insertion; more by sorting.
 constexpr std::size_t kInsertionSortMost = 24;
+// Walls beyond which the grid no longer sits in the processor's caches.
+constexpr std::size_t kLargeGrid = std::size_t{1} << 16;
 
 [[nodiscard]] constexpr int Shift(int level) noexcept { return kShift0 + 2 * level; }
 
@@ -58,7 +60,8 @@ constexpr std::size_t kInsertionSortMost = 24;
   return key;
 }
 
-[[nodiscard]] bool Touches(int64_t left, int64_t top, int64_t right, int64_t bottom, const Region& r) noexcept {
+[[nodiscard]] bool Touches(int64_t left, int64_t top, int64_t right, int64_t bottom,
+                           const Region& r) noexcept {
   return (left < r.Right) & (right > r.Left) & (top < r.Bottom) & (bottom > r.Top);
 }
 
@@ -102,7 +105,7 @@ void ReserveLarge(std::vector<T>& v, std::size_t count) {
 }  // namespace
 
 WallIndex::WallIndex(const std::vector<Twall>& walls, const WallSizes& sizes)
-    : sizes_(sizes), built_(true), wallCount_(walls.size()) {
+    : sizes_(sizes), built_(true), large_(walls.size() > kLargeGrid), wallCount_(walls.size()) {
   // The level of every kind's picture; kLevels for pictures too large for
   // any, which are tested always.
   std::array<int, PictureSizes::kWallKinds + 1> levelOf{};
@@ -184,6 +187,7 @@ WallIndex::WallIndex(const std::vector<Twall>& walls, const WallSizes& sizes)
       continue;
     }
     level.Used = true;
+    used_[static_cast<std::size_t>(usedCount_++)] = static_cast<uint8_t>(l);
     level.Width = e.Width;
     level.Height = e.Height;
     level.FirstX = e.MinX;
@@ -229,7 +233,8 @@ WallIndex::WallIndex(const std::vector<Twall>& walls, const WallSizes& sizes)
       }
     }
     // By cell, and within a cell in file order (entries were made in it).
-    std::stable_sort(hashed.begin(), hashed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(hashed.begin(), hashed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::size_t cellCount = 0;
     for (std::size_t i = 0; i < hashed.size(); ++i) {
       if (i == 0 || hashed[i].first != hashed[i - 1].first) {
@@ -312,15 +317,12 @@ bool WallIndex::Find(const Region& region, uint32_t from, std::vector<FoundWall>
   struct Span {
     int64_t X0, X1, Y0, Y1;
   };
-  std::array<Span, kLevels> spans{};
+  std::array<Span, kLevels> spans;
   int64_t cellCount = 0;
-  for (int l = 0; l < kLevels; ++l) {
+  for (int u = 0; u < usedCount_; ++u) {
+    const int l = used_[static_cast<std::size_t>(u)];
     const Level& level = levels_[static_cast<std::size_t>(l)];
-    Span& s = spans[static_cast<std::size_t>(l)];
-    if (!level.Used) {
-      s = Span{0, -1, 0, -1};
-      continue;
-    }
+    Span& s = spans[static_cast<std::size_t>(u)];
     const int shift = Shift(l);
     s.X0 = std::max(CellOf(region.Left - level.Width + 1, shift) - level.FirstX, int64_t{0});
     s.X1 = std::min(CellOf(region.Right - 1, shift) - level.FirstX, level.Columns - 1);
@@ -350,9 +352,9 @@ bool WallIndex::Find(const Region& region, uint32_t from, std::vector<FoundWall>
   };
   std::size_t scanned = 0;
   const std::size_t tooMany = std::max(kManyCandidates, wallCount_ / kManyCandidatesShare);
-  for (int l = 0; l < kLevels; ++l) {
-    const Level& level = levels_[static_cast<std::size_t>(l)];
-    const Span& s = spans[static_cast<std::size_t>(l)];
+  for (int u = 0; u < usedCount_; ++u) {
+    const Level& level = levels_[static_cast<std::size_t>(used_[static_cast<std::size_t>(u)])];
+    const Span& s = spans[static_cast<std::size_t>(u)];
     if (s.X1 < s.X0 || s.Y1 < s.Y0) {
       continue;
     }
@@ -400,9 +402,10 @@ void WallIndex::PrefetchCells(const Region& region) const noexcept {
     const int shift = Shift(l);
     const int64_t x0 = std::max(CellOf(region.Left - level.Width + 1, shift) - level.FirstX, int64_t{0});
     const int64_t x1 = std::min(CellOf(region.Right - 1, shift) - level.FirstX, level.Columns - 1);
-    const int64_t y0 = std::clamp(CellOf(region.Top - level.Height + 1, shift) - level.FirstY, int64_t{0},
-                                  level.Rows - 1);
-    const int64_t y1 = std::clamp(CellOf(region.Bottom - 1, shift) - level.FirstY + 1, int64_t{0}, level.Rows);
+    const int64_t y0 =
+        std::clamp(CellOf(region.Top - level.Height + 1, shift) - level.FirstY, int64_t{0}, level.Rows - 1);
+    const int64_t y1 =
+        std::clamp(CellOf(region.Bottom - 1, shift) - level.FirstY + 1, int64_t{0}, level.Rows);
     for (int64_t cx = x0; cx <= x1 && cx <= x0 + 8; ++cx) {
       __builtin_prefetch(level.Starts.data() + cx * level.Rows + y0);
       __builtin_prefetch(level.Starts.data() + cx * level.Rows + y1);
@@ -429,8 +432,8 @@ void WallIndex::PrefetchWalls(const Region& region) const noexcept {
       const auto column = static_cast<std::size_t>(cx * level.Rows);
       const char* first = reinterpret_cast<const char*>(level.Entries.data() +
                                                         level.Starts[column + static_cast<std::size_t>(y0)]);
-      const char* last = reinterpret_cast<const char*>(level.Entries.data() +
-                                                       level.Starts[column + static_cast<std::size_t>(y1) + 1]);
+      const char* last = reinterpret_cast<const char*>(
+          level.Entries.data() + level.Starts[column + static_cast<std::size_t>(y1) + 1]);
       for (int n = 0; first < last && n < 8; first += kLine, ++n) {
         __builtin_prefetch(first);
       }

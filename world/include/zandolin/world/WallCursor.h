@@ -47,7 +47,8 @@ class WallCursor {
     listFrom_ = from;
     aimed_ = region;
     all_ = index_ == nullptr || !InRange(region) ||
-           !index_->Find(region, static_cast<uint32_t>(std::min<std::size_t>(from, UINT32_MAX)), scratch_, found_);
+           !index_->Find(region, static_cast<uint32_t>(std::min<std::size_t>(from, UINT32_MAX)), scratch_,
+                         found_);
   }
 
   // The next wall and its index, or null after the last.

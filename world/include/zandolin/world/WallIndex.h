@@ -57,6 +57,8 @@ class WallIndex {
   // over many boxes far apart (every enemy of a long stage) does not wait on
   // memory for each. The cells' bounds first; some boxes later, with those
   // at hand, the walls in them. Changes nothing.
+  // Worth it only for a grid far larger than the processor's caches.
+  [[nodiscard]] bool Large() const noexcept { return large_; }
   void PrefetchCells(const Region& region) const noexcept;
   void PrefetchWalls(const Region& region) const noexcept;
 
@@ -96,8 +98,11 @@ class WallIndex {
 
   WallSizes sizes_{};
   bool built_ = false;
+  bool large_ = false;
   std::size_t wallCount_ = 0;
   std::array<Level, kLevels> levels_{};
+  std::array<uint8_t, kLevels> used_{};  // the levels that hold walls
+  int usedCount_ = 0;
   std::vector<FoundWall> always_;  // walls at the ends of the range, rising
   // Picture sizes by kind, never below 0.
   std::array<int64_t, PictureSizes::kWallKinds + 1> widths_{};
