@@ -130,8 +130,6 @@ def wall_removed(s, t):
 
 
 PLANS = {}
-# Green Meadow: roll and jump whenever something is in the way.
-PLANS[1] = [(auto("right"), 100000)]
 # Brick Road: dash all the way; bricks break, a hop out of the dip.
 PLANS[2] = [(auto("right space"), 100000)]
 # Blue Lagoon: roll, and swim where the ball is in water.

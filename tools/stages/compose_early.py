@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Writes the drawings of stages 1 to 10 (tools/stages/stageN.txt) from named
+segments, so long stages stay regular where they should be and every piece
+is placed once, by its purpose. Standard library only; the output is the
+same on every run. The drawings it writes are the reviewed source that
+make_stages.py turns into data files.
+
+    python3 tools/stages/compose_early.py [N ...]    # default: every stage it knows
+
+A stage is built by a turtle walking left to right along the ground: each
+segment lays columns of ground at the turtle's height (`g`, the row of the
+ground's top tile), raises or lowers it, digs pits, and places things above
+the ground relative to the turtle. Ground is filled three tiles deep below
+the lowest surface within a few columns, so a drop shows as a solid face
+and a bump has no notch under it.
+"""
+
+import pathlib
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+DEPTH = 3  # tiles of ground below the surface
+SPREAD = 4  # columns either side whose depth a column shares: no notches under bumps
+
+
+class Stage:
+    def __init__(self, number, name, notes, about, params):
+        self.number = number
+        self.name = name
+        self.notes = notes
+        self.about = about
+        self.params = params
+        self.cells = {}
+        self.surf = {}
+        self.x = 1  # column 0 is the left wall
+        self.g = 0
+
+    # --- placing -------------------------------------------------------
+    def set(self, c, r, ch):
+        self.cells[(c, r)] = ch
+
+    def at(self, dc, h, ch, n=1):
+        """Puts ch on n columns from x + dc, h tiles above the ground (h = 0:
+        standing on it)."""
+        for i in range(n):
+            self.set(self.x + dc + i, self.g - 1 - h, ch)
+
+    def box(self, dc, h, w, tall, ch):
+        """A filled box w wide, tall high, its bottom h tiles above the ground."""
+        for i in range(w):
+            for j in range(tall):
+                self.set(self.x + dc + i, self.g - 1 - h - j, ch)
+
+    # --- walking -------------------------------------------------------
+    def flat(self, n):
+        for _ in range(n):
+            self.surf[self.x] = self.g
+            self.x += 1
+        return self
+
+    def up(self, k=1, n=0):
+        self.g -= k
+        return self.flat(n)
+
+    def down(self, k=1, n=0):
+        self.g += k
+        return self.flat(n)
+
+    def stairs(self, steps, rise=1, width=2):
+        """Steps up (rise > 0) or down (rise < 0), each `width` columns."""
+        for _ in range(steps):
+            self.g -= rise
+            self.flat(width)
+        return self
+
+    def pit(self, n, depth=2, fill=None, floor="#"):
+        """n columns whose floor lies depth tiles below the ground. fill puts
+        water ('~') in it up to the ground; floor '^' lines it with spikes."""
+        for i in range(n):
+            c = self.x + i
+            self.surf[c] = self.g + depth
+            if floor != "#":
+                self.set(c, self.g + depth - 1, floor)
+            if fill:
+                for r in range(self.g, self.g + depth - (0 if floor == "#" else 1)):
+                    self.set(c, r, fill)
+        self.x += n
+        return self
+
+    def goal(self, before=3, after=4):
+        self.flat(before)
+        self.at(0, 0, "G")
+        return self.flat(after)
+
+    def start(self, before=2):
+        self.at(before, 0, "@")
+        return self.flat(before + 2)
+
+    # --- output --------------------------------------------------------
+    def drawing(self):
+        width = self.x + 1  # the right wall
+        self.surf[0] = self.surf[1]
+        self.surf[width - 1] = self.surf[width - 2]
+        cells = dict(self.cells)
+        bottom_of = {}
+        for c in range(width):
+            s = self.surf[c]
+            lower = max(self.surf.get(c + d, s) for d in range(-SPREAD, SPREAD + 1))
+            bottom_of[c] = lower + DEPTH
+            for r in range(s, lower + DEPTH):
+                if (c, r) not in cells:
+                    cells[(c, r)] = "#"
+        top = min(r for (_, r) in cells) - 8
+        bottom = max(bottom_of.values())
+        for r in range(top, bottom):
+            cells[(0, r)] = "#"
+            cells[(width - 1, r)] = "#"
+        rows = []
+        for r in range(top, bottom):
+            rows.append("".join(cells.get((c, r), ".") for c in range(width)))
+        return rows
+
+    def text(self):
+        out = [f"; Stage {self.number}: " + self.notes[0]]
+        out += ["; " + line for line in self.notes[1:]]
+        out.append(f"; about: {self.about}")
+        out.append("; Drawn by tools/stages/compose_early.py: change the stage there.")
+        out.append(f"name: Stage {self.number} {self.name}")
+        for key in ("gravity", "jump", "damage", "accel", "maxspeed", "fall", "drain"):
+            out.append(f"{key}: {self.params[key]}")
+        out.append("layout:")
+        out += self.drawing()
+        return "\n".join(out) + "\n"
+
+
+NORMAL = dict(gravity=40, jump=95, damage=50, accel=40, maxspeed=20, fall=800, drain=1)
+
+
+def params(**changes):
+    p = dict(NORMAL)
+    p.update(changes)
+    return p
+
+
+STAGES = {}
+
+
+def stage(fn):
+    STAGES[int(fn.__name__[5:])] = fn
+    return fn
+
+
+# ---------------------------------------------------------------------------
+@stage
+def stage1():
+    s = Stage(1, "Green Meadow", [
+        "rolling and jumping, one thing at a time. Flat ground first, then",
+        "bumps of one tile, steps of two (hold Up for a full jump), ditches and",
+        "gaps with a floor to walk out of, stairs up a hill and down the other",
+        "side, a climb up a cliff of ledges and a long run down to the goal.",
+    ], "rolling, jumping (hold Up for a full jump), steps, ditches, gaps, a cliff to climb, the goal",
+        params(drain=1))
+    s.g = 30
+    s.start()
+    s.flat(14)
+    # bumps of one tile: a tap of Up is enough
+    for _ in range(3):
+        s.up(1, 3).down(1, 6)
+    # a step of two tiles needs a full jump
+    s.flat(4).up(2, 10).down(2, 8)
+    # ditches: fall in, jump out
+    for w in (2, 3, 4):
+        s.pit(w, 2).flat(7)
+    # gaps over a shallow floor: a run-up carries the ball across
+    s.up(1, 6)
+    for w in (3, 4, 5):
+        s.pit(w, 2).flat(6)
+    # stairs up the hill and down the other side
+    s.stairs(5, 1, 3).flat(8)
+    s.flat(4)
+    s.stairs(5, -1, 3).flat(10)
+    # the cliff: ledges two tiles apart, left and right in turn
+    s.flat(4)
+    for i in range(5):
+        s.up(2, 3)
+    s.flat(6)
+    # over the top: a meadow with gaps of ledges to hop
+    for w in (3, 4, 3):
+        s.pit(w, 2).flat(5)
+    s.up(2, 8).flat(6)
+    # the long run down, steps of one and two, a ditch on the way
+    for k in (1, 2, 1, 2, 1, 2, 1, 2, 1):
+        s.down(k, 4)
+    s.flat(6).pit(3, 2).flat(8)
+    # last tests of what was learnt: bump, step, gap
+    s.up(1, 3).down(1, 5).up(2, 6).pit(4, 2).flat(3)
+    s.down(2, 10)
+    s.goal(4, 6)
+    return s
+
+
+def main(argv):
+    numbers = [int(a) for a in argv] or sorted(STAGES)
+    for n in numbers:
+        st = STAGES[n]()
+        (HERE / f"stage{n}.txt").write_text(st.text())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
