@@ -44,12 +44,14 @@ class Stage:
         standing on it)."""
         for i in range(n):
             self.set(self.x + dc + i, self.g - 1 - h, ch)
+        return self
 
     def box(self, dc, h, w, tall, ch):
         """A filled box w wide, tall high, its bottom h tiles above the ground."""
         for i in range(w):
             for j in range(tall):
                 self.set(self.x + dc + i, self.g - 1 - h - j, ch)
+        return self
 
     # --- walking -------------------------------------------------------
     def flat(self, n):
@@ -85,6 +87,17 @@ class Stage:
                 for r in range(self.g, self.g + depth - (0 if floor == "#" else 1)):
                     self.set(c, r, fill)
         self.x += n
+        return self
+
+    def bricked(self, n, depth=2, item=None):
+        """A pit with a brick floor at ground level over it: a dash breaks
+        the bricks and drops the ball in; item stands in the middle below."""
+        x0 = self.x
+        self.pit(n, depth)
+        for c in range(x0, x0 + n):
+            self.set(c, self.g, "%")
+        if item:
+            self.set(x0 + n // 2, self.g + depth - 1, item)
         return self
 
     def goal(self, before=3, after=4):
@@ -196,6 +209,73 @@ def stage1():
     s.up(1, 3).down(1, 5).up(2, 6).pit(4, 2).flat(3)
     s.down(2, 10)
     s.goal(4, 6)
+    return s
+
+
+@stage
+def stage2():
+    s = Stage(2, "Brick Road", [
+        "the dash. Hold Space to roll twice as fast; a ball faster than",
+        "the speed limit smashes bricks and gains a little life. A lone brick,",
+        "a wall too tall to jump, bricks in tunnels, brick floors that drop a",
+        "dashing ball into a dip with a heal item, an upper road of heal items",
+        "over a brick-lined lower one, brick stairs, and a brick bridge high up",
+        "that a dash breaks (roll across it). The ball is quicker here.",
+    ], "the dash (Space) smashing bricks, brick floors over dips, heal items on an optional upper road",
+        params(accel=55, maxspeed=24, drain=2))
+    s.g = 30
+    s.start()
+    s.flat(12)
+    # a brick to jump or to smash, then one too tall to jump
+    s.at(0, 0, "%").flat(12)
+    s.box(0, 0, 1, 2, "%")
+    s.flat(12)
+    s.box(0, 0, 2, 3, "%")
+    s.flat(14)
+    # a tunnel: the roof keeps the ball from jumping the bricks
+    s.box(0, 2, 20, 2, "#")
+    s.box(5, 0, 1, 2, "%")
+    s.box(13, 0, 2, 2, "%")
+    s.flat(20).flat(8)
+    # brick floors over dips: a dash falls through, a heal item waits below
+    s.bricked(4, 2, "+").flat(8)
+    s.bricked(6, 2).flat(10)
+    # the upper road: a step up to a shelf of heal items above a lower road
+    # lined with bricks
+    s.box(0, 0, 3, 2, "#")
+    s.box(3, 3, 28, 1, "#")
+    s.at(12, 4, "+")
+    s.at(24, 4, "+")
+    s.box(9, 0, 1, 3, "%")
+    s.box(18, 0, 2, 3, "%")
+    s.box(27, 0, 1, 3, "%")
+    s.flat(34).flat(6)
+    # brick stairs: climb them or smash a way through
+    s.stairs(3, 1, 3)
+    s.box(0, 0, 2, 2, "%")
+    s.flat(6)
+    s.down(3, 10)
+    # up to the high road: steps of two
+    for _ in range(5):
+        s.up(2, 4)
+    s.flat(8)
+    # a brick bridge over a ditch: a dash breaks it and drops the ball in
+    s.bricked(8, 2).flat(6)
+    s.bricked(10, 2, "+").flat(8)
+    # down to the brick works
+    for _ in range(5):
+        s.down(2, 4)
+    s.flat(10)
+    for h in (3, 2, 3, 3):
+        s.box(0, 0, 2, h, "%")
+        s.flat(9)
+    s.box(0, 2, 24, 2, "#")
+    s.box(6, 0, 2, 2, "%")
+    s.box(15, 0, 3, 2, "%")
+    s.flat(24)
+    s.flat(4).bricked(5, 2).flat(10)
+    s.box(0, 0, 2, 4, "%")
+    s.goal(10, 6)
     return s
 
 

@@ -130,8 +130,6 @@ def wall_removed(s, t):
 
 
 PLANS = {}
-# Brick Road: dash all the way; bricks break, a hop out of the dip.
-PLANS[2] = [(auto("right space"), 100000)]
 # Blue Lagoon: roll, and swim where the ball is in water.
 PLANS[3] = [(auto("right"), 100000)]
 # Spring Factory: jump early over the two left belts.
