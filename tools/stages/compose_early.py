@@ -100,6 +100,37 @@ class Stage:
             self.set(x0 + n // 2, self.g + depth - 1, item)
         return self
 
+    def water_tower(self, w, rise, item_at=None, wall=True):
+        """A tower of water w wide to swim up, the higher ground on its right.
+        The water reaches a tile above that ground, so a swimmer at the top
+        floats over it. With wall, a wall on its left with a door at the
+        bottom makes the whole climb a swim; without, the ball may jump in
+        part of the way up."""
+        if wall:
+            for h in range(2, rise + 3):
+                self.at(0, h, "#")
+            self.flat(1)
+        for h in range(0, rise + 1):
+            self.at(0, h, "~", w)
+        if item_at is not None:
+            self.at(w // 2, item_at, "+")
+        self.flat(w)
+        return self.up(rise)
+
+    def water_drop(self, w, k, item=True):
+        """A shaft of water w wide and k deep to sink down; the ground goes on
+        at its bottom, to the right."""
+        x0 = self.x
+        for c in range(x0, x0 + w):
+            self.surf[c] = self.g + k
+            for r in range(self.g, self.g + k):
+                self.set(c, r, "~")
+        if item:
+            self.set(x0 + w // 2, self.g + k - 1, "+")
+        self.x += w
+        self.g += k
+        return self
+
     def goal(self, before=3, after=4):
         self.flat(before)
         self.at(0, 0, "G")
@@ -276,6 +307,45 @@ def stage2():
     s.flat(4).bricked(5, 2).flat(10)
     s.box(0, 0, 2, 4, "%")
     s.goal(10, 6)
+    return s
+
+
+@stage
+def stage3():
+    s = Stage(3, "Blue Lagoon", [
+        "water. In water the ball sinks slowly and moves slowly; each fresh",
+        "press of Up is a swimming stroke. A puddle, a pool with a heal item at",
+        "its bottom, a lake with an island, a water tower to swim up, a",
+        "flooded trench, a shaft of water to sink down and a last tower to the",
+        "goal. No enemies here, so the water's gravity is light all the way.",
+    ], "water: slow rolling, swimming strokes with Up, water towers to swim up and a shaft to sink down",
+        params(drain=1))
+    s.g = 40
+    s.start()
+    s.flat(12)
+    s.pit(3, 1, "~").flat(10)
+    s.pit(6, 3, "~")
+    s.set(s.x - 3, s.g + 2, "+")
+    s.flat(10)
+    # a lake with an island in the middle
+    s.pit(8, 2, "~").up(1, 3).down(1).pit(8, 2, "~").flat(10)
+    s.stairs(2, 2, 4).flat(6)
+    # the first water tower: through the door and up
+    s.water_tower(4, 8, wall=False).flat(12)
+    s.pit(5, 2, "~").flat(8).pit(4, 1, "~").flat(10)
+    # a flooded trench with stepping stones
+    s.pit(6, 2, "~").at(0, -1, "#").flat(2).pit(6, 2, "~").flat(2).pit(6, 2, "~").flat(12)
+    # sink down the shaft to the lower shore
+    s.water_drop(4, 10).flat(14)
+    s.pit(10, 3, "~").flat(8)
+    s.stairs(3, 1, 4).flat(10)
+    # the tall tower, a heal item halfway
+    s.water_tower(5, 12, item_at=6, wall=False).flat(14)
+    s.pit(4, 2, "~").flat(10)
+    s.pit(7, 2, "~").flat(8)
+    s.stairs(4, -1, 3).flat(8)
+    s.pit(3, 1, "~").flat(10)
+    s.goal(6, 6)
     return s
 
 

@@ -130,8 +130,6 @@ def wall_removed(s, t):
 
 
 PLANS = {}
-# Blue Lagoon: roll, and swim where the ball is in water.
-PLANS[3] = [(auto("right"), 100000)]
 # Spring Factory: jump early over the two left belts.
 PLANS[4] = ([(auto("right"), x_ge(1450))] + run_jump(1590) + [(auto("right"), x_ge(2700))] + run_jump(2840)
             + [(auto("right"), 100000)])
