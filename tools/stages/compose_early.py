@@ -131,6 +131,13 @@ class Stage:
         self.g += k
         return self
 
+    def floor(self, n, ch):
+        """n columns of ground whose top tiles are ch (belts, springs, spikes)."""
+        for _ in range(n):
+            self.set(self.x, self.g, ch)
+            self.flat(1)
+        return self
+
     def goal(self, before=3, after=4):
         self.flat(before)
         self.at(0, 0, "G")
@@ -345,6 +352,58 @@ def stage3():
     s.pit(7, 2, "~").flat(8)
     s.stairs(4, -1, 3).flat(8)
     s.pit(3, 1, "~").flat(10)
+    s.goal(6, 6)
+    return s
+
+
+@stage
+def stage4():
+    s = Stage(4, "Spring Factory", [
+        "springs and conveyors, under low gravity. A jump climbs one tile",
+        "here; a spring throws the ball two (let go of Up on it: a jump on a",
+        "spring is weaker than its throw). Right belts give a free run-up for",
+        "long jumps, left belts push back (jump over them). Spring stairs climb",
+        "the factory, a pit of springs throws the ball out again, and a last",
+        "climb of springs leads to the goal.",
+    ], "springs and conveyors both ways under low gravity: spring stairs, belts for run-ups and belts to jump",
+        params(gravity=10, jump=40, fall=500, drain=1))
+    s.g = 40
+    s.start()
+    s.flat(10)
+    # steps of one tile: the weak jump is enough
+    for _ in range(2):
+        s.up(1, 5)
+    s.flat(4).down(1, 4).down(1, 8)
+    # a wall of two tiles with a spring before it
+    for _ in range(2):
+        s.floor(1, "T").up(2, 6).flat(2).down(2, 8)
+    # a right belt gives the run-up to jump a wide ditch
+    s.floor(6, ">").pit(9, 1).flat(8)
+    # left belts push back: jump over them
+    s.floor(3, "<").flat(6).floor(4, "<").flat(8)
+    # spring stairs up the factory wall
+    for _ in range(5):
+        s.floor(1, "T").up(2, 4)
+    s.flat(8)
+    s.floor(8, ">").pit(10, 1).flat(6)
+    s.floor(2, "<").flat(3).floor(2, "<").flat(8)
+    # down the other side, then a pit with springs in it
+    for _ in range(4):
+        s.down(2, 4)
+    s.flat(6)
+    s.pit(2, 3).pit(3, 3, floor="T").pit(2, 3).flat(8)
+    s.floor(5, ">").pit(6, 1).floor(4, "<").flat(8)
+    s.floor(1, "T").up(2, 5).floor(3, "<").flat(4).down(2, 8)
+    # a long belt run and a chain of spring hops over ditches
+    s.floor(10, ">").flat(2)
+    for _ in range(3):
+        s.pit(4, 1).floor(1, "T").flat(3)
+    s.flat(8)
+    # the last climb: spring stairs with belts on the landings
+    for i in range(6):
+        s.floor(1, "T").up(2, 2)
+        s.floor(2, "<" if i % 2 else ">")
+    s.flat(6)
     s.goal(6, 6)
     return s
 

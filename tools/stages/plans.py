@@ -130,9 +130,6 @@ def wall_removed(s, t):
 
 
 PLANS = {}
-# Spring Factory: jump early over the two left belts.
-PLANS[4] = ([(auto("right"), x_ge(1450))] + run_jump(1590) + [(auto("right"), x_ge(2700))] + run_jump(2840)
-            + [(auto("right"), 100000)])
 # Spike Valley: jumps timed before the spikes, dashes through the enemies.
 PLANS[5] = (run_jump(270) + run_jump(500) + [(auto("right space"), x_ge(1450))]
             + run_jump(1500) + jump_when(x_ge(1700)) + [(auto("right space"), x_ge(2500))]
