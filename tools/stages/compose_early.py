@@ -138,6 +138,13 @@ class Stage:
             self.flat(1)
         return self
 
+    def face_up(self, k, n, ch="*"):
+        """A step up of k tiles whose face is ch (bouncers: a ball that hits
+        the face is thrown back), then n columns of ground."""
+        for r in range(self.g - k, self.g):
+            self.set(self.x, r, ch)
+        return self.up(k, n)
+
     def goal(self, before=3, after=4):
         self.flat(before)
         self.at(0, 0, "G")
@@ -404,6 +411,123 @@ def stage4():
         s.floor(1, "T").up(2, 2)
         s.floor(2, "<" if i % 2 else ">")
     s.flat(6)
+    s.goal(6, 6)
+    return s
+
+
+@stage
+def stage5():
+    s = Stage(5, "Bouncer Hills", [
+        "bouncers. A bouncer is solid on top, but a ball that runs into its",
+        "side is sent back the way it came: jump onto it, never into it. A lone",
+        "bouncer, a wall of them, hills whose steps are faced with bouncers,",
+        "bouncer stones over ditches, a tunnel with a bouncer in it, and a high",
+        "shelf with a heal item reached from a bouncer's top.",
+    ], "bouncers: solid on top, sending the ball back from the side; hills faced with them, stepping stones",
+        params(drain=2))
+    s.g = 40
+    s.start()
+    s.flat(12)
+    # one bouncer: roll into it and back you go; jump it
+    s.at(0, 0, "*").flat(12)
+    s.box(0, 0, 1, 2, "*").flat(12)
+    s.box(0, 0, 2, 2, "*").flat(10)
+    # the first hill: steps faced with bouncers
+    for _ in range(3):
+        s.face_up(1, 4)
+    s.face_up(2, 6)
+    s.flat(3).stairs(5, -1, 3).flat(8)
+    # stones over ditches: stand on their tops
+    for w in (3, 4):
+        s.pit(w, 2)
+        s.at(-w // 2 - 1, -2, "*")
+        s.at(-w // 2 - 1, -1, "*")
+        s.flat(0)
+    s.flat(2)
+    s.pit(12, 2)
+    for c in (-10, -6, -2):
+        s.at(c, -2, "*").at(c, -1, "*")
+    s.flat(10)
+    # a tunnel with a bouncer: jump it under the roof
+    s.box(0, 3, 16, 1, "#")
+    s.at(7, 0, "*")
+    s.flat(16).flat(8)
+    # the big hill: a climb of bouncer-faced steps of two
+    for _ in range(6):
+        s.face_up(2, 4)
+    s.flat(6)
+    # a shelf above with a heal item, reached from a bouncer's top
+    s.box(3, 0, 1, 2, "*")
+    s.box(6, 3, 8, 1, "#")
+    s.at(11, 4, "+")
+    s.flat(16)
+    s.pit(6, 2).flat(4).pit(8, 2)
+    s.at(-4, -1, "*").at(-4, -2, "*")
+    s.flat(8)
+    for _ in range(6):
+        s.down(2, 4)
+    s.flat(8)
+    # the last hills, steps of one and two, and a bouncer gate
+    for k in (1, 2, 1, 2):
+        s.face_up(k, 5)
+    s.box(2, 0, 1, 2, "*").flat(6)
+    for _ in range(3):
+        s.down(2, 5)
+    s.box(0, 0, 2, 2, "*").flat(8)
+    s.box(0, 0, 1, 1, "*").box(1, 0, 1, 2, "*").flat(10)
+    s.goal(6, 6)
+    return s
+
+
+@stage
+def stage6():
+    s = Stage(6, "Spike Valley", [
+        "spikes, walkers and hoppers. Spikes hurt and throw the ball back;",
+        "enemies hurt on touch, but a dashing ball (Space) knocks walkers and",
+        "hoppers out. Each new thing first stands alone with room around it:",
+        "a lone spike, rows of spikes, spiked ditches, a walker in a pen, hoppers,",
+        "a spiked roof over a row of walkers, then down into the valley and up",
+        "its far side past spiked ledges. Heal items halfway.",
+    ], "spikes, walkers and hoppers (a dash knocks them out), spiked ditches and roofs, the valley's ledges",
+        params(damage=60, drain=2))
+    s.g = 40
+    s.start()
+    s.flat(12)
+    s.at(0, 0, "^").flat(12)
+    s.at(0, 0, "^", 3).flat(14)
+    s.pit(4, 2, floor="^").flat(10)
+    # a walker in a pen: dash through it or jump it
+    s.at(0, 0, "#").at(4, 0, "w").at(10, 0, "#").flat(11).flat(10)
+    s.at(0, 0, "^", 2).flat(8)
+    # hoppers
+    s.at(0, 0, "#").at(5, 0, "h").at(12, 0, "#").flat(13).flat(8)
+    s.pit(6, 2, floor="^").flat(8)
+    s.at(0, 0, "#").at(3, 0, "w").at(7, 0, "h").at(11, 0, "w").at(14, 0, "#").flat(15).flat(6)
+    s.at(0, 0, "+").flat(10)
+    # a spiked roof over walkers: no jumping here, dash
+    s.box(0, 3, 24, 2, "#").at(0, 2, "^", 24)
+    s.at(6, 0, "w").at(15, 0, "w").at(20, 0, "h")
+    s.flat(24).flat(10)
+    # down into the valley: ledges of two with spikes at their feet
+    for _ in range(5):
+        s.down(2, 2).floor(1, "^").flat(3)
+    s.flat(6)
+    s.at(0, 0, "#").at(4, 0, "h").at(8, 0, "h").at(12, 0, "#").flat(13).flat(6)
+    s.pit(3, 2, floor="^").flat(3).pit(4, 2, floor="^").flat(3).pit(5, 2, floor="^").flat(8)
+    s.at(0, 0, "+").flat(8)
+    # up the far side: spiked steps, a walker coming down
+    for i in range(5):
+        s.up(2, 5)
+        s.at(-1, 0, "^")
+        if i == 2:
+            s.at(-4, 0, "w")
+    s.flat(8)
+    s.at(0, 0, "w").flat(6).at(0, 0, "^", 2).flat(6).at(0, 0, "h").flat(8)
+    s.pit(7, 2, floor="^").flat(6)
+    s.box(0, 3, 18, 2, "#").at(0, 2, "^", 18)
+    s.at(5, 0, "h").at(11, 0, "w")
+    s.flat(18).flat(6)
+    s.at(0, 0, "^", 4).flat(10)
     s.goal(6, 6)
     return s
 
