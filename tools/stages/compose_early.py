@@ -145,6 +145,13 @@ class Stage:
             self.set(self.x, r, ch)
         return self.up(k, n)
 
+    def ferry(self, n, at=0, depth=2):
+        """A pit n wide, spikes on its floor, with a moving platform level
+        with the ground, starting `at` columns in (its walls are the banks)."""
+        self.pit(n, depth, floor="^")
+        self.set(self.x - n + at, self.g, "p")
+        return self
+
     def goal(self, before=3, after=4):
         self.flat(before)
         self.at(0, 0, "G")
@@ -528,6 +535,55 @@ def stage6():
     s.at(5, 0, "h").at(11, 0, "w")
     s.flat(18).flat(6)
     s.at(0, 0, "^", 4).flat(10)
+    s.goal(6, 6)
+    return s
+
+
+@stage
+def stage7():
+    s = Stage(7, "Sky Bridges", [
+        "moving platforms and bouncing fliers. A platform shuttles between",
+        "the banks of a spike pit; it does not carry the ball, so roll along",
+        "with it and roll off at the far bank. A flier shuttles between walls",
+        "at one height: pass when it turns away. Short pits first (they can be",
+        "jumped), then pits only a platform crosses, fliers over the pits, the",
+        "climb to the high bridges and a staircase of platforms to the top.",
+    ], "moving platforms over spike pits, bouncing fliers, a staircase of platforms up to the high bridges",
+        params(damage=60, drain=2))
+    s.g = 40
+    s.start()
+    s.flat(12)
+    s.ferry(7).flat(10)
+    s.ferry(12).flat(10)
+    # a flier on the ground between two posts: jump it as it comes
+    s.at(0, 0, "#").at(3, 0, "f").at(12, 0, "#").flat(13).flat(8)
+    # a flier above the path: stay low
+    s.at(0, 0, "#").at(0, 1, "#").at(0, 2, "#").at(2, 2, "f").at(14, 2, "#").at(14, 1, "#")
+    s.flat(15).flat(8)
+    s.ferry(14, at=4).flat(4)
+    s.at(0, 3, "#").at(2, 3, "f").at(12, 3, "#").ferry(13).flat(10)
+    s.at(0, 0, "+").flat(8)
+    # the climb to the high bridges
+    for _ in range(4):
+        s.up(2, 4)
+    s.flat(6)
+    s.ferry(10).flat(3).ferry(10).flat(8)
+    s.at(0, 0, "#").at(2, 0, "f").at(9, 0, "#").at(0, 3, "#").at(2, 3, "f").at(12, 3, "#")
+    s.flat(13).flat(6)
+    # a staircase of platforms: the far bank is four tiles higher
+    x0 = s.x
+    s.at(-1, 1, "#").at(-1, 3, "#")
+    s.ferry(16)
+    s.set(x0 + 6, s.g - 2, "p")
+    s.set(x0 + 10, s.g - 4, "p")
+    s.up(4, 8)
+    s.at(0, 0, "+").flat(6)
+    s.ferry(14, at=8).flat(4).ferry(9).flat(8)
+    # down from the bridges past a flier pen
+    for _ in range(4):
+        s.down(2, 4)
+    s.at(0, 0, "#").at(3, 0, "f").at(13, 0, "#").flat(14).flat(6)
+    s.ferry(15).flat(3).at(0, 2, "#").at(1, 2, "f").at(11, 2, "#").ferry(10).flat(8)
     s.goal(6, 6)
     return s
 
