@@ -152,6 +152,15 @@ class Stage:
         self.set(self.x - n + at, self.g, "p")
         return self
 
+    def nest(self, dc, h, who="c"):
+        """A cage hanging h tiles above the ground, open to the right, with
+        an enemy in it: it stays while the ball is to its left or below it
+        and comes out once the ball has passed."""
+        self.at(dc, h - 1, "#", 3)
+        self.at(dc, h, "#").at(dc, h + 1, "#")
+        self.at(dc, h + 2, "#", 3)
+        return self.at(dc + 1, h, who)
+
     def goal(self, before=3, after=4):
         self.flat(before)
         self.at(0, 0, "G")
@@ -584,6 +593,59 @@ def stage7():
         s.down(2, 4)
     s.at(0, 0, "#").at(3, 0, "f").at(13, 0, "#").flat(14).flat(6)
     s.ferry(15).flat(3).at(0, 2, "#").at(1, 2, "f").at(11, 2, "#").ferry(10).flat(8)
+    s.goal(6, 6)
+    return s
+
+
+@stage
+def stage8():
+    s = Stage(8, "Chaser Woods", [
+        "chasers and dash chasers. A chaser flies straight at the ball, a",
+        "little slower than it rolls: it waits in its nest until the ball has",
+        "gone by, then follows, so keep rolling. A dash chaser waits in its nest",
+        "the same way, but moves only while the ball is faster than the speed",
+        "limit, and then very fast: once past one, roll on without Space. Bricks",
+        "ask for a dash, so smash them only far from a dash chaser's nest.",
+        "Walkers and hoppers come back in the thickets.",
+    ], "chasers that follow from their nests, dash chasers that move only while you dash: learn when not to",
+        params(damage=60, drain=2))
+    s.g = 40
+    s.start()
+    s.flat(14)
+    # the first nest: the chaser follows once the ball has gone by
+    s.nest(4, 3).flat(24)
+    s.up(1, 6).down(1, 8)
+    # a dash chaser overhead: roll under it, do not dash
+    s.nest(8, 4, "d").flat(24)
+    s.nest(0, 3).flat(6).up(2, 8).pit(4, 2).flat(6).down(2, 10)
+    # bricks under a dash chaser: smash them only once it is far behind
+    s.nest(2, 4, "d").flat(30)
+    s.box(0, 0, 2, 3, "%").flat(14)
+    s.at(0, 0, "+").flat(6)
+    # the thicket: a walker pen under a nest
+    s.at(0, 0, "#").at(4, 0, "w").at(9, 0, "h").at(14, 0, "#")
+    s.nest(6, 3)
+    s.flat(15).flat(8)
+    # up through the woods: steps with nests beside them
+    for i in range(4):
+        s.up(2, 6)
+        if i % 2:
+            s.nest(-4, 3)
+    s.flat(6)
+    s.nest(4, 4, "d").nest(16, 3, "d").flat(24)
+    s.box(0, 0, 1, 3, "%").flat(8)
+    s.pit(5, 2, floor="^").flat(8)
+    s.nest(2, 3).nest(10, 3).flat(18)
+    for _ in range(4):
+        s.down(2, 5)
+    s.flat(6)
+    s.at(0, 0, "+").flat(6)
+    # the dark wood: dash chasers on both sides of a brick wall
+    s.nest(2, 4, "d").flat(28)
+    s.box(0, 0, 2, 3, "%").flat(10)
+    s.nest(0, 4, "d").flat(8)
+    s.at(0, 0, "#").at(4, 0, "h").at(8, 0, "w").at(12, 0, "#").flat(13).flat(6)
+    s.nest(0, 3).flat(10).up(2, 10).nest(0, 3).flat(8).down(2, 10)
     s.goal(6, 6)
     return s
 
