@@ -161,6 +161,21 @@ class Stage:
         self.at(dc, h + 2, "#", 3)
         return self.at(dc + 1, h, who)
 
+    def crusher(self, dc, roof, span=4):
+        """A crusher standing on the ground at x + dc (two tiles), under a
+        roof `roof` tiles above the ground, `span` tiles wide around it."""
+        self.at(dc, 0, "k")
+        return self.at(dc - (span - 2) // 2, roof, "#", span)
+
+    def lift(self, rise, roof, before=4):
+        """A crusher in front of a cliff `rise` tiles high: ride it up and
+        roll off onto the top before it reaches its roof."""
+        self.flat(before)
+        self.crusher(0, roof, span=3)
+        self.at(-1, roof, "#")
+        self.flat(2)
+        return self.up(rise, 0)
+
     def goal(self, before=3, after=4):
         self.flat(before)
         self.at(0, 0, "G")
@@ -646,6 +661,51 @@ def stage8():
     s.nest(0, 4, "d").flat(8)
     s.at(0, 0, "#").at(4, 0, "h").at(8, 0, "w").at(12, 0, "#").flat(13).flat(6)
     s.nest(0, 3).flat(10).up(2, 10).nest(0, 3).flat(8).down(2, 10)
+    s.goal(6, 6)
+    return s
+
+
+@stage
+def stage9():
+    s = Stage(9, "Crusher Works", [
+        "crushers. A crusher is a column that grows up to the roof above it",
+        "and sinks back. Wait for it to sink and hop over, or ride it, but",
+        "never into its roof: that is the end. Every crusher's roof shows well",
+        "ahead. Lone crushers, a pair, one under a low tunnel, crusher lifts",
+        "up the works' cliffs (roll off at the top before the roof), spiked",
+        "ditches between them, and a last corridor of three under one roof.",
+    ], "crushers to hop over or ride, never into their roofs; crusher lifts up the cliffs of the works",
+        params(damage=60, drain=2))
+    s.g = 40
+    s.start()
+    s.flat(14)
+    s.crusher(6, 7).flat(20)
+    s.crusher(4, 7).crusher(12, 7).flat(22)
+    # a low tunnel: no riding here, hop over when it is low
+    s.box(0, 4, 16, 1, "#").at(7, 0, "k").flat(16).flat(8)
+    s.at(0, 0, "+").flat(6)
+    # the first lift, up five tiles
+    s.lift(5, 11).flat(10)
+    s.crusher(4, 7).flat(10).pit(4, 2, floor="^").flat(3)
+    s.crusher(2, 7).flat(12)
+    # a second lift, then down the far side
+    s.lift(4, 10).flat(8)
+    s.at(0, 0, "+").flat(4)
+    s.pit(5, 2, floor="^").flat(4)
+    s.crusher(3, 6).flat(12)
+    for _ in range(4):
+        s.down(2, 5)
+    s.flat(6)
+    # crushers with walkers between them
+    s.crusher(2, 7).flat(8).at(0, 0, "w").flat(6).crusher(2, 7).flat(10)
+    s.lift(5, 11).flat(8)
+    s.pit(4, 2, floor="^").flat(3).crusher(2, 7).flat(10)
+    for _ in range(3):
+        s.down(2, 5)
+    s.flat(6)
+    s.at(0, 0, "+").flat(6)
+    # the last corridor: three crushers under one roof
+    s.box(0, 5, 30, 1, "#").at(5, 0, "k").at(14, 0, "k").at(23, 0, "k").flat(30).flat(6)
     s.goal(6, 6)
     return s
 
