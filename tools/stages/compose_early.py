@@ -176,6 +176,42 @@ class Stage:
         self.flat(2)
         return self.up(rise, 0)
 
+    def tower(self, rows, decorate=None, width=11, ledge=4, door=True):
+        """A tower `rows` tiles high to climb: a wall on its left (a door at
+        the bottom), ledges two tiles apart on alternate sides, and the higher
+        ground on the right at its top. decorate(s, dc, h, side) may dress
+        each ledge (dc its first column from x, h its top above the floor)."""
+        top = rows + 8  # well above the top: the way in is the door
+        for h in range(2 if door else 0, top):
+            self.at(0, h, "#")
+        self.flat(1)
+        x0 = self.x
+        for k, h in enumerate(range(rows - 2, 0, -2)):
+            side = "left" if k % 2 == 0 else "right"
+            dc = 0 if side == "left" else width - ledge
+            self.at(dc, h - 1, "#", ledge)
+            if decorate:
+                self.x = x0
+                decorate(self, dc, h, side)
+        self.x = x0
+        self.flat(width)
+        return self.up(rows)
+
+    def shaft(self, rows, width=4, wall=12):
+        """A drop `rows` tiles down a shaft `width` wide between the cliff and
+        a wall `wall` tiles above the ground, with a door at the bottom of
+        the wall where the ground goes on. The wall stands higher than the
+        climb that follows, so the way over it never looks the shorter. (No spikes on its faces: touching spikes while
+        falling lets the ball jump again, so they would make a ladder.)"""
+        x0 = self.x
+        for c in range(x0, x0 + width):
+            self.surf[c] = self.g + rows
+        for r in range(self.g - wall, self.g + rows - 2):
+            self.set(x0 + width, r, "#")
+        self.x += width
+        self.g += rows
+        return self
+
     def goal(self, before=3, after=4):
         self.flat(before)
         self.at(0, 0, "G")
@@ -706,6 +742,68 @@ def stage9():
     s.at(0, 0, "+").flat(6)
     # the last corridor: three crushers under one roof
     s.box(0, 5, 30, 1, "#").at(5, 0, "k").at(14, 0, "k").at(23, 0, "k").flat(30).flat(6)
+    s.goal(6, 6)
+    return s
+
+
+def dress_low(s, dc, h, side):
+    # a spring on a ledge's edge, belts that throw toward the gap, a heal item
+    edge = dc + (2 if side == "left" else 0)
+    if h == 4:
+        s.at(edge, h - 1, "T")
+    elif h == 8:
+        s.at(dc, h - 1, ">" if side == "left" else "<", 3)
+    elif h == 10:
+        s.at(dc + 1, h, "+")
+
+
+def dress_mid(s, dc, h, side):
+    # bouncers on the ledges' edges, a flier across the shaft
+    edge = dc + (2 if side == "left" else 0)
+    if h in (2, 8):
+        s.at(edge, h - 1, "*")
+    elif h == 6:
+        s.at(3, h + 1, "f")
+
+
+def dress_high(s, dc, h, side):
+    # spikes in the ledges' corners, bricks (no dashing up here)
+    wall = dc + (0 if side == "left" else 2)
+    if h in (4, 8):
+        s.at(wall, h, "^")
+    elif h == 6:
+        s.at(dc, h - 1, "%", 3)
+
+
+@stage
+def stage10():
+    s = Stage(10, "The Tower", [
+        "up and down the tower, the first ten stages' last: mostly climbs",
+        "and drops. Inside each floor of the tower, ledges two tiles apart on",
+        "alternate sides: jump through the gap and land on the far side. Between",
+        "the floors, shafts to drop down. Things met before",
+        "dress the ledges: a spring, belts that throw the ball toward the gap,",
+        "bouncers, a flier, spikes in the corners and a brick ledge (do not dash",
+        "onto it). Forgiving: heal items on the way.",
+    ], "up and down the tower: floors of ledges to climb, shafts to drop down, what came before on the ledges",
+        params(drain=1))
+    s.g = 100
+    s.start()
+    s.flat(10)
+    s.at(0, 0, "#").at(3, 0, "w").at(8, 0, "#").flat(9).flat(4)
+    s.tower(12, dress_low, width=7, ledge=3)
+    s.flat(6).pit(3, 2, floor="^").flat(6)
+    s.shaft(16).flat(6)
+    s.at(0, 0, "#").at(2, 0, "h").at(7, 0, "#").flat(8).flat(4)
+    s.tower(10, dress_mid, width=7, ledge=3)
+    s.flat(4).ferry(7).flat(4)
+    s.at(0, 0, "+").flat(4)
+    s.shaft(20).flat(6)
+    s.crusher(3, 7).flat(10)
+    s.at(0, 0, "#").at(2, 0, "f").at(8, 0, "#").flat(9).flat(4)
+    s.pit(4, 2, floor="^").flat(6)
+    s.tower(10, dress_high, width=7, ledge=3)
+    s.flat(6)
     s.goal(6, 6)
     return s
 
