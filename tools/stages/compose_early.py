@@ -212,6 +212,14 @@ class Stage:
         self.g += rows
         return self
 
+    def crusher_pit(self, n, roof):
+        """A spiked pit n wide, too deep to climb out of, with a crusher
+        rising from its floor in the middle: a moving stepping stone. Hop on
+        as it comes level with the bank, off before its roof."""
+        self.pit(n, 4, floor="^")
+        self.set(self.x - n // 2 - 1, self.g + 2, "k")
+        return self.at(-n // 2 - 2, roof, "#", 4)
+
     def goal(self, before=3, after=4):
         self.flat(before)
         self.at(0, 0, "G")
@@ -488,7 +496,7 @@ def stage5():
         "bouncers. A bouncer is solid on top, but a ball that runs into its",
         "side is sent back the way it came: jump onto it, never into it. A lone",
         "bouncer, a wall of them, hills whose steps are faced with bouncers,",
-        "bouncer stones over ditches, a tunnel with a bouncer in it, and a high",
+        "bouncer stones over spiked ditches, a tunnel with a bouncer in it, and a high",
         "shelf with a heal item reached from a bouncer's top.",
     ], "bouncers: solid on top, sending the ball back from the side; hills faced with them, stepping stones",
         params(drain=2))
@@ -506,12 +514,12 @@ def stage5():
     s.flat(3).stairs(5, -1, 3).flat(8)
     # stones over ditches: stand on their tops
     for w in (3, 4):
-        s.pit(w, 2)
+        s.pit(w, 2, floor="^")
         s.at(-w // 2 - 1, -2, "*")
         s.at(-w // 2 - 1, -1, "*")
         s.flat(0)
     s.flat(2)
-    s.pit(12, 2)
+    s.pit(12, 2, floor="^")
     for c in (-10, -6, -2):
         s.at(c, -2, "*").at(c, -1, "*")
     s.flat(10)
@@ -528,7 +536,7 @@ def stage5():
     s.box(6, 3, 8, 1, "#")
     s.at(11, 4, "+")
     s.flat(16)
-    s.pit(6, 2).flat(4).pit(8, 2)
+    s.pit(6, 2, floor="^").flat(4).pit(8, 2, floor="^")
     s.at(-4, -1, "*").at(-4, -2, "*")
     s.flat(8)
     for _ in range(6):
@@ -556,7 +564,7 @@ def stage6():
         "a spiked roof over a row of walkers, then down into the valley and up",
         "its far side past spiked ledges. Heal items halfway.",
     ], "spikes, walkers and hoppers (a dash knocks them out), spiked ditches and roofs, the valley's ledges",
-        params(damage=60, drain=2))
+        params(damage=70, drain=2))
     s.g = 40
     s.start()
     s.flat(12)
@@ -580,7 +588,7 @@ def stage6():
         s.down(2, 2).floor(1, "^").flat(3)
     s.flat(6)
     s.at(0, 0, "#").at(4, 0, "h").at(8, 0, "h").at(12, 0, "#").flat(13).flat(6)
-    s.pit(3, 2, floor="^").flat(3).pit(4, 2, floor="^").flat(3).pit(5, 2, floor="^").flat(8)
+    s.pit(4, 2, floor="^").flat(2).pit(5, 2, floor="^").flat(2).pit(6, 2, floor="^").flat(8)
     s.at(0, 0, "+").flat(8)
     # up the far side: spiked steps, a walker coming down
     for i in range(5):
@@ -606,44 +614,45 @@ def stage7():
         "the banks of a spike pit; it does not carry the ball, so roll along",
         "with it and roll off at the far bank. A flier shuttles between walls",
         "at one height: pass when it turns away. Short pits first (they can be",
-        "jumped), then pits only a platform crosses, fliers over the pits, the",
-        "climb to the high bridges and a staircase of platforms to the top.",
+        "jumped), then pits only a platform crosses, deeper than a jump can climb",
+        "out of, fliers over them, the climb to the high bridges and a",
+        "staircase of platforms to the top.",
     ], "moving platforms over spike pits, bouncing fliers, a staircase of platforms up to the high bridges",
         params(damage=60, drain=2))
     s.g = 40
     s.start()
     s.flat(12)
     s.ferry(7).flat(10)
-    s.ferry(12).flat(10)
+    s.ferry(13).flat(10)
     # a flier on the ground between two posts: jump it as it comes
     s.at(0, 0, "#").at(3, 0, "f").at(12, 0, "#").flat(13).flat(8)
     # a flier above the path: stay low
     s.at(0, 0, "#").at(0, 1, "#").at(0, 2, "#").at(2, 2, "f").at(14, 2, "#").at(14, 1, "#")
     s.flat(15).flat(8)
-    s.ferry(14, at=4).flat(4)
-    s.at(0, 3, "#").at(2, 3, "f").at(12, 3, "#").ferry(13).flat(10)
+    s.ferry(16, at=4, depth=4).flat(4)
+    s.at(0, 3, "#").at(2, 3, "f").at(12, 3, "#").ferry(15, depth=4).flat(10)
     s.at(0, 0, "+").flat(8)
     # the climb to the high bridges
     for _ in range(4):
         s.up(2, 4)
     s.flat(6)
-    s.ferry(10).flat(3).ferry(10).flat(8)
+    s.ferry(14, depth=4).flat(3).ferry(13, depth=4).flat(8)
     s.at(0, 0, "#").at(2, 0, "f").at(9, 0, "#").at(0, 3, "#").at(2, 3, "f").at(12, 3, "#")
     s.flat(13).flat(6)
     # a staircase of platforms: the far bank is four tiles higher
     x0 = s.x
     s.at(-1, 1, "#").at(-1, 3, "#")
-    s.ferry(16)
+    s.ferry(16, depth=4)
     s.set(x0 + 6, s.g - 2, "p")
     s.set(x0 + 10, s.g - 4, "p")
     s.up(4, 8)
     s.at(0, 0, "+").flat(6)
-    s.ferry(14, at=8).flat(4).ferry(9).flat(8)
+    s.ferry(16, at=8, depth=4).flat(4).ferry(13, depth=4).flat(8)
     # down from the bridges past a flier pen
     for _ in range(4):
         s.down(2, 4)
     s.at(0, 0, "#").at(3, 0, "f").at(13, 0, "#").flat(14).flat(6)
-    s.ferry(15).flat(3).at(0, 2, "#").at(1, 2, "f").at(11, 2, "#").ferry(10).flat(8)
+    s.ferry(16, depth=4).flat(3).at(0, 2, "#").at(1, 2, "f").at(11, 2, "#").ferry(14, depth=4).flat(8)
     s.goal(6, 6)
     return s
 
@@ -659,7 +668,7 @@ def stage8():
         "ask for a dash, so smash them only far from a dash chaser's nest.",
         "Walkers and hoppers come back in the thickets.",
     ], "chasers that follow from their nests, dash chasers that move only while you dash: learn when not to",
-        params(damage=60, drain=2))
+        params(damage=70, drain=2))
     s.g = 40
     s.start()
     s.flat(14)
@@ -685,7 +694,7 @@ def stage8():
     s.flat(6)
     s.nest(4, 4, "d").nest(16, 3, "d").flat(24)
     s.box(0, 0, 1, 3, "%").flat(8)
-    s.pit(5, 2, floor="^").flat(8)
+    s.pit(5, 4, floor="^").flat(8)
     s.nest(2, 3).nest(10, 3).flat(18)
     for _ in range(4):
         s.down(2, 5)
@@ -708,10 +717,11 @@ def stage9():
         "and sinks back. Wait for it to sink and hop over, or ride it, but",
         "never into its roof: that is the end. Every crusher's roof shows well",
         "ahead. Lone crushers, a pair, one under a low tunnel, crusher lifts",
-        "up the works' cliffs (roll off at the top before the roof), spiked",
-        "ditches between them, and a last corridor of three under one roof.",
+        "up the works' cliffs (roll off at the top before the roof), deep",
+        "spiked ditches between them, and a last corridor of three under one",
+        "low roof. Crushers rising out of deep pits are stepping stones.",
     ], "crushers to hop over or ride, never into their roofs; crusher lifts up the cliffs of the works",
-        params(damage=60, drain=2))
+        params(damage=70, drain=2))
     s.g = 40
     s.start()
     s.flat(14)
@@ -722,26 +732,28 @@ def stage9():
     s.at(0, 0, "+").flat(6)
     # the first lift, up five tiles
     s.lift(5, 11).flat(10)
-    s.crusher(4, 7).flat(10).pit(4, 2, floor="^").flat(3)
+    s.crusher(4, 7).flat(10).pit(4, 4, floor="^").flat(3)
     s.crusher(2, 7).flat(12)
     # a second lift, then down the far side
     s.lift(4, 10).flat(8)
     s.at(0, 0, "+").flat(4)
-    s.pit(5, 2, floor="^").flat(4)
+    s.pit(5, 4, floor="^").flat(4)
     s.crusher(3, 6).flat(12)
+    s.crusher_pit(11, 6).flat(10)
     for _ in range(4):
         s.down(2, 5)
     s.flat(6)
     # crushers with walkers between them
     s.crusher(2, 7).flat(8).at(0, 0, "w").flat(6).crusher(2, 7).flat(10)
     s.lift(5, 11).flat(8)
-    s.pit(4, 2, floor="^").flat(3).crusher(2, 7).flat(10)
+    s.pit(4, 4, floor="^").flat(3).crusher(2, 7).flat(10)
     for _ in range(3):
         s.down(2, 5)
     s.flat(6)
+    s.crusher_pit(11, 6).flat(4).crusher_pit(11, 6).flat(8)
     s.at(0, 0, "+").flat(6)
     # the last corridor: three crushers under one roof
-    s.box(0, 5, 30, 1, "#").at(5, 0, "k").at(14, 0, "k").at(23, 0, "k").flat(30).flat(6)
+    s.box(0, 4, 30, 1, "#").at(5, 0, "k").at(14, 0, "k").at(23, 0, "k").flat(30).flat(6)
     s.goal(6, 6)
     return s
 
