@@ -698,8 +698,7 @@ def stage8():
     s.nest(2, 3).nest(10, 3).flat(18)
     for _ in range(4):
         s.down(2, 5)
-    s.flat(6)
-    s.at(0, 0, "+").flat(6)
+    s.flat(12)
     # the dark wood: dash chasers on both sides of a brick wall
     s.nest(2, 4, "d").flat(28)
     s.box(0, 0, 2, 3, "%").flat(10)
@@ -751,7 +750,7 @@ def stage9():
         s.down(2, 5)
     s.flat(6)
     s.crusher_pit(11, 6).flat(4).crusher_pit(11, 6).flat(8)
-    s.at(0, 0, "+").flat(6)
+    s.flat(6)
     # the last corridor: three crushers under one roof
     s.box(0, 4, 30, 1, "#").at(5, 0, "k").at(14, 0, "k").at(23, 0, "k").flat(30).flat(6)
     s.goal(6, 6)
