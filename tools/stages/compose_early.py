@@ -778,12 +778,13 @@ def dress_mid(s, dc, h, side):
 
 
 def dress_high(s, dc, h, side):
-    # spikes in the ledges' corners, bricks (no dashing up here)
+    # spikes in the ledges' corners, a brick on a ledge's edge to jump (a
+    # brick ledge could be smashed away, leaving no way up)
     wall = dc + (0 if side == "left" else 2)
     if h in (4, 8):
         s.at(wall, h, "^")
     elif h == 6:
-        s.at(dc, h - 1, "%", 3)
+        s.at(dc + (2 if side == "left" else 0), h, "%")
 
 
 @stage
@@ -794,8 +795,8 @@ def stage10():
         "alternate sides: jump through the gap and land on the far side. Between",
         "the floors, shafts to drop down. Things met before",
         "dress the ledges: a spring, belts that throw the ball toward the gap,",
-        "bouncers, a flier, spikes in the corners and a brick ledge (do not dash",
-        "onto it). Forgiving: heal items on the way.",
+        "bouncers, a flier, spikes in the corners and a brick. Forgiving: heal",
+        "items on the way.",
     ], "up and down the tower: floors of ledges to climb, shafts to drop down, what came before on the ledges",
         params(drain=1))
     s.g = 100
