@@ -648,8 +648,15 @@ def stage7():
     s.up(4, 8)
     s.at(0, 0, "+").flat(6)
     s.ferry(16, at=8, depth=4).flat(4).ferry(13, depth=4).flat(8)
+    # a second staircase, the platforms set the other way about
+    x0 = s.x
+    s.at(-1, 1, "#").at(-1, 3, "#")
+    s.ferry(16, at=10, depth=4)
+    s.set(x0 + 2, s.g - 2, "p")
+    s.set(x0 + 8, s.g - 4, "p")
+    s.up(4, 8)
     # down from the bridges past a flier pen
-    for _ in range(4):
+    for _ in range(6):
         s.down(2, 4)
     s.at(0, 0, "#").at(3, 0, "f").at(13, 0, "#").flat(14).flat(6)
     s.ferry(16, depth=4).flat(3).at(0, 2, "#").at(1, 2, "f").at(11, 2, "#").ferry(14, depth=4).flat(8)
@@ -744,6 +751,7 @@ def stage9():
     s.flat(6)
     # crushers with walkers between them
     s.crusher(2, 7).flat(8).at(0, 0, "w").flat(6).crusher(2, 7).flat(10)
+    s.crusher_pit(11, 6).flat(3).crusher_pit(13, 7).flat(8)
     s.lift(5, 11).flat(8)
     s.pit(4, 4, floor="^").flat(3).crusher(2, 7).flat(10)
     for _ in range(3):
