@@ -712,6 +712,10 @@ def stage8():
     s.nest(0, 4, "d").flat(8)
     s.at(0, 0, "#").at(4, 0, "h").at(8, 0, "w").at(12, 0, "#").flat(13).flat(6)
     s.nest(0, 3).flat(10).up(2, 10).nest(0, 3).flat(8).down(2, 10)
+    # the last glade: deep spiked ditches with chasers behind and a dash
+    # chaser ahead; a dash over the ditches wakes it
+    s.nest(0, 3).flat(6).pit(5, 4, floor="^").flat(4).nest(0, 4, "d").flat(3)
+    s.pit(6, 4, floor="^").flat(4).nest(0, 3).flat(4).pit(5, 4, floor="^").flat(8)
     s.goal(6, 6)
     return s
 
