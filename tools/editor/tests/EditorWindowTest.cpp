@@ -147,12 +147,22 @@ class EditorWindow : public ::testing::Test {
 
 TEST_F(EditorWindow, PlacesAWallAndSavesIt) {
   const std::string before = Slurp(dir / "Map1.txt");
+  // The ball's start, lines 11 and 12 of the map file: wherever the stage
+  // puts it, the view opens on it.
+  std::istringstream lines(before);
+  std::string line;
+  int ballX = 0;
+  int ballY = 0;
+  for (int i = 0; std::getline(lines, line) && i <= 12; ++i) {
+    if (i == 11) ballX = std::stoi(line);
+    if (i == 12) ballY = std::stoi(line);
+  }
   Launch({"--stage", "1"});
   const std::string window = Window();
   ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
 
-  // The view opens centred on the ball (98, 356), its middle about at
-  // (680, 350) of the window; 2 tiles right and 2 up from there.
+  // The view opens centred on the ball, its middle about at (680, 350) of
+  // the window; 2 tiles right and 2 up from there.
   PlaceBlock(window, 680 + 64, 350 - 64);
   Xdo("key --window " + window + " ctrl+s");
   ASSERT_TRUE(WaitFor([&] { return Slurp(dir / "editor.out").find("saved") != std::string::npos; }));
@@ -168,8 +178,8 @@ TEST_F(EditorWindow, PlacesAWallAndSavesIt) {
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(wx % 32, 0);
   EXPECT_EQ(wy % 32, 0);
-  EXPECT_NEAR(wx, 98 + 14 + 64, 48);
-  EXPECT_NEAR(wy, 356 + 14 - 64, 48);
+  EXPECT_NEAR(wx, ballX + 14 + 64, 48);
+  EXPECT_NEAR(wy, ballY + 14 - 64, 48);
   EXPECT_EQ(Slurp(dir / "Map1.txt.bak"), before);
   EXPECT_EQ(Slurp(dir / "Enemy1.txt"), Slurp(fs::path(ZANDOLIN_DATA_DIR) / "Enemy1.txt"));
 
