@@ -58,9 +58,11 @@ here_before=$(snapshot "$work/started-here")
 
 echo "== stage 1 from the unpacked package, no --data =="
 status=0
+# As many frames as the replay has, and a few for the clear to show.
+frames=$(( $(grep -v '^#' "$replay" | awk 'NF { print $1 }' | sort -n | tail -1) + 10 ))
 (cd "$work/started-here" &&
   env -u ZANDOLIN_DATA HOME="$work/home" XDG_DATA_HOME= XDG_STATE_HOME= XDG_CONFIG_HOME= \
-    SDL_AUDIODRIVER=dummy "$program" --headless --replay "$replay" --frames 1300 \
+    SDL_AUDIODRIVER=dummy "$program" --headless --replay "$replay" --frames "$frames" \
     --dump "$work/out/dump.jsonl" 2>"$work/out/stderr") || status=$?
 [ "$status" -eq 0 ] || fail "the installed program ended with status $status: $(cat "$work/out/stderr")"
 [ ! -s "$work/out/stderr" ] || fail "the installed program wrote on standard error: $(cat "$work/out/stderr")"

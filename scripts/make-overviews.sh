@@ -14,10 +14,15 @@ fi
 cmake --build "$build" --target zandolin
 game="$build/shell/zandolin"
 
+# As many stages as the game counts: Map1.txt upward to the first number
+# without a map file. A stage without a replay yet is drawn without a path.
 stage=1
-while [ -f "$root/data/Map$stage.txt" ]; do
-  "$game" --data "$root/data" --replay "$root/data/replays/Stage$stage.replay" \
-    --overview "$stage:$out/stage$stage.png" --overview-width 480
+while [ -n "$(find "$root/data" -maxdepth 1 -iname "Map$stage.txt" -print -quit)" ]; do
+  replay=()
+  if [ -f "$root/data/replays/Stage$stage.replay" ]; then
+    replay=(--replay "$root/data/replays/Stage$stage.replay")
+  fi
+  "$game" --data "$root/data" "${replay[@]}" --overview "$stage:$out/stage$stage.png" --overview-width 480
   echo "$out/stage$stage.png"
   stage=$((stage + 1))
 done

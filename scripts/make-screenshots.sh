@@ -25,9 +25,9 @@ shot() {
 
 : >"$tmp/none.replay"
 shot title "$tmp/none.replay" 2
-shot stage3-water "$root/data/replays/Stage3.replay" 900
-shot stage5-spikes "$root/data/replays/Stage5.replay" 470
-shot stage7-crusher "$root/data/replays/Stage7.replay" 355
+shot stage3-water "$root/data/replays/Stage3.replay" 1450
+shot stage6-spikes "$root/data/replays/Stage6.replay" 355
+shot stage9-crusher "$root/data/replays/Stage9.replay" 981
 
 # The stage editor on stage 6, in a window of its own X server (Xvfb,
 # xdotool and ImageMagick's import).

@@ -1,5 +1,7 @@
 #include "zandolin/presentation/FrameDrawing.h"
 
+#include <algorithm>
+
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/UMap.h"
 #include "zandolin/world/WallCursor.h"
@@ -32,6 +34,31 @@ void QueueColumn(TSXScene& scene, const TDDGTexture& picture, const TEnemy& e, i
                  {MakeVertex(kOpaqueWhite, 0, 0, 0, 0), MakeVertex(kOpaqueWhite, kColumnWidth, 0, u, 0),
                   MakeVertex(kOpaqueWhite, 0, l, 0, v), MakeVertex(kOpaqueWhite, kColumnWidth, l, u, v)},
                  &picture, kBlendAlpha, true, true, 0.0F);
+}
+
+// Whether an enemy's quad may reach onto the screen. Those that cannot would
+// be clipped away whole, so leaving them out changes no pixel. The quad's
+// corners are worked out in floats, which round far from the origin; the
+// margin is wider than any such rounding.
+bool EnemyOnScreen(const TDDGTexture& picture, const TEnemy& e, int32_t cameraX, int32_t cameraY) {
+  constexpr int64_t kMargin = 1024;
+  const int64_t x = Sub32(e.X, cameraX);
+  const int64_t y = Sub32(e.Y, cameraY);
+  int64_t left = x;
+  int64_t right = x + static_cast<int64_t>(picture.PictureWidth());
+  int64_t top = y;
+  int64_t bottom = y + static_cast<int64_t>(picture.PictureHeight());
+  if (e.Kind == kCrusher) {
+    int32_t length = Sub32(e.Y, e.Dir);
+    if (length < 0) {
+      length = Neg32(length);  // the lowest value stays negative: the column then hangs upward
+    }
+    right = x + static_cast<int64_t>(kColumnWidth);
+    top = std::min(y, y + length);
+    bottom = std::max(y, y + length);
+  }
+  return right > -kMargin && left < ClientWidth + kMargin && bottom > -kMargin &&
+         top < ClientHeight + kMargin;
 }
 
 }  // namespace
@@ -75,8 +102,7 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
 
   // Only walls whose pictures reach onto the screen are queued; the rest
   // would be clipped away whole. The margin covers rounding at the edges.
-  const std::vector<Twall>& walls = map.Walls();
-  thread_local std::vector<uint32_t> scratch;
+  thread_local std::vector<FoundWall> scratch;
   WallCursor onScreen(map, g.Pictures, scratch);
   constexpr int64_t kMargin = 8;
   const Region screen = RegionOf()
@@ -89,8 +115,8 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
   // Water is never removed, and the pass has never asked.
   if (const TDDGTexture* water = pictures.WallTex[kWater].get(); water != nullptr) {
     onScreen.Aim(screen, 0);
-    for (size_t i = 0; onScreen.Next(i);) {
-      const Twall& w = walls[i];
+    for (size_t i = 0; const Twall* found = onScreen.Next(i);) {
+      const Twall& w = *found;
       if (w.Kind == kWater) {
         water->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAdditive);
       }
@@ -99,8 +125,8 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
 
   onScreen.Aim(screen, 0);
   TMap::RemovedScan removed(map);
-  for (size_t i = 0; onScreen.Next(i);) {
-    const Twall& w = walls[i];
+  for (size_t i = 0; const Twall* found = onScreen.Next(i);) {
+    const Twall& w = *found;
     if (w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
@@ -114,7 +140,7 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
       continue;
     }
     const TDDGTexture* picture = pictures.EnemyTex[e.Kind].get();
-    if (picture == nullptr) {
+    if (picture == nullptr || !EnemyOnScreen(*picture, e, cx, cy)) {
       continue;
     }
     if (e.Kind == kCrusher) {

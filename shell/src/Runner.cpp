@@ -21,11 +21,11 @@
 #include "zandolin/shell/DataFolder.h"
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/InputRouter.h"
-#include "zandolin/shell/RandomKeys.h"
 #include "zandolin/shell/Recording.h"
 #include "zandolin/shell/SettingsStore.h"
 #include "zandolin/shell/Unit1.h"
 #include "zandolin/shell/UserFolders.h"
+#include "zandolin/world/RandomKeys.h"
 
 namespace zandolin::shell {
 

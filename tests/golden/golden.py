@@ -22,11 +22,30 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 EXPECTED = os.path.join(HERE, "expected.txt")
 
 
+def stage_replays(data):
+    """(stage, replay file) of every stage the game counts in data (Map1.txt
+    upward to the first number without a map file, names in any letter case)
+    that has a replay."""
+    def lower_names(folder):
+        try:
+            return {name.lower(): name for name in os.listdir(folder)}
+        except OSError:
+            return {}
+    maps = lower_names(data)
+    replays_dir = os.path.join(data, lower_names(data).get("replays", "replays"))
+    replays = lower_names(replays_dir)
+    n = 1
+    while "map%d.txt" % n in maps:
+        name = replays.get("stage%d.replay" % n)
+        if name:
+            yield n, os.path.join(replays_dir, name)
+        n += 1
+
+
 def cases(data):
     """(name, arguments, screenshot frames) of every pinned run."""
     out = []
-    for n in range(1, 9):
-        replay = os.path.join(data, "replays", "Stage%d.replay" % n)
+    for n, replay in stage_replays(data):
         last = 0
         with open(replay) as f:
             for line in f:
@@ -40,6 +59,16 @@ def cases(data):
         out.append(("random%d" % seed, ["--random-keys", str(seed), "--frames", "20000"],
                     [500, 5000, 10000, 15000, 20000]))
     return out
+
+
+def add_bytes(a, b):
+    """Bytewise (a + b) mod 256 of two byte strings of one length, on whole
+    integers: the low seven bits of each byte are added without a carry
+    leaving the byte, and the top bit is put back by exclusive or."""
+    n = len(a)
+    low = int.from_bytes(b"\x7f" * n, "big")
+    x, y = int.from_bytes(a, "big"), int.from_bytes(b, "big")
+    return (((x & low) + (y & low)) ^ ((x ^ y) & ~low & ((1 << (8 * n)) - 1))).to_bytes(n, "big")
 
 
 def png_pixels(path):
@@ -67,6 +96,15 @@ def png_pixels(path):
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind in (0, 2):
+            # Unfiltered rows and rows stored as the difference from the row
+            # above (most of them) are undone a whole row at a time: going
+            # byte by byte in Python is most of this test's time.
+            if kind == 2:
+                line = bytearray(add_bytes(bytes(line), bytes(prev)))
+            rows.append(bytes(line))
+            prev = line
+            continue
         for i in range(stride):
             a = line[i - bpp] if i >= bpp else 0
             b = prev[i]

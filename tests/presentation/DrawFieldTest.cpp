@@ -133,6 +133,32 @@ TEST_F(Field, FarOffQuadsAreHarmless) {
   EXPECT_EQ(At(120, 400), kSky);
 }
 
+// Enemies wholly off the screen are left out; one that reaches onto it by a
+// single pixel row or column is still drawn.
+TEST_F(Field, EnemiesReachingOntoTheScreenByOnePixelAreDrawn) {
+  struct Case {
+    int32_t X, Y;
+    int PixelX, PixelY;
+  };
+  for (const Case c :
+       {Case{-31, 100, 0, 110}, Case{799, 100, 799, 110}, Case{100, -31, 110, 0}, Case{100, 599, 110, 599}}) {
+    Map().Enemies.clear();
+    AddEnemy(c.X, c.Y, 3);
+    G.CameraX = 5000;  // the same place seen from far off: nothing
+    G.CameraY = 0;
+    FieldFrame();
+    EXPECT_EQ(At(c.PixelX, c.PixelY), kSky);
+    G.CameraX = 0;
+    FieldFrame();
+    EXPECT_EQ(At(c.PixelX, c.PixelY), Opaque(EnemyRgb(3))) << c.X << ", " << c.Y;
+  }
+  // A crusher whose column hangs from far above the screen down onto it.
+  Map().Enemies.clear();
+  AddEnemy(300, -100000, 7).Dir = 10;
+  FieldFrame();
+  EXPECT_EQ(At(325, 5), Opaque(kColumnRgb));
+}
+
 TEST(QueueField, EveryObjectQueuedInOrder) {
   std::string error;
   auto device = platform::Video::CreateOffscreen(800, 600, error);
@@ -168,6 +194,10 @@ TEST(QueueField, EveryObjectQueuedInOrder) {
   e.Dir = 40;
   e.Y = 10;
   g.CurrentMap->Enemies.push_back(e);
+  TEnemy far;  // off the screen: not queued either
+  far.Kind = 1;
+  far.X = 100000;
+  g.CurrentMap->Enemies.push_back(far);
   platform::TSXScene scene(*device);
   presentation::QueueField(scene, pictures, g);
   const auto& q = scene.Queue();

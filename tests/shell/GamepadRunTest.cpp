@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -47,9 +48,9 @@ TEST(GamepadRunTest, AVirtualPadPlaysTheGameTheKeyboardReplayPlays) {
   ReplayError error;
   const auto events = ParseReplay(ReadFile(replay), error);
   ASSERT_TRUE(events) << error.Reason;
-  std::string expectedRecord;
+  std::vector<std::string> expected;
   for (const ReplayEvent& e : *events) {
-    if (e.Frame <= kFrames) expectedRecord += FormatReplayEvent(e) + "\n";
+    if (e.Frame <= kFrames) expected.push_back(FormatReplayEvent(e));
   }
 
   zandolin::testing::Xvfb server;
@@ -113,7 +114,21 @@ TEST(GamepadRunTest, AVirtualPadPlaysTheGameTheKeyboardReplayPlays) {
   const std::string keyDump = ReadFile(dir.Path() / "keys.jsonl");
   ASSERT_EQ(std::count(keyDump.begin(), keyDump.end(), '\n'), kFrames);
   EXPECT_TRUE(padDump == keyDump) << "the pad played another game";
-  EXPECT_EQ(ReadFile(dir.Path() / "pad.replay"), expectedRecord);
+  // Buttons that change between the same two frames reach the game in the
+  // pad's order, not the replay's; the dumps above show the game the same.
+  ReplayError recordError;
+  const auto recorded = ParseReplay(ReadFile(dir.Path() / "pad.replay"), recordError);
+  ASSERT_TRUE(recorded) << recordError.Reason;
+  std::vector<std::string> got;
+  for (const ReplayEvent& e : *recorded) got.push_back(FormatReplayEvent(e));
+  const auto byFrame = [](std::vector<std::string>& v) {
+    std::stable_sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) {
+      return std::stoll(a) < std::stoll(b) || (std::stoll(a) == std::stoll(b) && a < b);
+    });
+  };
+  byFrame(expected);
+  byFrame(got);
+  EXPECT_EQ(got, expected);
   EXPECT_NE(keyDump.find("\"state\":0"), std::string::npos) << "the replay got as far as play";
 }
 

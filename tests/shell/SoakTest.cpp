@@ -1,153 +1,27 @@
-// The seeded random player and a short soak: the shipped stages played by
-// random keys through the headless program. scripts/soak.sh runs the long
-// form under the sanitizers.
+// A short soak: the shipped stages played by the seeded random player
+// through the headless program (the player itself is tested in
+// tests/world/RandomKeysTest.cpp). scripts/soak.sh runs the long form under
+// the sanitizers.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ProgramRun.h"
-#include "zandolin/shell/RandomKeys.h"
 #include "zandolin/world/UDefs.h"
 
 namespace zandolin::shell {
 namespace {
 
 namespace fs = std::filesystem;
-using formats::KeyAction;
 using programrun::ReadFile;
 using programrun::RunResult;
 using programrun::SplitLines;
 using programrun::TempDir;
-
-TEST(SplitMix64Test, GivesTheReferenceSequence) {
-  // Pinned: a seed must replay the same game with any compiler or library.
-  SplitMix64 zero(0);
-  EXPECT_EQ(zero.Next(), 0xE220A8397B1DCDAFULL);
-  EXPECT_EQ(zero.Next(), 0x6E789E6AA1B965F4ULL);
-  EXPECT_EQ(zero.Next(), 0x06C45D188009454FULL);
-  EXPECT_EQ(SplitMix64(12345).Next(), 0x22118258A9D111A0ULL);
-}
-
-TEST(SplitMix64Test, RangesStayInside) {
-  SplitMix64 r(99);
-  std::set<int32_t> seen;
-  for (int i = 0; i < 2000; ++i) {
-    const int32_t v = r.Between(4, 7);
-    ASSERT_GE(v, 4);
-    ASSERT_LE(v, 7);
-    seen.insert(v);
-    ASSERT_EQ(r.Below(1), 0);
-  }
-  EXPECT_EQ(seen.size(), 4U);
-}
-
-// The title screen as the game runs it: the key latch, fresh presses of Left,
-// Right and Enter, and the stage wrap. Play lasts a while and then it is
-// back to the title, as after a game over.
-struct TitleModel {
-  int32_t StageCount = 8;
-  int32_t StageNo = 1;
-  uint8_t State = gsTitle;
-  int32_t LastKey = 0;
-  bool KeyHeld = false;
-  int PlayFramesLeft = 0;
-  int LostPresses = 0;  // title presses of the player that the latch swallowed
-
-  void Deliver(const formats::KeyEvent& e) { LastKey = e.Action == KeyAction::Up ? 0 : e.Key; }
-
-  // Returns the stage that play started on, or 0.
-  int32_t RunFrame(bool pressedThisFrame) {
-    int32_t started = 0;
-    if (State == gsTitle) {
-      const bool fresh = !KeyHeld && LastKey != 0;
-      if (pressedThisFrame && !fresh) {
-        ++LostPresses;
-      }
-      if (fresh && LastKey == VK_RETURN) {
-        State = gsPlay;
-        PlayFramesLeft = 40;
-        started = StageNo;
-      } else if (fresh && (LastKey == VK_LEFT || LastKey == VK_RIGHT)) {
-        StageNo += LastKey == VK_LEFT ? -1 : 1;
-        if (StageNo < 1) StageNo = StageCount;
-        if (StageNo > StageCount) StageNo = 1;
-      }
-    } else if (--PlayFramesLeft == 0) {
-      State = gsTitle;
-    }
-    KeyHeld = LastKey != 0;
-    return started;
-  }
-};
-
-TEST(RandomKeysTest, TitlePressesAreAllFreshAndReachEveryStage) {
-  TitleModel game;
-  RandomKeys keys(2024);
-  std::map<int32_t, int> starts;
-  for (int frame = 0; frame < 40000; ++frame) {
-    bool pressed = false;
-    const uint8_t shown = game.State;
-    for (const formats::KeyEvent& e : keys.ForFrame({game.State, game.StageNo, game.StageCount})) {
-      pressed = pressed || e.Action == KeyAction::Down;
-      game.Deliver(e);
-    }
-    if (const int32_t stage = game.RunFrame(pressed && shown == gsTitle); stage != 0) {
-      ++starts[stage];
-    }
-  }
-  EXPECT_EQ(game.LostPresses, 0);
-  ASSERT_EQ(starts.size(), 8U);
-  int total = 0;
-  for (const auto& [stage, count] : starts) total += count;
-  for (const auto& [stage, count] : starts) {
-    // Uniform would be 1/8 of the starts; a stage far below that means the
-    // selection does not really spread.
-    EXPECT_GT(count * 8 * 3, total) << "stage " << stage;
-  }
-}
-
-TEST(RandomKeysTest, EveryKeyGoesUpAgainAndPlayUsesAllKeys) {
-  RandomKeys keys(7);
-  std::map<int32_t, int> down;
-  std::map<int32_t, int> balance;
-  for (int frame = 0; frame < 20000; ++frame) {
-    for (const formats::KeyEvent& e : keys.ForFrame({gsPlay, 1, 1})) {
-      if (e.Action == KeyAction::Down) {
-        ++down[e.Key];
-        ASSERT_EQ(balance[e.Key]++, 0) << "key " << e.Key << " went down twice";
-      } else if (e.Action == KeyAction::Up) {
-        ASSERT_EQ(balance[e.Key]--, 1) << "key " << e.Key << " went up while up";
-      } else {
-        ASSERT_EQ(balance[e.Key], 1) << "key " << e.Key << " repeats while up";
-      }
-    }
-  }
-  for (const int32_t key : {VK_LEFT, VK_RIGHT, VK_UP, VK_SPACE, VK_RETURN}) {
-    EXPECT_GT(down[key], 10) << "key " << key;
-  }
-}
-
-TEST(RandomKeysTest, SameSeedSameKeysOtherSeedOtherKeys) {
-  auto stream = [](uint64_t seed) {
-    RandomKeys keys(seed);
-    std::string text;
-    for (int frame = 0; frame < 3000; ++frame) {
-      for (const formats::KeyEvent& e : keys.ForFrame({gsPlay, 1, 1})) {
-        text += std::to_string(frame) + ":" + std::to_string(static_cast<int>(e.Action)) + ":" +
-                std::to_string(e.Key) + " ";
-      }
-    }
-    return text;
-  };
-  EXPECT_EQ(stream(5), stream(5));
-  EXPECT_NE(stream(5), stream(6));
-}
 
 // What a dump says about where a run went.
 struct Visits {

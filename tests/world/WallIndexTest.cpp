@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -185,13 +187,23 @@ TEST(WallIndex, FindsEveryWallThatReachesTheRegionInFileOrder) {
   }
   walls.push_back(Twall{kMax - 10, 100, 1});  // at the end of the range: always a candidate
   const WallIndex index(walls, sizes);
+  std::vector<FoundWall> candidates;
   std::vector<uint32_t> found;
   for (int q = 0; q < 300; ++q) {
     const Region r{static_cast<int64_t>(random() % 20000) - 10000, static_cast<int64_t>(random() % 2000), 0,
                    0};
     const Region region{r.Left, r.Top, r.Left + 1 + random() % 300, r.Top + 1 + random() % 300};
     const uint32_t from = random() % 2 == 0 ? 0 : random() % 2001;
-    ASSERT_TRUE(index.Find(region, from, found));
+    ASSERT_TRUE(index.Find(region, from, candidates));
+    found.clear();
+    for (const FoundWall& f : candidates) {
+      // Each comes with the wall as loaded.
+      ASSERT_LT(f.Index, walls.size());
+      EXPECT_EQ(f.Wall.X, walls[f.Index].X);
+      EXPECT_EQ(f.Wall.Y, walls[f.Index].Y);
+      EXPECT_EQ(f.Wall.Kind, walls[f.Index].Kind);
+      found.push_back(f.Index);
+    }
     std::vector<uint32_t> expected;
     for (uint32_t i = from; i < walls.size(); ++i) {
       const Twall& w = walls[i];
@@ -208,6 +220,73 @@ TEST(WallIndex, FindsEveryWallThatReachesTheRegionInFileOrder) {
     EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
     EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end());
     EXPECT_TRUE(found.empty() || found.front() >= from);
+  }
+}
+
+}  // namespace
+}  // namespace zandolin
+
+namespace zandolin {
+namespace {
+
+// Levels whose walls would make a grid huge: the grid stays within a few
+// dozen bytes a wall, and they play as the full loops do.
+TEST(WallIndex, LevelsMadeToBloatTheGridStaySmallAndPlayTheSame) {
+  struct Case {
+    const char* Name;
+    int Walls;
+    std::function<Twall(std::mt19937&, int)> Make;
+    bool HugePictures;
+  };
+  const auto anywhere = [](std::mt19937& r) { return static_cast<int32_t>(r()); };
+  const std::vector<Case> cases{
+      {"spread over the whole range", 20000,
+       [&](std::mt19937& r, int) {
+         return Twall{anywhere(r), anywhere(r), static_cast<uint8_t>(1 + r() % 10)};
+       },
+       false},
+      {"pictures of 16384 px spread over the whole range", 20000,
+       [&](std::mt19937& r, int) {
+         return Twall{anywhere(r), anywhere(r), static_cast<uint8_t>(1 + r() % 10)};
+       },
+       true},
+      {"all on one tile", 100000,
+       [](std::mt19937& r, int) {
+         return Twall{64, 600, static_cast<uint8_t>(1 + r() % 10)};
+       },
+       false},
+      {"a diagonal across the range", 20000,
+       [](std::mt19937&, int i) {
+         const auto v = static_cast<int32_t>(static_cast<uint32_t>(i) * 214748U);
+         return Twall{v, v, 1};
+       },
+       false},
+      {"half on one tile, half in the corners", 40000,
+       [](std::mt19937& r, int i) {
+         if (i % 2 == 0) return Twall{64, 600, 1};
+         return Twall{r() % 2 == 0 ? kMin + 100 : kMax - 16000, r() % 2 == 0 ? kMin + 100 : kMax - 16000, 6};
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    Level level = MakeLevel(Layout::Dense, 5);
+    Globals& g = level.Game;
+    if (c.HugePictures) {
+      for (auto& size : g.Pictures.Wall) size = {16384, 16384};
+    }
+    std::mt19937 random(17);
+    std::vector<Twall> walls;
+    for (int i = 0; i < c.Walls; ++i) walls.push_back(c.Make(random, i));
+    TMap& map = *g.CurrentMap;
+    map.Layout = MakeStage(std::move(walls), g.Pictures);
+    map.Enemies.resize(std::min<std::size_t>(map.Enemies.size(), 4));
+    map.Ball.X = 60;
+    map.Ball.Y = 560;
+    const std::size_t bytes = map.Layout->Index.Bytes();
+    EXPECT_LE(bytes, std::size_t{96} * static_cast<std::size_t>(c.Walls) + (std::size_t{1} << 20))
+        << c.Name << ": " << bytes << " bytes";
+    level.Name = c.Name;
+    ExpectSameRun(level, 3, 4);
   }
 }
 

@@ -174,6 +174,23 @@ int main(int argc, char** argv) {
                 if (ctrl) editor.Run(zandolin::editor::Command::Paste);
                 break;
               case SDLK_DELETE:
+                if (ctrl) {
+                  editor.Run(shift ? zandolin::editor::Command::RemoveRows
+                                   : zandolin::editor::Command::RemoveColumns);
+                } else {
+                  editor.Run(zandolin::editor::Command::Delete);
+                }
+                break;
+              case SDLK_INSERT:
+                editor.Run(shift ? zandolin::editor::Command::InsertRows
+                                 : zandolin::editor::Command::InsertColumns);
+                break;
+              case SDLK_HOME:
+                editor.Run(zandolin::editor::Command::ViewBallStart);
+                break;
+              case SDLK_END:
+                editor.Run(zandolin::editor::Command::ViewGoal);
+                break;
               case SDLK_BACKSPACE:
                 editor.Run(zandolin::editor::Command::Delete);
                 break;

@@ -68,6 +68,8 @@ def run(binary, events, frames, workdir):
 
 
 def drive(binary, stage, workdir, limit=6000):
+    if stage not in plans.PLANS:
+        raise RuntimeError(f"stage {stage}: no plan in tools/stages/plans.py (zandolin_solve finds its replay)")
     events, first = title_events(stage)
     steps = plans.PLANS[stage]
     held = set()

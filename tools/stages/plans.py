@@ -129,33 +129,6 @@ def wall_removed(s, t):
     return len(s["removedWalls"]) > 0
 
 
+# The shipped stages' replays are found by zandolin_solve now; a plan here is
+# for a stage whose way the search does not find, or to show one on purpose.
 PLANS = {}
-# Green Meadow: roll and jump whenever something is in the way.
-PLANS[1] = [(auto("right"), 100000)]
-# Brick Road: dash all the way; bricks break, a hop out of the dip.
-PLANS[2] = [(auto("right space"), 100000)]
-# Blue Lagoon: roll, and swim where the ball is in water.
-PLANS[3] = [(auto("right"), 100000)]
-# Spring Factory: jump early over the two left belts.
-PLANS[4] = ([(auto("right"), x_ge(1450))] + run_jump(1590) + [(auto("right"), x_ge(2700))] + run_jump(2840)
-            + [(auto("right"), 100000)])
-# Spike Valley: jumps timed before the spikes, dashes through the enemies.
-PLANS[5] = (run_jump(270) + run_jump(500) + [(auto("right space"), x_ge(1450))]
-            + run_jump(1500) + jump_when(x_ge(1700)) + [(auto("right space"), x_ge(2500))]
-            + [("right space", x_ge(3010))] + jump("right space") + [("right", landed)]
-            + [(auto("right space"), 100000)])
-# Sky Bridges: ride every platform.
-PLANS[6] = ([(auto("right"), x_ge(200))] + ride(6, 320, 544) + [(auto("right"), x_ge(1250))]
-            + ride(6, 1344, 1504) + ride(6, 1632, 1792) + [(auto("right"), x_ge(2080))]
-            + ride(6, 2176, 2528) + [(auto("right"), x_ge(3150))]
-            + ride(6, 3264, 3456) + ride(6, 3584, 3776) + [(auto("right"), 100000)])
-# Crusher Works: wait for each crusher to sink; a short dash through the brick wall.
-PLANS[7] = (cross_crusher(7, 615) + [(auto("right"), x_ge(1250)), ("right space", wall_removed)]
-            + [(auto("right"), x_ge(2000))] + cross_crusher(7, 2183) + cross_crusher(7, 2439)
-            + cross_crusher(7, 2695) + [(auto("right"), 100000)])
-# Zandolin Castle: all of the above in turn.
-PLANS[8] = ([(auto("right space"), x_ge(900)), ("right space", wall_removed), (auto("right"), x_ge(1700))]
-            + jump_when(x_ge(1830)) + jump_when(x_ge(2140)) + jump_when(x_ge(2470)) + jump_when(x_ge(2700))
-            + [(auto("right"), x_ge(3150))] + ride(8, 3296, 3520) + [(auto("right"), x_ge(3700))]
-            + cross_crusher(8, 3911) + [(auto("right"), x_ge(5200))] + cross_crusher(8, 5383)
-            + [(auto("right"), 100000)])

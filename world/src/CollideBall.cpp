@@ -236,7 +236,6 @@ void TestWall(Pass& p, const Twall& w, size_t i, int32_t px, int32_t py) {
 void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
   TMap& map = *g.CurrentMap;
   TBall& b = map.Ball;
-  const std::vector<Twall>& walls = map.Walls();
   b.OnGround = false;
   map.Gravity = g.LevelGravity;
   Pass p{g, map, b, keys, events, b.StepX >= 0};
@@ -245,12 +244,12 @@ void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
   // it, from its fields as the walls before each wall left them.
   int32_t px = PredictX(b);
   int32_t py = PredictY(b);
-  thread_local std::vector<uint32_t> scratch;
+  thread_local std::vector<FoundWall> scratch;
   WallCursor cursor(map, g.Pictures, scratch);
   cursor.Aim(BallRegion(g, b, px, py), 0);
   TMap::RemovedScan removed(map);
-  for (size_t i = 0; cursor.Next(i);) {
-    const Twall& w = walls[i];
+  for (size_t i = 0; const Twall* found = cursor.Next(i);) {
+    const Twall& w = *found;
     if (!PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }

@@ -1,7 +1,9 @@
 #include "zandolin/world/PlayFrame.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "Rules.h"
 #include "zandolin/world/Collision.h"
@@ -96,6 +98,31 @@ void StartJump(const Globals& g, TBall& b, const KeyInput& keys) {
   }
 }
 
+// The walls near an enemy some places further down the list are fetched
+// while those before it move, so on a long stage no enemy waits on memory.
+void UpdateEnemies(Globals& g, FrameEvents& events) {
+  TMap& map = *g.CurrentMap;
+  std::vector<TEnemy>& enemies = map.Enemies;
+  const WallIndex& index = map.Layout->Index;
+  constexpr std::size_t kCellsAhead = 8;
+  constexpr std::size_t kWallsAhead = 4;
+  const auto around = [&](const TEnemy& e) {
+    constexpr int64_t kReach = 16;  // a frame's step and the insets
+    const PictureSize size = PictureSizes::HasEnemyPicture(e.Kind) ? g.Pictures.Enemy[e.Kind] : PictureSize{};
+    const int64_t x = e.X;
+    const int64_t y = e.Y;
+    return Region{x - kReach, y - kReach, x + size.Width + kReach, y + size.Height + kReach};
+  };
+  const std::size_t count = enemies.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    if (index.Large()) {
+      if (k + kCellsAhead < count) index.PrefetchCells(around(enemies[k + kCellsAhead]));
+      if (k + kWallsAhead < count) index.PrefetchWalls(around(enemies[k + kWallsAhead]));
+    }
+    UpdateEnemy(g, enemies[k], events);
+  }
+}
+
 }  // namespace
 
 void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events) {
@@ -131,9 +158,7 @@ void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events) {
   b.StepY = b.StepY + 1.0;
 
   CollideBall(g, keys, events);
-  for (TEnemy& e : map.Enemies) {
-    UpdateEnemy(g, e, events);
-  }
+  UpdateEnemies(g, events);
 
   // A JumpTimer set by a water stroke above lifts in this same frame.
   if (b.JumpTimer > 0) {

@@ -152,8 +152,7 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
       b.OnGround = true;
       // Every wall in the zone takes its full toll: two walls cost 4000.
       const Box crushZone{e.X, Sub32(e.Y, 40), Add32(e.X, es.Width), e.BottomLine()};
-      const std::vector<Twall>& walls = map.Walls();
-      thread_local std::vector<uint32_t> scratch;
+      thread_local std::vector<FoundWall> scratch;
       WallCursor cursor(map, g.Pictures, scratch);
       cursor.Aim(
           RegionOf()
@@ -161,8 +160,8 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
               .Get(),
           0);
       TMap::RemovedScan removed(map);
-      for (size_t i = 0; cursor.Next(i);) {
-        const Twall& w = walls[i];
+      for (size_t i = 0; const Twall* found = cursor.Next(i);) {
+        const Twall& w = *found;
         if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
           continue;
         }
@@ -185,7 +184,6 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
 // tall rising column that reaches a ceiling turns to fall.
 void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
   const TMap& map = *g.CurrentMap;
-  const std::vector<Twall>& walls = map.Walls();
   int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
   const auto region = [&] {
     return RegionOf()
@@ -193,12 +191,19 @@ void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
              e.BottomLine())
         .Get();
   };
-  thread_local std::vector<uint32_t> scratch;
+  thread_local std::vector<FoundWall> scratch;
   WallCursor cursor(map, g.Pictures, scratch);
-  cursor.Aim(region(), 0);
+  // A ceiling only ever clears the step, so the column is only ever tested
+  // from where the step takes it or from where it stands: one look covers
+  // the pass.
+  cursor.Aim(RegionOf()
+                 .Add(static_cast<int64_t>(e.X) + kSideInset, std::min(ey, e.Y),
+                      static_cast<int64_t>(e.X) + es.Width - kSideInset, e.BottomLine())
+                 .Get(),
+             0);
   TMap::RemovedScan removed(map);
-  for (size_t i = 0; cursor.Next(i);) {
-    const Twall& w = walls[i];
+  for (size_t i = 0; const Twall* found = cursor.Next(i);) {
+    const Twall& w = *found;
     if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
@@ -247,15 +252,28 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
         .Get();
   };
   const TMap& map = *g.CurrentMap;
-  const std::vector<Twall>& walls = map.Walls();
-  thread_local std::vector<uint32_t> scratch;
+  thread_local std::vector<FoundWall> scratch;
   WallCursor cursor(map, g.Pictures, scratch);
-  cursor.Aim(region(), 0);
+  {
+    // A wall only ever clears the vertical step or sets the horizontal one
+    // to one pixel either way, so every box the pass can test lies within
+    // these, and one look serves the whole pass.
+    const int64_t x = e.X;
+    const int64_t y = e.Y;
+    const int64_t lowX = std::min<int64_t>({ex, x - 1, x + 1});
+    const int64_t highX = std::max<int64_t>({ex, x - 1, x + 1});
+    cursor.Aim(RegionOf()
+                   .Add(x + kSideInset, std::min(ey, top), x + es.Width - kSideInset,
+                        static_cast<int64_t>(std::max(ey, top)) + es.Height)
+                   .Add(lowX + kSideInset, y, highX + es.Width - kSideInset, y + es.Height)
+                   .Get(),
+               0);
+  }
   TMap::RemovedScan removed(map);
   int32_t aimedX = ex;
   int32_t aimedY = ey;
-  for (size_t i = 0; cursor.Next(i);) {
-    const Twall& w = walls[i];
+  for (size_t i = 0; const Twall* found = cursor.Next(i);) {
+    const Twall& w = *found;
     if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
     }

@@ -116,11 +116,17 @@ struct Editor::State {
   std::vector<StageObject> Clipboard;
   std::vector<Layer> ClipboardLayers;
   // A drag in the view: box selection or moving the selection.
-  enum class Drag : uint8_t { None, Box, Move, Paint, Pan } Dragging = Drag::None;
+  enum class Drag : uint8_t { None, Box, Move, Paint, Pan, Fill } Dragging = Drag::None;
   ImVec2 DragStartScreen;
   double DragStartX = 0;
   double DragStartY = 0;
   std::set<std::pair<int32_t, int32_t>> Painted;
+  // Where the pointer last was over the stage: room is made there, even
+  // from the panel's buttons.
+  bool PointerSeen = false;
+  int32_t PointerX = 0;
+  int32_t PointerY = 0;
+  int RoomTiles = 1;
 
   // The proof that the stage can be cleared, and the way it found.
   Proof Prover;
@@ -589,6 +595,47 @@ struct Editor::State {
     Status = std::to_string(Clipboard.size()) + " copied";
   }
 
+  void MakeRoom(bool insert, Axis axis) {
+    if (!PointerSeen) {
+      Status = "Point at the stage first: room is made where the pointer is";
+      return;
+    }
+    const bool columns = axis == Axis::Columns;
+    const int32_t at = TileOrigin(columns ? PointerX : PointerY);
+    const int32_t count = std::clamp(RoomTiles, 1, 1000);
+    const std::string what = std::to_string(count) + (columns ? " column" : " row") + (count == 1 ? "" : "s");
+    const std::string where = std::string(columns ? "x " : "y ") + std::to_string(at);
+    if (insert) {
+      Doc->InsertRoom(axis, at, count);
+      Status = "Inserted " + what + " at " + where;
+    } else {
+      const size_t removed = Doc->RemoveRoom(axis, at, count);
+      Status = "Removed " + what + " from " + where + " with " + std::to_string(removed) + " object" +
+               (removed == 1 ? "" : "s") + " in them";
+    }
+    Selection.clear();
+    Changed();
+  }
+
+  void ViewBallStart() {
+    const auto& v = Doc->Content().Values;
+    const auto x = v[static_cast<size_t>(Parameter::StartX)];
+    const auto y = v[static_cast<size_t>(Parameter::StartY)];
+    if (x && y) {
+      CentreOn(static_cast<double>(*x), static_cast<double>(*y));
+    }
+  }
+
+  void ViewGoal() {
+    for (const StageObject& w : Doc->Content().Walls) {
+      if (!w.Broken && w.GameKind() == kGoal) {
+        CentreOn(static_cast<double>(w.X), static_cast<double>(w.Y));
+        return;
+      }
+    }
+    Status = "This stage has no goal";
+  }
+
   void PasteAtPointer() {
     if (Clipboard.empty()) {
       return;
@@ -733,6 +780,19 @@ struct Editor::State {
       dl->AddRect(DragStartScreen, ImGui::GetMousePos(), IM_COL32(255, 255, 255, 255));
       dl->AddRectFilled(DragStartScreen, ImGui::GetMousePos(), IM_COL32(255, 255, 255, 40));
     }
+    if (Dragging == Drag::Fill) {
+      // The tiles the fill will cover, corner tiles included.
+      const auto [wx, wy] = ToWorld(ImGui::GetMousePos());
+      const auto tile = [](double v) {
+        return static_cast<double>(TileOrigin(static_cast<int32_t>(std::floor(v))));
+      };
+      const double x0 = std::min(tile(DragStartX), tile(wx));
+      const double y0 = std::min(tile(DragStartY), tile(wy));
+      const double x1 = std::max(tile(DragStartX), tile(wx)) + kTile;
+      const double y1 = std::max(tile(DragStartY), tile(wy)) + kTile;
+      dl->AddRectFilled(ToScreen(x0, y0), ToScreen(x1, y1), IM_COL32(255, 220, 80, 60));
+      dl->AddRect(ToScreen(x0, y0), ToScreen(x1, y1), IM_COL32(255, 220, 80, 255), 0.0F, 0, 2.0F);
+    }
     if (Dragging == Drag::Move) {
       const auto [dx, dy] = MoveDelta();
       for (const ObjectRef& r : Selection) {
@@ -777,6 +837,11 @@ struct Editor::State {
     ImGuiIO& io = ImGui::GetIO();
     const bool hovered = ImGui::IsItemHovered();
     const auto [wx, wy] = ToWorld(io.MousePos);
+    if (hovered) {
+      PointerSeen = true;
+      PointerX = static_cast<int32_t>(std::floor(wx));
+      PointerY = static_cast<int32_t>(std::floor(wy));
+    }
     if (hovered && io.MouseWheel != 0.0F) {
       const int next =
           std::clamp(ZoomIndex + (io.MouseWheel > 0 ? 1 : -1), 0, static_cast<int>(kZooms.size()) - 1);
@@ -814,6 +879,8 @@ struct Editor::State {
           Selection.push_back(*under);
         }
         Dragging = under ? Drag::Move : Drag::Box;
+      } else if (Current.Kind == ToolKind::Wall && io.KeyShift) {
+        Dragging = Drag::Fill;
       } else {
         Painted.clear();
         Dragging = Drag::Paint;
@@ -825,7 +892,17 @@ struct Editor::State {
       Place(wx, wy);
     }
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
-      if (Dragging == Drag::Move) {
+      if (Dragging == Drag::Fill) {
+        const size_t added =
+            Doc->FillBox(Current.Number, static_cast<int32_t>(std::floor(DragStartX)),
+                         static_cast<int32_t>(std::floor(DragStartY)), static_cast<int32_t>(std::floor(wx)),
+                         static_cast<int32_t>(std::floor(wy)));
+        Status = "Filled the box: " + std::to_string(added) + " wall" + (added == 1 ? "" : "s") + " added";
+        if (added > 0) {
+          Selection.clear();
+          Changed();
+        }
+      } else if (Dragging == Drag::Move) {
         const auto [dx, dy] = MoveDelta();
         if (dx != 0 || dy != 0) {
           Doc->Move(Selection, dx, dy);
@@ -931,9 +1008,43 @@ struct Editor::State {
       PaletteButton((std::to_string(n) + " " + kEnemyNames[static_cast<size_t>(n)]).c_str(),
                     Tool{ToolKind::Enemy, n}, static_cast<size_t>(10 + n));
     }
+    ImGui::TextDisabled("Shift+drag with a wall chosen fills the box");
     ImGui::Checkbox("Grid", &ShowGrid);
     ImGui::SameLine();
     ImGui::Checkbox("Camera frame", &ShowCamera);
+    ImGui::TextUnformatted("Show:");
+    ImGui::SameLine();
+    if (ImGui::Button("Ball's start (Home)")) {
+      ViewBallStart();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Goal (End)")) {
+      ViewGoal();
+    }
+
+    Heading("Room");
+    ImGui::SetNextItemWidth(100);
+    ImGui::InputInt("tiles", &RoomTiles);
+    RoomTiles = std::clamp(RoomTiles, 1, 1000);
+    if (PointerSeen) {
+      ImGui::TextDisabled("at the pointer's tile: x %d, y %d", TileOrigin(PointerX), TileOrigin(PointerY));
+    } else {
+      ImGui::TextDisabled("at the pointer's tile (point at the stage)");
+    }
+    if (ImGui::Button("+ columns (Ins)")) {
+      MakeRoom(true, Axis::Columns);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("- columns (Ctrl+Del)")) {
+      MakeRoom(false, Axis::Columns);
+    }
+    if (ImGui::Button("+ rows (Shift+Ins)")) {
+      MakeRoom(true, Axis::Rows);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("- rows (Ctrl+Shift+Del)")) {
+      MakeRoom(false, Axis::Rows);
+    }
 
     if (!ImGui::BeginTabBar("details")) {
       return;
@@ -1239,6 +1350,24 @@ void Editor::Run(Command command) {
       break;
     case Command::TestFromPointer:
       s.StartPlay(false);
+      break;
+    case Command::InsertColumns:
+      s.MakeRoom(true, Axis::Columns);
+      break;
+    case Command::InsertRows:
+      s.MakeRoom(true, Axis::Rows);
+      break;
+    case Command::RemoveColumns:
+      s.MakeRoom(false, Axis::Columns);
+      break;
+    case Command::RemoveRows:
+      s.MakeRoom(false, Axis::Rows);
+      break;
+    case Command::ViewBallStart:
+      s.ViewBallStart();
+      break;
+    case Command::ViewGoal:
+      s.ViewGoal();
       break;
   }
 }

@@ -44,6 +44,13 @@ enum class Command : uint8_t {
   Prove,
   Back,     // Esc: out of test play, or nothing chosen
   Confirm,  // Enter: keep a test run as the stage's replay
+  // Room at the pointer, as many tiles as the panel says.
+  InsertColumns,
+  InsertRows,
+  RemoveColumns,
+  RemoveRows,
+  ViewBallStart,
+  ViewGoal,
 };
 
 class Editor {

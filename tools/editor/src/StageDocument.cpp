@@ -11,6 +11,7 @@
 #include "AtomicFiles.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/LevelText.h"
+#include "zandolin/world/Wrap.h"
 
 namespace zandolin::editor {
 namespace {
@@ -183,6 +184,23 @@ Point SnapEnemy(int32_t kind, int32_t x, int32_t y) {
 }
 
 Point SnapBall(int32_t x, int32_t y) { return {TileOrigin(x) + 2, TileOrigin(y) + kTile - 28}; }
+
+Point AnchorTile(Layer layer, int32_t kind, int32_t x, int32_t y) {
+  if (layer == Layer::Wall) {
+    const int32_t ty = TileOrigin(y);
+    return {TileOrigin(x), kind == kGoal ? Add32(ty, kTile) : ty};
+  }
+  switch (kind) {
+    case kPlatform:
+      return {TileOrigin(x), TileOrigin(y)};
+    case kCrusher:
+      return {TileOrigin(Sub32(x, 7)), TileOrigin(Add32(y, 120 - 1))};
+    default:
+      return {TileOrigin(x), TileOrigin(Add32(y, 39 - 1))};
+  }
+}
+
+Point BallAnchorTile(int32_t x, int32_t y) { return {TileOrigin(Sub32(x, 2)), TileOrigin(Add32(y, 28 - 1))}; }
 
 StageContent NewStageContent(const std::string& name) {
   StageContent c;
@@ -458,6 +476,122 @@ std::vector<ObjectRef> StageDocument::Paste(const std::vector<StageObject>& obje
   }
   Change(std::move(next));
   return refs;
+}
+
+std::size_t StageDocument::FillBox(int32_t kind, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const int64_t left = TileOrigin(std::min(x0, x1));
+  const int64_t right = TileOrigin(std::max(x0, x1));
+  const int64_t top = TileOrigin(std::min(y0, y1));
+  const int64_t bottom = TileOrigin(std::max(y0, y1));
+  std::set<std::pair<int32_t, int32_t>> taken;
+  for (const StageObject& w : content_.Walls) {
+    if (!w.Broken && w.GameKind() == static_cast<uint8_t>(static_cast<uint32_t>(kind) & 0xFFU)) {
+      taken.insert({w.X, w.Y});
+    }
+  }
+  StageContent next = content_;
+  std::size_t added = 0;
+  // Row by row, as a maker would draw it, so the file reads top to bottom.
+  for (int64_t y = top; y <= bottom; y += kTile) {
+    for (int64_t x = left; x <= right; x += kTile) {
+      const Point p = SnapWall(kind, static_cast<int32_t>(x), static_cast<int32_t>(y));
+      if (taken.insert({p.X, p.Y}).second) {
+        next.Walls.push_back(NewObject(p.X, p.Y, kind));
+        ++added;
+      }
+    }
+  }
+  if (added > 0) {
+    Change(std::move(next));
+  }
+  return added;
+}
+
+void StageDocument::PutBallStart(StageContent& content, int32_t x, int32_t y) {
+  for (const auto& [p, v] : {std::pair{Parameter::StartX, x}, std::pair{Parameter::StartY, y}}) {
+    const auto i = static_cast<std::size_t>(p);
+    content.Values[i] = v;
+    content.MapHead[kParameters[i].Line] = std::to_string(v);
+  }
+}
+
+void StageDocument::InsertRoom(Axis axis, int32_t at, int32_t count) {
+  if (count <= 0) {
+    return;
+  }
+  const int32_t line = TileOrigin(at);
+  const int32_t shift = count * kTile;
+  const bool columns = axis == Axis::Columns;
+  const auto beyond = [&](Point anchor) { return (columns ? anchor.X : anchor.Y) >= line; };
+  StageContent next = content_;
+  bool moved = false;
+  for (const Layer layer : {Layer::Wall, Layer::Enemy}) {
+    for (StageObject& o : layer == Layer::Wall ? next.Walls : next.Enemies) {
+      if (!o.Broken && beyond(AnchorTile(layer, o.GameKind(), o.X, o.Y))) {
+        (columns ? o.X : o.Y) = Add32(columns ? o.X : o.Y, shift);
+        moved = true;
+      }
+    }
+  }
+  const auto& startX = next.Values[static_cast<std::size_t>(Parameter::StartX)];
+  const auto& startY = next.Values[static_cast<std::size_t>(Parameter::StartY)];
+  if (startX && startY && beyond(BallAnchorTile(*startX, *startY))) {
+    PutBallStart(next, columns ? Add32(*startX, shift) : *startX, columns ? *startY : Add32(*startY, shift));
+    moved = true;
+  }
+  if (moved) {
+    Change(std::move(next));
+  }
+}
+
+std::size_t StageDocument::RemoveRoom(Axis axis, int32_t at, int32_t count) {
+  if (count <= 0) {
+    return 0;
+  }
+  const int64_t from = TileOrigin(at);
+  const int64_t to = from + static_cast<int64_t>(count) * kTile;  // exclusive
+  const int32_t shift = count * kTile;
+  const bool columns = axis == Axis::Columns;
+  const auto place = [&](Point anchor) -> int64_t { return columns ? anchor.X : anchor.Y; };
+  StageContent next = content_;
+  std::size_t removed = 0;
+  bool changed = false;
+  for (const Layer layer : {Layer::Wall, Layer::Enemy}) {
+    auto& list = layer == Layer::Wall ? next.Walls : next.Enemies;
+    std::vector<StageObject> kept;
+    kept.reserve(list.size());
+    for (StageObject& o : list) {
+      const int64_t a = o.Broken ? from - 1 : place(AnchorTile(layer, o.GameKind(), o.X, o.Y));
+      if (a >= from && a < to) {
+        ++removed;
+        continue;
+      }
+      if (a >= to) {
+        (columns ? o.X : o.Y) = Sub32(columns ? o.X : o.Y, shift);
+        changed = true;
+      }
+      kept.push_back(std::move(o));
+    }
+    list = std::move(kept);
+  }
+  const auto& startX = next.Values[static_cast<std::size_t>(Parameter::StartX)];
+  const auto& startY = next.Values[static_cast<std::size_t>(Parameter::StartY)];
+  if (startX && startY) {
+    const Point ball = BallAnchorTile(*startX, *startY);
+    const int64_t a = place(ball);
+    if (a >= from) {
+      // Beyond the room it moves back with everything else; inside it, it
+      // lands on the first tile after the room, now at the room's place,
+      // keeping its offset within its tile.
+      const int32_t back = a >= to ? shift : static_cast<int32_t>(a - from);
+      PutBallStart(next, columns ? Sub32(*startX, back) : *startX, columns ? *startY : Sub32(*startY, back));
+      changed = true;
+    }
+  }
+  if (removed > 0 || changed) {
+    Change(std::move(next));
+  }
+  return removed;
 }
 
 void StageDocument::SetParameter(Parameter p, int32_t value) {

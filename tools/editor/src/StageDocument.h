@@ -104,6 +104,16 @@ struct Point {
 [[nodiscard]] Point SnapEnemy(int32_t kind, int32_t x, int32_t y);
 [[nodiscard]] Point SnapBall(int32_t x, int32_t y);
 
+// The tile an object was placed from: the inverse of the snapping above, so
+// an enemy standing on a floor belongs to the row above that floor, and a
+// goal to the row of its lower tile. Objects off the grid belong to the tile
+// their anchor falls in.
+[[nodiscard]] Point AnchorTile(Layer layer, int32_t kind, int32_t x, int32_t y);
+[[nodiscard]] Point BallAnchorTile(int32_t x, int32_t y);
+
+// Whole tile columns (a line of constant x) or rows (constant y).
+enum class Axis : uint8_t { Columns, Rows };
+
 // The template of a new stage: a floor, the ball on it and a goal.
 [[nodiscard]] StageContent NewStageContent(const std::string& name);
 
@@ -138,6 +148,19 @@ class StageDocument {
   // Copies of the objects, shifted, added at the end; their references.
   std::vector<ObjectRef> Paste(const std::vector<StageObject>& objects, const std::vector<Layer>& layers,
                                int32_t dx, int32_t dy);
+  // Walls of `kind` on every tile of the box from one corner tile to the
+  // other (any order, both included), leaving out the tiles that already
+  // hold that kind. Returns how many were added.
+  std::size_t FillBox(int32_t kind, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+  // Room for a longer stage: `count` empty tiles at the tile line through
+  // `at`; everything anchored at or beyond it (walls, enemies, the ball's
+  // start) moves on by count tiles, right for columns and down for rows.
+  void InsertRoom(Axis axis, int32_t at, int32_t count);
+  // The opposite: the objects anchored in the `count` tiles from the line
+  // through `at` are deleted and everything beyond moves back. A ball's
+  // start in the removed tiles moves to the first tile after them. Returns
+  // how many objects were deleted.
+  std::size_t RemoveRoom(Axis axis, int32_t at, int32_t count);
   void SetParameter(Parameter p, int32_t value);
   void SetBallStart(int32_t x, int32_t y);
 
@@ -161,6 +184,8 @@ class StageDocument {
  private:
   StageDocument() = default;
   void Change(StageContent next);
+  // The ball's start in content, set in both its head lines and values.
+  static void PutBallStart(StageContent& content, int32_t x, int32_t y);
 
   std::filesystem::path dir_;
   int32_t stage_ = 1;

@@ -6,12 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -142,12 +147,22 @@ class EditorWindow : public ::testing::Test {
 
 TEST_F(EditorWindow, PlacesAWallAndSavesIt) {
   const std::string before = Slurp(dir / "Map1.txt");
+  // The ball's start, lines 11 and 12 of the map file: wherever the stage
+  // puts it, the view opens on it.
+  std::istringstream lines(before);
+  std::string line;
+  int ballX = 0;
+  int ballY = 0;
+  for (int i = 0; std::getline(lines, line) && i <= 12; ++i) {
+    if (i == 11) ballX = std::stoi(line);
+    if (i == 12) ballY = std::stoi(line);
+  }
   Launch({"--stage", "1"});
   const std::string window = Window();
   ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
 
-  // The view opens centred on the ball (98, 356), its middle about at
-  // (680, 350) of the window; 2 tiles right and 2 up from there.
+  // The view opens centred on the ball, its middle about at (680, 350) of
+  // the window; 2 tiles right and 2 up from there.
   PlaceBlock(window, 680 + 64, 350 - 64);
   Xdo("key --window " + window + " ctrl+s");
   ASSERT_TRUE(WaitFor([&] { return Slurp(dir / "editor.out").find("saved") != std::string::npos; }));
@@ -163,12 +178,99 @@ TEST_F(EditorWindow, PlacesAWallAndSavesIt) {
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(wx % 32, 0);
   EXPECT_EQ(wy % 32, 0);
-  EXPECT_NEAR(wx, 98 + 14 + 64, 48);
-  EXPECT_NEAR(wy, 356 + 14 - 64, 48);
+  EXPECT_NEAR(wx, ballX + 14 + 64, 48);
+  EXPECT_NEAR(wy, ballY + 14 - 64, 48);
   EXPECT_EQ(Slurp(dir / "Map1.txt.bak"), before);
   EXPECT_EQ(Slurp(dir / "Enemy1.txt"), Slurp(fs::path(ZANDOLIN_DATA_DIR) / "Enemy1.txt"));
 
   // Saved, so the window closes when asked.
+  kill(editor, SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
+// Every "x,y,kind" line after the map file's head.
+std::vector<std::array<int, 3>> WallsOf(const std::string& map) {
+  std::vector<std::array<int, 3>> walls;
+  std::istringstream lines(map);
+  std::string line;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    std::array<int, 3> w{};
+    char comma = 0;
+    std::istringstream fields(line);
+    if (n >= 18 && fields >> w[0] >> comma >> w[1] >> comma >> w[2]) {
+      walls.push_back(w);
+    }
+  }
+  return walls;
+}
+
+TEST_F(EditorWindow, MakesRoomAndFillsABoxAtThePointer) {
+  const std::vector<std::array<int, 3>> before = WallsOf(Slurp(dir / "Map1.txt"));
+  Launch({"--stage", "1"});
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  Xdo("windowfocus --sync " + window);
+  // The view opens centred on the ball (98, 356) at about (680, 350): two
+  // tiles right of it, one column of room.
+  Xdo("mousemove 0 0");
+  std::this_thread::sleep_for(100ms);
+  Xdo("mousemove --window " + window + " 744 350");
+  std::this_thread::sleep_for(300ms);
+  Xdo("key --window " + window + " Insert");
+  std::this_thread::sleep_for(300ms);
+
+  // A box of blocks above it, three tiles wide and two high, by Shift+drag.
+  Xdo("type --window " + window + " 1");
+  Xdo("mousemove --window " + window + " 744 206");
+  std::this_thread::sleep_for(200ms);
+  Xdo("keydown --window " + window + " shift");
+  std::this_thread::sleep_for(100ms);
+  Xdo("mousedown --window " + window + " 1");
+  std::this_thread::sleep_for(200ms);
+  Xdo("mousemove --window " + window + " 776 222");
+  std::this_thread::sleep_for(200ms);
+  Xdo("mousemove --window " + window + " 808 238");
+  std::this_thread::sleep_for(200ms);
+  Xdo("mouseup --window " + window + " 1");
+  std::this_thread::sleep_for(200ms);
+  Xdo("keyup --window " + window + " shift");
+  std::this_thread::sleep_for(200ms);
+  Xdo("key --window " + window + " ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return Slurp(dir / "editor.out").find("saved") != std::string::npos; }));
+
+  const std::vector<std::array<int, 3>> after = WallsOf(Slurp(dir / "Map1.txt"));
+  ASSERT_EQ(after.size(), before.size() + 6);
+  // Every wall that was there: right of the pointer's column moved one tile
+  // right, the rest where it was.
+  int moved = 0;
+  int column = INT32_MAX;  // the leftmost wall that moved
+  for (size_t i = 0; i < before.size(); ++i) {
+    const int dx = after[i][0] - before[i][0];
+    EXPECT_TRUE(dx == 0 || dx == 32) << "wall " << i;
+    EXPECT_EQ(after[i][1], before[i][1]);
+    if (dx == 32) {
+      column = std::min(column, before[i][0]);
+      ++moved;
+    }
+  }
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (after[i][0] == before[i][0]) {
+      EXPECT_LT(before[i][0], column) << "wall " << i << " at or right of the room did not move";
+    }
+  }
+  EXPECT_GT(moved, 0);
+  EXPECT_NEAR(column, 98 + 14 + 64, 48);
+  std::set<int> xs;
+  std::set<int> ys;
+  for (size_t i = before.size(); i < after.size(); ++i) {
+    EXPECT_EQ(after[i][2], 1);
+    xs.insert(after[i][0]);
+    ys.insert(after[i][1]);
+  }
+  ASSERT_EQ(xs.size(), 3U);
+  ASSERT_EQ(ys.size(), 2U);
+  EXPECT_EQ(*xs.rbegin() - *xs.begin(), 64);
+  EXPECT_EQ(*ys.rbegin() - *ys.begin(), 32);
   kill(editor, SIGTERM);
   EXPECT_EQ(ExitStatus(), 0);
 }

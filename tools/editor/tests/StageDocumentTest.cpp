@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,152 @@ TEST_F(Folder, ANewStageLoadsAndAsksToBeSaved) {
   EXPECT_FALSE(fs::exists(dir / "Map9.txt.bak"));
   StageDocument again = OpenGood(9);
   EXPECT_EQ(again.MapText(), doc.MapText());
+}
+
+// A short stage on a floor at y 384 (row 12): the ball on column 3, a block
+// on columns 2 and 5, the goal on column 8, a walker and a crusher standing
+// on column 5 and a platform in row 11 of column 6.
+const char* const kRoomMap =
+    "name\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n64,384,1\n160,384,1\n256,320,7\n";
+const char* const kRoomEnemies = "enemies\n160,345,2\n167,264,7\n192,352,6\n";
+
+struct Placed {
+  std::vector<Point> Walls;
+  std::vector<Point> Enemies;
+  Point Ball;
+};
+
+Placed PlacesOf(const StageDocument& doc) {
+  Placed p;
+  for (const StageObject& w : doc.Content().Walls) p.Walls.push_back({w.X, w.Y});
+  for (const StageObject& e : doc.Content().Enemies) p.Enemies.push_back({e.X, e.Y});
+  p.Ball = {*doc.Content().Values[static_cast<size_t>(Parameter::StartX)],
+            *doc.Content().Values[static_cast<size_t>(Parameter::StartY)]};
+  return p;
+}
+
+std::string Describe(const Placed& p) {
+  std::string text = "walls";
+  for (const Point& w : p.Walls) text += " " + std::to_string(w.X) + "," + std::to_string(w.Y);
+  text += "; enemies";
+  for (const Point& e : p.Enemies) text += " " + std::to_string(e.X) + "," + std::to_string(e.Y);
+  return text + "; ball " + std::to_string(p.Ball.X) + "," + std::to_string(p.Ball.Y);
+}
+
+TEST_F(Folder, RoomIsInsertedAndRemovedWithEverythingBeyondInOneStep) {
+  struct Case {
+    const char* What;
+    bool Insert;
+    Axis Along;
+    int32_t At;
+    int32_t Count;
+    Placed After;
+    size_t Removed;
+  };
+  const std::vector<Case> cases = {
+      {"two columns inside column 5",
+       true,
+       Axis::Columns,
+       170,
+       2,
+       {{{64, 384}, {224, 384}, {320, 320}}, {{224, 345}, {231, 264}, {256, 352}}, {98, 356}},
+       0},
+      // The floor moves down; what stands on it belongs to the row above.
+      {"a row at the floor",
+       true,
+       Axis::Rows,
+       384,
+       1,
+       {{{64, 416}, {160, 416}, {256, 320}}, {{160, 345}, {167, 264}, {192, 352}}, {98, 356}},
+       0},
+      // The goal belongs to the row of its lower tile.
+      {"a row above the floor",
+       true,
+       Axis::Rows,
+       360,
+       1,
+       {{{64, 416}, {160, 416}, {256, 352}}, {{160, 377}, {167, 296}, {192, 384}}, {98, 388}},
+       0},
+      {"columns 3 to 5, the ball's among them",
+       false,
+       Axis::Columns,
+       100,
+       3,
+       {{{64, 384}, {160, 320}}, {{96, 352}}, {98, 356}},
+       3},
+      {"columns 6 to 7",
+       false,
+       Axis::Columns,
+       192,
+       2,
+       {{{64, 384}, {160, 384}, {192, 320}}, {{160, 345}, {167, 264}}, {98, 356}},
+       1},
+      {"the floor's row",
+       false,
+       Axis::Rows,
+       390,
+       1,
+       {{{256, 320}}, {{160, 345}, {167, 264}, {192, 352}}, {98, 356}},
+       2},
+  };
+  Spit(dir / "Map1.txt", kRoomMap);
+  Spit(dir / "Enemy1.txt", kRoomEnemies);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    StageDocument doc = OpenGood();
+    const std::string map = doc.MapText();
+    const std::string enemies = doc.EnemyText();
+    size_t removed = 0;
+    if (c.Insert) {
+      doc.InsertRoom(c.Along, c.At, c.Count);
+    } else {
+      removed = doc.RemoveRoom(c.Along, c.At, c.Count);
+    }
+    EXPECT_EQ(Describe(PlacesOf(doc)), Describe(c.After));
+    EXPECT_EQ(removed, c.Removed);
+    EXPECT_TRUE(doc.CheckText().empty());
+    doc.Undo();
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_EQ(doc.MapText(), map);
+    EXPECT_EQ(doc.EnemyText(), enemies);
+  }
+}
+
+TEST_F(Folder, NoRoomOrRoomWithNothingBeyondIsNoStep) {
+  Spit(dir / "Map1.txt", kRoomMap);
+  Spit(dir / "Enemy1.txt", kRoomEnemies);
+  StageDocument doc = OpenGood();
+  doc.InsertRoom(Axis::Columns, 0, 0);
+  doc.InsertRoom(Axis::Columns, 4000, 5);
+  EXPECT_EQ(doc.RemoveRoom(Axis::Rows, 4000, 2), 0U);
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.Modified());
+}
+
+TEST_F(Folder, FillingABoxAddsOnlyTheMissingTilesInOneStep) {
+  Spit(dir / "Map1.txt", kRoomMap);
+  Spit(dir / "Enemy1.txt", kRoomEnemies);
+  StageDocument doc = OpenGood();
+  // Water on one tile of the box: a block goes there too.
+  doc.Place(Layer::Wall, 2, 96, 384);
+  const std::string before = doc.MapText();
+  // Corners given the other way round; columns 2 to 5 of rows 12 and 13,
+  // where columns 2 and 5 of row 12 hold blocks already.
+  EXPECT_EQ(doc.FillBox(1, 190, 440, 64, 384), 6U);
+  std::set<std::pair<int32_t, int32_t>> blocks;
+  for (const StageObject& w : doc.Content().Walls) {
+    if (w.Kind == 1) {
+      EXPECT_TRUE(blocks.insert({w.X, w.Y}).second) << "two blocks at " << w.X << "," << w.Y;
+    }
+  }
+  for (int32_t y : {384, 416}) {
+    for (int32_t x : {64, 96, 128, 160}) {
+      EXPECT_EQ(blocks.count({x, y}), 1U) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(doc.FillBox(1, 64, 384, 160, 416), 0U);
+  doc.Undo();
+  EXPECT_EQ(doc.MapText(), before);
 }
 
 TEST(Snapping, ObjectsStandOnTheTileBelowThePointer) {

@@ -25,29 +25,43 @@ class WallCursor {
  public:
   // scratch holds the candidates; one per loop, kept by the caller so no
   // pass allocates once it has warmed up.
-  WallCursor(const TMap& map, const PictureSizes& pictures, std::vector<uint32_t>& scratch)
+  WallCursor(const TMap& map, const PictureSizes& pictures, std::vector<FoundWall>& scratch)
       : index_(Usable(map, pictures) ? &map.Layout->Index : nullptr),
-        count_(map.Walls().size()),
+        walls_(map.Walls()),
         scratch_(scratch) {}
 
   // From wall `from` on, the walls that may share a pixel with region. A
   // region that is not within the 32-bit range stands for boxes that wrapped.
   void Aim(const Region& region, std::size_t from) {
+    if (!all_ && from >= listFrom_ && Within(region, aimed_)) {
+      // The walls already found for a region around this one include every
+      // wall this one needs: go on through them.
+      pos_ = static_cast<std::size_t>(
+          std::lower_bound(scratch_.data(), scratch_.data() + found_, from,
+                           [](const FoundWall& f, std::size_t i) { return f.Index < i; }) -
+          scratch_.data());
+      return;
+    }
     next_ = from;
     pos_ = 0;
+    listFrom_ = from;
+    aimed_ = region;
     all_ = index_ == nullptr || !InRange(region) ||
-           !index_->Find(region, static_cast<uint32_t>(std::min<std::size_t>(from, UINT32_MAX)), scratch_);
+           !index_->Find(region, static_cast<uint32_t>(std::min<std::size_t>(from, UINT32_MAX)), scratch_,
+                         found_);
   }
 
-  [[nodiscard]] bool Next(std::size_t& wall) {
+  // The next wall and its index, or null after the last.
+  [[nodiscard]] const Twall* Next(std::size_t& wall) {
     if (all_) {
-      if (next_ >= count_) return false;
+      if (next_ >= walls_.size()) return nullptr;
       wall = next_++;
-      return true;
+      return &walls_[wall];
     }
-    if (pos_ >= scratch_.size()) return false;
-    wall = scratch_[pos_++];
-    return true;
+    if (pos_ >= found_) return nullptr;
+    const FoundWall& found = scratch_[pos_++];
+    wall = found.Index;
+    return &found.Wall;
   }
 
  private:
@@ -61,6 +75,10 @@ class WallCursor {
     }
     return true;
   }
+  [[nodiscard]] static bool Within(const Region& inner, const Region& outer) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+  }
   [[nodiscard]] static bool InRange(const Region& r) {
     constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
     constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
@@ -68,11 +86,14 @@ class WallCursor {
   }
 
   const WallIndex* index_;
-  std::size_t count_;
-  std::vector<uint32_t>& scratch_;
+  const std::vector<Twall>& walls_;
+  std::vector<FoundWall>& scratch_;
   bool all_ = true;
   std::size_t next_ = 0;
   std::size_t pos_ = 0;
+  std::size_t found_ = 0;     // how much of scratch the list is
+  std::size_t listFrom_ = 0;  // the list holds the walls from here on
+  Region aimed_{};
 };
 
 // The smallest region holding every box given as edges computed without

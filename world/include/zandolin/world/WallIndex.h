@@ -5,6 +5,7 @@
 // makes its own tests on the walls it is given, in file order.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct Region {
   int64_t Bottom = 0;
 };
 
+// A wall a query found: its place in file order and the wall itself, so a
+// rule reads what it needs from the list without going back to the walls.
+struct FoundWall {
+  uint32_t Index = 0;
+  Twall Wall;
+};
+
 class WallIndex {
  public:
   using WallSizes = std::array<PictureSize, PictureSizes::kWallKinds + 1>;
@@ -34,34 +42,71 @@ class WallIndex {
   [[nodiscard]] const WallSizes& Sizes() const noexcept { return sizes_; }
   [[nodiscard]] bool Built() const noexcept { return built_; }
 
-  // Replaces out with the indices, rising and from `from` on, of every wall
-  // of a kind with a picture whose picture may share a pixel with region,
-  // plus every wall so near the ends of the 32-bit range that its boxes may
-  // wrap. False, with out untouched, when the region is so large that going
-  // through every wall is cheaper.
-  [[nodiscard]] bool Find(const Region& region, uint32_t from, std::vector<uint32_t>& out) const;
+  // Replaces out with the walls, rising in index and from `from` on, of every wall
+  // of a kind with a picture whose picture shares a pixel with region, plus
+  // every wall so near the ends of the 32-bit range that its boxes may wrap.
+  // False when the region is so large, or holds so many walls, that going
+  // through every wall is cheaper; out then holds nothing of use.
+  [[nodiscard]] bool Find(const Region& region, uint32_t from, std::vector<FoundWall>& out) const;
+  // The same into the first `found` places of buffer, which only grows, so
+  // a caller that keeps it makes nothing per query.
+  [[nodiscard]] bool Find(const Region& region, uint32_t from, std::vector<FoundWall>& buffer,
+                          std::size_t& found) const;
+
+  // Asks the processor to fetch what a query of region will read, so a pass
+  // over many boxes far apart (every enemy of a long stage) does not wait on
+  // memory for each. The cells' bounds first; some boxes later, with those
+  // at hand, the walls in them. Changes nothing.
+  // Worth it only for a grid far larger than the processor's caches.
+  [[nodiscard]] bool Large() const noexcept { return large_; }
+  void PrefetchCells(const Region& region) const noexcept;
+  void PrefetchWalls(const Region& region) const noexcept;
 
   // Bytes the grid holds, for the memory goal.
   [[nodiscard]] std::size_t Bytes() const noexcept;
 
  private:
+  // The grid keeps each wall whole beside its index, so a query reads one
+  // run of memory and nobody goes back to the walls for what it found.
+  using Entry = FoundWall;
   struct Slot {
     uint64_t Key = 0;  // 0: empty
     uint32_t Start = 0;
     uint32_t End = 0;
   };
+  // One level of cells: each wall lies in the level whose cells are at least
+  // half its picture's size, in the cell of its top-left corner, so it
+  // reaches at most two cells right and down. Where the walls' cells fill
+  // their extent well the cells are a flat array column by column; a level
+  // of few walls spread far is hashed instead.
+  struct Level {
+    bool Used = false;
+    bool Dense = false;
+    int64_t FirstX = 0;  // cell coordinates of the extent's corner
+    int64_t FirstY = 0;
+    int64_t Columns = 0;
+    int64_t Rows = 0;
+    int64_t Width = 0;  // the widest and the tallest picture in it
+    int64_t Height = 0;
+    std::vector<uint32_t> Starts;  // dense: Columns * Rows + 1 offsets into Entries
+    std::vector<Slot> Table;       // hashed: open addressing, a power of two
+    std::vector<Entry> Entries;    // cell by cell, each cell in file order
+  };
   static constexpr int kLevels = 6;
 
-  [[nodiscard]] const Slot* Cell(uint64_t key) const noexcept;
+  [[nodiscard]] const Slot* Cell(const Level& level, uint64_t key) const noexcept;
 
   WallSizes sizes_{};
   bool built_ = false;
-  // Each wall lies in the level whose cells are at least its picture's size,
-  // so it touches at most four cells there.
-  std::array<bool, kLevels> levelUsed_{};
-  std::vector<Slot> table_;       // open addressing, a power of two
-  std::vector<uint32_t> walls_;   // wall indices cell by cell, rising in each
-  std::vector<uint32_t> always_;  // walls at the ends of the range, rising
+  bool large_ = false;
+  std::size_t wallCount_ = 0;
+  std::array<Level, kLevels> levels_{};
+  std::array<uint8_t, kLevels> used_{};  // the levels that hold walls
+  int usedCount_ = 0;
+  std::vector<FoundWall> always_;  // walls at the ends of the range, rising
+  // Picture sizes by kind, never below 0.
+  std::array<int64_t, PictureSizes::kWallKinds + 1> widths_{};
+  std::array<int64_t, PictureSizes::kWallKinds + 1> heights_{};
 };
 
 }  // namespace zandolin

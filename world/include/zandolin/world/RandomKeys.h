@@ -2,8 +2,10 @@
 // A seeded, reproducible stream of key events that plays the game the way a
 // restless player would: it picks stages on the title screen, starts them,
 // rolls, jumps with short and long holds, dashes, pauses and resumes. Used to
-// soak the game; the same seed gives the same events on every machine, and
-// --record writes them out as a replay.
+// soak the game and to measure how far a careless player gets into a stage;
+// the same seed gives the same events on every machine, and --record writes
+// them out as a replay. It is a player, not a rule: it sits beside the core,
+// free of SDL, so the headless runner and the tools play the same way.
 
 #include <array>
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 #include "zandolin/formats/KeyEvent.h"
 
-namespace zandolin::shell {
+namespace zandolin {
 
 // splitmix64: small, fast, and its output is fixed by its definition, unlike
 // the standard library's distributions, which differ between versions.
@@ -69,4 +71,4 @@ class RandomKeys {
   int32_t titleWait_ = 0;
 };
 
-}  // namespace zandolin::shell
+}  // namespace zandolin

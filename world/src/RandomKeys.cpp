@@ -1,10 +1,10 @@
-#include "zandolin/shell/RandomKeys.h"
+#include "zandolin/world/RandomKeys.h"
 
 #include <algorithm>
 
 #include "zandolin/world/UDefs.h"
 
-namespace zandolin::shell {
+namespace zandolin {
 
 namespace {
 
@@ -151,4 +151,4 @@ void RandomKeys::OnPause(std::vector<KeyEvent>& out) {
   }
 }
 
-}  // namespace zandolin::shell
+}  // namespace zandolin
