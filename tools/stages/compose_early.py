@@ -499,7 +499,7 @@ def stage5():
         "bouncer stones over spiked ditches, a tunnel with a bouncer in it, and a high",
         "shelf with a heal item reached from a bouncer's top.",
     ], "bouncers: solid on top, sending the ball back from the side; hills faced with them, stepping stones",
-        params(drain=2))
+        params(drain=1))
     s.g = 40
     s.start()
     s.flat(12)
@@ -618,7 +618,7 @@ def stage7():
         "out of, fliers over them, the climb to the high bridges and a",
         "staircase of platforms to the top.",
     ], "moving platforms over spike pits, bouncing fliers, a staircase of platforms up to the high bridges",
-        params(damage=60, drain=2))
+        params(damage=60, drain=1))
     s.g = 40
     s.start()
     s.flat(12)
@@ -731,7 +731,7 @@ def stage9():
         "spiked ditches between them, and a last corridor of three under one",
         "low roof. Crushers rising out of deep pits are stepping stones.",
     ], "crushers to hop over or ride, never into their roofs; crusher lifts up the cliffs of the works",
-        params(damage=70, drain=2))
+        params(damage=60, drain=1))
     s.g = 40
     s.start()
     s.flat(14)

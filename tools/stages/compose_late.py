@@ -311,7 +311,7 @@ def s11():
                "one at its foot. Bouncers stand as walls to be sprung over, fliers",
                "shuttle in pens low enough to float over. Forgiving: wide ledges,",
                "a heal item halfway."],
-              params(gravity=10, jump=45, damage=50, fall=500, drain=1))
+              params(gravity=10, jump=45, damage=60, fall=500, drain=2))
     s.flat(10, {2: "@"})
     s.pit(4)                      # a first float
     s.flat(8)
@@ -409,7 +409,7 @@ def s12():
                "heavy (too heavy to swim up) while the walker or the hopper of the",
                "stage still stands: both wait in the hall at its foot, where a dash",
                "knocks them out. Whoever sinks back can try the hall again."],
-              params(damage=60, drain=1))
+              params(damage=60, drain=2))
     s.lid = True
     s.flat(8, {2: "@"})
     s.shaft(12, width=5, ledges=[(3, 0, "^"), (3, 1, "^"), (7, 3, "^"), (7, 4, "^"), (10, 0, "^")])
@@ -484,7 +484,7 @@ def s13():
                "stump: jump them while low. Two of them lift the ball up a cliff;",
                "their roofs hang in plain sight and riding into one is the end, so",
                "roll off onto the cliff on the way up."],
-              params(damage=60, drain=1))
+              params(damage=70, drain=1))
     s.flat(8, {2: "@"})
     s.flat(12, surface=">")
     s.flat(6)
@@ -690,7 +690,7 @@ def s15():
                "second), two whose storeys are crossed on moving platforms (they",
                "do not carry the ball: roll along with them). Bridges of",
                "platforms over spike pits join them."],
-              params(damage=60, drain=1))
+              params(damage=70, drain=2))
     s.flat(8, {2: "@"})
     s.tower(8)
     s.flat(6)
@@ -764,7 +764,7 @@ def s16():
                "floors climbed left as much as right (a leftward roll reaches a",
                "pixel further than a rightward one, so the left ledges are the",
                "kinder landings). Hits cost more here."],
-              params(damage=70, drain=1))
+              params(damage=80, drain=4))
     s.flat(8, {2: "@"})
     islands(s, 3, gap=3, width=2)
     s.flat(4)
@@ -931,7 +931,7 @@ def s18():
                "so nothing deeper could be climbed out of. The chasers wake only",
                "in the last caves, past the last puddle, where the ball can",
                "outroll them."],
-              params(damage=60, drain=1))
+              params(damage=70, drain=4))
     s.lid = True
     s.flat(8, {2: "@"})
     s.flat(6)
@@ -1010,7 +1010,7 @@ def s19():
                "guard the islands. Halfway a wall too tall to jump: the way on is",
                "back under the ledge and down through the rock. Hits hurt more and",
                "life drains faster; there are only two heal items."],
-              params(damage=70, drain=2))
+              params(damage=90, drain=5))
     s.flat(8, {2: "@"})
     s.flat(4)
     s.platform_gap(10)
@@ -1071,8 +1071,8 @@ def s20():
                "belts and crushers in the works, a spiked keep climbed ledge by",
                "ledge, a dungeon of puddles and crushers, moving bridges over",
                "the moat with chasers in pursuit and the throne hall. Hits hurt",
-               "most here; four heal items, each after a hard part."],
-              params(damage=75, drain=1))
+               "most here; three heal items, each after a hard part."],
+              params(damage=90, drain=4))
     # the outer court: walkers, hoppers, bricks, a dash chaser
     s.flat(8, {2: "@"})
     s.flat(8, {5: "w"})
@@ -1133,8 +1133,9 @@ def s20():
     s.pen(8, "f", at=4)
     s.flat(4, {2: "+"})
     s.tower(5)
-    # the throne hall
-    s.flat(4, {2: "+"})
+    # the throne hall: no heal item here, the last one stands before the
+    # tower, so the hall is crossed on what life is left
+    s.flat(4)
     islands(s, 4, gap=3, width=1)
     s.flat(3)
     s.flat(8, {2: ("d", -4), 5: "w"})
