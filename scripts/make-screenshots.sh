@@ -29,7 +29,7 @@ shot stage3-water "$root/data/replays/Stage3.replay" 1450
 shot stage6-spikes "$root/data/replays/Stage6.replay" 355
 shot stage9-crusher "$root/data/replays/Stage9.replay" 981
 
-# The stage editor on stage 6, in a window of its own X server (Xvfb,
+# The stage editor on stage 7, in a window of its own X server (Xvfb,
 # xdotool and ImageMagick's import).
 cmake --build "$build" --target zandolin-editor
 mkfifo "$tmp/display"
@@ -37,7 +37,7 @@ Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp 4>"$tmp/display" 2>/dev/nu
 xvfb_pid=$!
 read -r display <"$tmp/display"
 cp -r "$root/data" "$tmp/data"
-DISPLAY=":$display" "$build/tools/editor/zandolin-editor" --data "$tmp/data" --stage 6 --size 1280x800 &
+DISPLAY=":$display" "$build/tools/editor/zandolin-editor" --data "$tmp/data" --stage 7 --size 1280x800 &
 editor_pid=$!
 window=$(DISPLAY=":$display" xdotool search --sync --name "Zandolin stage editor" | head -1)
 sleep 2
