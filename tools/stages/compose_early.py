@@ -18,6 +18,8 @@ and a bump has no notch under it.
 import pathlib
 import sys
 
+import stagetext
+
 HERE = pathlib.Path(__file__).resolve().parent
 DEPTH = 3  # tiles of ground below the surface
 SPREAD = 4  # columns either side whose depth a column shares: no notches under bumps
@@ -254,25 +256,15 @@ class Stage:
         return rows
 
     def text(self):
-        out = [f"; Stage {self.number}: " + self.notes[0]]
-        out += ["; " + line for line in self.notes[1:]]
-        out.append(f"; about: {self.about}")
-        out.append("; Drawn by tools/stages/compose_early.py: change the stage there.")
-        out.append(f"name: Stage {self.number} {self.name}")
-        for key in ("gravity", "jump", "damage", "accel", "maxspeed", "fall", "drain"):
-            out.append(f"{key}: {self.params[key]}")
-        out.append("layout:")
-        out += self.drawing()
-        return "\n".join(out) + "\n"
+        return stagetext.drawing_text(self.number, self.name, self.notes, self.about,
+                                      self.params, "compose_early.py", self.drawing())
 
 
 NORMAL = dict(gravity=40, jump=95, damage=50, accel=40, maxspeed=20, fall=800, drain=1)
 
 
 def params(**changes):
-    p = dict(NORMAL)
-    p.update(changes)
-    return p
+    return stagetext.with_changes(NORMAL, changes)
 
 
 STAGES = {}

@@ -18,6 +18,8 @@ Rows may go negative while drawing; the whole is moved down at the end.
 import pathlib
 import sys
 
+import stagetext
+
 HERE = pathlib.Path(__file__).resolve().parent
 DEPTH = 3  # tiles of ground under the surface tile: enough to look solid
 
@@ -264,24 +266,15 @@ class Stage:
         return lines
 
     def text(self):
-        out = [f"; Stage {self.number}: " + self.notes[0]]
-        out += ["; " + line for line in self.notes[1:]]
-        out.append(f"; about: {self.about}")
-        out.append(f"name: Stage {self.number} {self.name}")
-        for key in ("gravity", "jump", "damage", "accel", "maxspeed", "fall", "drain"):
-            out.append(f"{key}: {self.params[key]}")
-        out.append("layout:")
-        out += self.render()
-        return "\n".join(out) + "\n"
+        return stagetext.drawing_text(self.number, self.name, self.notes, self.about,
+                                      self.params, "compose_late.py", self.render())
 
 
 NORMAL = dict(gravity=40, jump=95, damage=60, accel=40, maxspeed=20, fall=800, drain=1)
 
 
 def params(**changes):
-    p = dict(NORMAL)
-    p.update(changes)
-    return p
+    return stagetext.with_changes(NORMAL, changes)
 
 
 STAGES = {}
