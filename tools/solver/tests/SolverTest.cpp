@@ -11,6 +11,7 @@
 
 #include "PictureHeaders.h"
 #include "ReplayKeys.h"
+#include "ShippedPictureSizes.h"
 #include "Solve.h"
 #include "zandolin/testing/MemoryFiles.h"
 
@@ -18,22 +19,6 @@ namespace zandolin::solver {
 namespace {
 
 using zandolin::testing::MemoryFiles;
-
-// The shipped picture sizes: ball 28 x 28, walls 32 x 39, goal 32 x 71.
-PictureSizes ShippedSizes() {
-  PictureSizes p;
-  p.Ball = {28, 28};
-  for (auto& w : p.Wall) {
-    w = {32, 39};
-  }
-  p.Wall[7] = {32, 71};
-  for (auto& e : p.Enemy) {
-    e = {32, 39};
-  }
-  p.Enemy[6] = {96, 23};
-  p.Enemy[7] = {50, 120};
-  return p;
-}
 
 constexpr int kGround = 480;
 constexpr int kBall = 28;
@@ -120,7 +105,7 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
     MemoryFiles files{MemoryFiles::Names::AnyCase};
     files.Put("Map1.txt", MapText(c.Walls));
     files.Put("Enemy1.txt", c.Enemies);
-    const Solution s = SolveStage(files, ShippedSizes(), 1, Quick());
+    const Solution s = SolveStage(files, solver::testing::ShippedPictureSizes(), 1, Quick());
     ASSERT_EQ(s.Status, SolveStatus::Found) << s.Summary;
     EXPECT_NE(s.Summary.find("stage 1: cleared at play frame " + std::to_string(s.ClearPlayFrame)),
               std::string::npos)
@@ -132,7 +117,8 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
     ASSERT_TRUE(keys) << "line " << bad.Line << ": " << bad.Reason;
     ReplayCheck check;
     std::string error;
-    ASSERT_TRUE(PlayReplay(files, ShippedSizes(), *keys, 100000, check, error)) << error;
+    ASSERT_TRUE(PlayReplay(files, solver::testing::ShippedPictureSizes(), *keys, 100000, check, error))
+        << error;
     EXPECT_TRUE(check.Cleared);
     EXPECT_EQ(check.ClearedStage, 1);
     EXPECT_EQ(check.NextStage, 1);
@@ -150,11 +136,12 @@ TEST(Solver, LaterStageIsChosenOnTheTitleAndLeadsBackToStageOne) {
     files.Put("Map" + std::to_string(n) + ".txt", MapText(With(Ground(0, 24), {GoalAt(6 + 5 * n)})));
     files.Put("Enemy" + std::to_string(n) + ".txt", "enemies\n");
   }
-  const Solution s = SolveStage(files, ShippedSizes(), 3, Quick());
+  const Solution s = SolveStage(files, solver::testing::ShippedPictureSizes(), 3, Quick());
   ASSERT_EQ(s.Status, SolveStatus::Found) << s.Summary;
   ReplayCheck check;
   std::string error;
-  ASSERT_TRUE(PlayReplay(files, ShippedSizes(), s.Keys, 100000, check, error)) << error;
+  ASSERT_TRUE(PlayReplay(files, solver::testing::ShippedPictureSizes(), s.Keys, 100000, check, error))
+      << error;
   EXPECT_TRUE(check.Cleared);
   EXPECT_EQ(check.ClearedStage, 3);
   EXPECT_EQ(check.NextStage, 1);
@@ -202,7 +189,7 @@ TEST(Solver, ReportsNoWayOrBadInput) {
     settings.MaxFrames = 300;
     settings.Beam = 100;
     settings.StepFrames = 4;
-    const Solution s = SolveStage(files, ShippedSizes(), c.Stage, settings);
+    const Solution s = SolveStage(files, solver::testing::ShippedPictureSizes(), c.Stage, settings);
     EXPECT_EQ(s.Status, c.Status) << s.Summary;
     EXPECT_NE(s.Summary.find(c.Says), std::string::npos) << s.Summary;
     EXPECT_TRUE(s.ReplayText.empty());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ShippedPictureSizes.h"
 #include "StageStats.h"
 #include "zandolin/formats/Replay.h"
 #include "zandolin/testing/MemoryFiles.h"
@@ -15,21 +16,6 @@ namespace zandolin::stagestats {
 namespace {
 
 using testing::MemoryFiles;
-
-PictureSizes ShippedSizes() {
-  PictureSizes p;
-  p.Ball = {28, 28};
-  for (auto& w : p.Wall) {
-    w = {32, 39};
-  }
-  p.Wall[7] = {32, 71};
-  for (auto& e : p.Enemy) {
-    e = {32, 39};
-  }
-  p.Enemy[6] = {96, 23};
-  p.Enemy[7] = {50, 120};
-  return p;
-}
 
 constexpr int kGround = 480;
 constexpr int kStartX = 64;
@@ -82,7 +68,9 @@ TEST(MeasureReplay, FollowsTheBallToTheGoal) {
   Stage stage(FloorWithGoal(40, 30));
   ReplayFigures f;
   std::string error;
-  ASSERT_TRUE(MeasureReplay(stage.Files, ShippedSizes(), 1, HoldRight(2000), 5000, f, error)) << error;
+  ASSERT_TRUE(
+      MeasureReplay(stage.Files, solver::testing::ShippedPictureSizes(), 1, HoldRight(2000), 5000, f, error))
+      << error;
   EXPECT_EQ(f.Hits, 0);
   EXPECT_DOUBLE_EQ(f.LifeLeft, 700.0);
   ASSERT_GE(f.Route.size(), 3U);
@@ -102,7 +90,9 @@ TEST(MeasureReplay, CountsEachHitOnce) {
                                          std::to_string(kGround - 39) + ",3\n");
   ReplayFigures f;
   std::string error;
-  ASSERT_TRUE(MeasureReplay(stage.Files, ShippedSizes(), 1, HoldRight(3000), 5000, f, error)) << error;
+  ASSERT_TRUE(
+      MeasureReplay(stage.Files, solver::testing::ShippedPictureSizes(), 1, HoldRight(3000), 5000, f, error))
+      << error;
   EXPECT_GE(f.Hits, 1);
   // No drain and no heal: all the life lost went in hits of 50.
   EXPECT_DOUBLE_EQ(f.LifeLeft, 700.0 - 50.0 * f.Hits);
@@ -125,7 +115,8 @@ TEST(MeasureReplay, SaysWhyAReplayDoesNotCount) {
     Stage stage(c.Walls, "enemies\n", c.Drain);
     ReplayFigures f;
     std::string error;
-    EXPECT_FALSE(MeasureReplay(stage.Files, ShippedSizes(), 1, HoldRight(3000), c.LastFrame, f, error));
+    EXPECT_FALSE(MeasureReplay(stage.Files, solver::testing::ShippedPictureSizes(), 1, HoldRight(3000),
+                               c.LastFrame, f, error));
     EXPECT_NE(error.find(c.Says), std::string::npos) << error;
   }
 }
@@ -153,18 +144,26 @@ TEST(RandomPlayerReach, IsAShareOfTheRouteAndTheSameForTheSameSeed) {
   Stage stage(FloorWithGoal(40, 30));
   ReplayFigures f;
   std::string error;
-  ASSERT_TRUE(MeasureReplay(stage.Files, ShippedSizes(), 1, HoldRight(2000), 5000, f, error)) << error;
+  ASSERT_TRUE(
+      MeasureReplay(stage.Files, solver::testing::ShippedPictureSizes(), 1, HoldRight(2000), 5000, f, error))
+      << error;
   RandomSettings settings;
   settings.FrameCap = 1500;
   double first = -1.0;
   double again = -1.0;
-  ASSERT_TRUE(RandomPlayerReach(stage.Files, ShippedSizes(), 1, f.Route, 3, settings, first, error)) << error;
-  ASSERT_TRUE(RandomPlayerReach(stage.Files, ShippedSizes(), 1, f.Route, 3, settings, again, error)) << error;
+  ASSERT_TRUE(RandomPlayerReach(stage.Files, solver::testing::ShippedPictureSizes(), 1, f.Route, 3, settings,
+                                first, error))
+      << error;
+  ASSERT_TRUE(RandomPlayerReach(stage.Files, solver::testing::ShippedPictureSizes(), 1, f.Route, 3, settings,
+                                again, error))
+      << error;
   EXPECT_EQ(first, again);
   EXPECT_GE(first, 0.0);
   EXPECT_LE(first, 1.0);
   double percent = -1.0;
-  ASSERT_TRUE(RandomPlayersReach(stage.Files, ShippedSizes(), 1, f.Route, settings, percent, error)) << error;
+  ASSERT_TRUE(RandomPlayersReach(stage.Files, solver::testing::ShippedPictureSizes(), 1, f.Route, settings,
+                                 percent, error))
+      << error;
   // Mostly rolling right on a flat floor: most of them get somewhere.
   EXPECT_GT(percent, 10.0);
   EXPECT_LE(percent, 100.0);
@@ -185,12 +184,16 @@ TEST(RandomPlayerReach, CountsOnlyPointsTheBallCameNear) {
   double share = -1.0;
   const std::vector<RoutePoint> away = {
       {kStartX, kGround - 28}, {kStartX + 400, kGround - 28}, {kStartX + 800, kGround - 28}};
-  ASSERT_TRUE(RandomPlayerReach(stage.Files, ShippedSizes(), 1, away, 1, settings, share, error)) << error;
+  ASSERT_TRUE(RandomPlayerReach(stage.Files, solver::testing::ShippedPictureSizes(), 1, away, 1, settings,
+                                share, error))
+      << error;
   EXPECT_EQ(share, 0.0);
   // A route that never leaves the start is reached whole.
   const std::vector<RoutePoint> here = {
       {kStartX, kGround - 28}, {kStartX + 8, kGround - 28}, {kStartX, kGround - 30}};
-  ASSERT_TRUE(RandomPlayerReach(stage.Files, ShippedSizes(), 1, here, 1, settings, share, error)) << error;
+  ASSERT_TRUE(RandomPlayerReach(stage.Files, solver::testing::ShippedPictureSizes(), 1, here, 1, settings,
+                                share, error))
+      << error;
   EXPECT_EQ(share, 1.0);
 }
 
@@ -198,8 +201,8 @@ TEST(RandomPlayerReach, AStageBeyondTheDataIsAnError) {
   Stage stage(FloorWithGoal(40, 30));
   std::string error;
   double share = 0.0;
-  EXPECT_FALSE(
-      RandomPlayerReach(stage.Files, ShippedSizes(), 2, {{0, 0}}, 1, RandomSettings{}, share, error));
+  EXPECT_FALSE(RandomPlayerReach(stage.Files, solver::testing::ShippedPictureSizes(), 2, {{0, 0}}, 1,
+                                 RandomSettings{}, share, error));
   EXPECT_NE(error.find("did not start stage 2"), std::string::npos) << error;
 }
 
@@ -210,7 +213,7 @@ TEST(NarrowestBeam, FindsTheNarrowestOrNone) {
   {
     Stage open(FloorWithGoal(20, 12));
     std::string error;
-    EXPECT_EQ(NarrowestBeam(open.Files, ShippedSizes(), 1, quick, error), 5) << error;
+    EXPECT_EQ(NarrowestBeam(open.Files, solver::testing::ShippedPictureSizes(), 1, quick, error), 5) << error;
   }
   {
     // The goal walled in on every side.
@@ -228,7 +231,9 @@ TEST(NarrowestBeam, FindsTheNarrowestOrNone) {
     Stage boxed(walls);
     std::string error;
     const std::array<int32_t, 2> shortLadder = {5, 10};
-    EXPECT_EQ(NarrowestBeam(boxed.Files, ShippedSizes(), 1, quick, error, shortLadder), std::nullopt);
+    EXPECT_EQ(
+        NarrowestBeam(boxed.Files, solver::testing::ShippedPictureSizes(), 1, quick, error, shortLadder),
+        std::nullopt);
     EXPECT_EQ(error, "");
   }
   {
@@ -236,7 +241,7 @@ TEST(NarrowestBeam, FindsTheNarrowestOrNone) {
     broken.Put("Map1.txt", "gravity\nforty\n");
     broken.Put("Enemy1.txt", "enemies\n");
     std::string error;
-    EXPECT_EQ(NarrowestBeam(broken, ShippedSizes(), 1, quick, error), std::nullopt);
+    EXPECT_EQ(NarrowestBeam(broken, solver::testing::ShippedPictureSizes(), 1, quick, error), std::nullopt);
     EXPECT_NE(error.find("Map1.txt line 2"), std::string::npos) << error;
   }
 }
