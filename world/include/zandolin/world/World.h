@@ -23,6 +23,14 @@ enum class GameState : uint8_t {
   GameOver = 4,
 };
 
+// Which game is played: the design's own, exactly, or the full game that
+// adds menus, progress, checkpoints and looks around it. Chosen before the
+// game starts and never changed by play, so a recording names it once.
+enum class GameMode : uint8_t {
+  Classic,
+  Full,
+};
+
 // Windows virtual-key codes the game uses.
 enum VirtualKey : int32_t {
   VK_RETURN = 13,
@@ -89,6 +97,7 @@ struct World {
   int32_t StageNo = 1;
   int32_t StageCount = 0;
   GameState State = GameState::Title;
+  GameMode Mode = GameMode::Classic;
 
   // Key latch.
   int32_t LastKey = 0;
