@@ -34,16 +34,18 @@ size_t LineCount(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   ReplayError error;
-  const std::optional<std::vector<ReplayEvent>> events = ParseReplay(text, error);
-  if (!events) {
+  const std::optional<ReplayFile> file = ParseReplayFile(text, error);
+  if (!file) {
     // The message names a line of the file and says what is wrong with it.
     Check(error.Line >= 1 && static_cast<size_t>(error.Line) <= LineCount(text));
     Check(!error.Reason.empty());
     return 0;
   }
+  const std::vector<ReplayEvent>* events = &file->Events;
   Check(events->size() <= LineCount(text));
   int64_t lastFrame = 1;
-  std::string written;
+  // A named mode is written back first, as a recording writes it.
+  std::string written = file->Mode == ReplayMode::Unnamed ? "" : FormatReplayMode(file->Mode) + "\n";
   for (const ReplayEvent& e : *events) {
     // Handed out frame by frame, so they must come in frame order.
     Check(e.Frame >= lastFrame);
@@ -59,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A whole file written back reads as the same events in the same order.
   ReplayError again;
-  const auto reread = ParseReplay(written, again);
-  Check(reread.has_value() && reread->size() == events->size());
+  const auto rereadFile = ParseReplayFile(written, again);
+  Check(rereadFile.has_value() && rereadFile->Mode == file->Mode);
+  const auto* reread = &rereadFile->Events;
+  Check(reread->size() == events->size());
   for (size_t i = 0; i < events->size(); ++i) {
     Check((*reread)[i].Frame == (*events)[i].Frame && (*reread)[i].Event.Key == (*events)[i].Event.Key &&
           (*reread)[i].Event.Action == (*events)[i].Event.Action);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 namespace zandolin::formats {
 
@@ -53,6 +54,30 @@ bool ParseDecimal(std::string_view text, Int& value) {
   }
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The mode of a line whose first field is "mode"; nothing for any other
+// line, with reason set when it is a mode line that does not read.
+std::optional<ReplayMode> ModeLine(std::string_view line, std::string& reason) {
+  if (const size_t hash = line.find('#'); hash != std::string_view::npos) {
+    line = line.substr(0, hash);
+  }
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  std::vector<std::string_view> fields;
+  std::string ignored;
+  if (!SplitFields(line, fields, ignored) || fields.empty() || fields[0] != "mode") {
+    return std::nullopt;
+  }
+  if (fields.size() == 2 && fields[1] == "classic") {
+    return ReplayMode::Classic;
+  }
+  if (fields.size() == 2 && fields[1] == "full") {
+    return ReplayMode::Full;
+  }
+  reason = "expected \"mode classic\" or \"mode full\"";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -112,7 +137,17 @@ bool ParseReplayLine(std::string_view line, std::optional<ReplayEvent>& event, s
 }
 
 std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, ReplayError& error) {
-  std::vector<ReplayEvent> events;
+  auto file = ParseReplayFile(text, error);
+  if (!file) {
+    return std::nullopt;
+  }
+  return std::move(file->Events);
+}
+
+std::optional<ReplayFile> ParseReplayFile(std::string_view text, ReplayError& error) {
+  ReplayFile file;
+  bool modeRead = false;
+  std::vector<ReplayEvent>& events = file.Events;
   int lineNo = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -123,7 +158,26 @@ std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, Repla
     ++lineNo;
     std::optional<ReplayEvent> event;
     std::string reason;
-    if (!ParseReplayLine(text.substr(pos, end - pos), event, reason)) {
+    const std::string_view line = text.substr(pos, end - pos);
+    if (const auto mode = ModeLine(line, reason); mode || !reason.empty()) {
+      if (reason.empty() && !events.empty()) {
+        reason = "the mode line must come before the first event";
+      } else if (reason.empty() && modeRead) {
+        reason = "a second mode line";
+      }
+      if (!reason.empty() && end == text.size()) {
+        break;  // torn off by a crash, as below
+      }
+      if (!reason.empty()) {
+        error = {lineNo, reason};
+        return std::nullopt;
+      }
+      file.Mode = *mode;
+      modeRead = true;
+      pos = end + 1;
+      continue;
+    }
+    if (!ParseReplayLine(line, event, reason)) {
       // A last line without its line break that does not read is one cut
       // short by a crash while it was being recorded: what came before is
       // the whole session up to then.
@@ -140,7 +194,11 @@ std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, Repla
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const ReplayEvent& a, const ReplayEvent& b) { return a.Frame < b.Frame; });
-  return events;
+  return file;
+}
+
+std::string FormatReplayMode(ReplayMode mode) {
+  return mode == ReplayMode::Full ? "mode full" : "mode classic";
 }
 
 std::string FormatReplayEvent(const ReplayEvent& event) {

@@ -154,6 +154,14 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
     } else if (name == "--fullscreen") {
       if (!noValue()) return std::nullopt;
       o.Fullscreen = true;
+    } else if (name == "--classic" || name == "--full") {
+      if (!noValue()) return std::nullopt;
+      const bool classic = name == "--classic";
+      if (o.Classic && *o.Classic != classic) {
+        error = "--classic and --full ask for different games; use one of them";
+        return std::nullopt;
+      }
+      o.Classic = classic;
     } else if (name == "--screenshot") {
       if (!value(v)) return std::nullopt;
       const size_t colon = v.find(':');
@@ -199,6 +207,8 @@ std::string UsageText() {
          "  --replay FILE           key input from FILE, one event a line:\n"
          "                          <frame> <down|up|repeat> <key>, key one of left,\n"
          "                          right, up, space, enter or a virtual-key code\n"
+         "                          (a line \"mode classic\" or \"mode full\" before\n"
+         "                          the first names the game; without it, classic)\n"
          "  --random-keys SEED      key input from a seeded random player instead;\n"
          "                          the same seed plays the same game\n"
          "  --record FILE           write every key event of the session to FILE\n"
@@ -209,6 +219,10 @@ std::string UsageText() {
          "  --scale N               the window is N times 800 x 600 (1 to 16); the\n"
          "                          default is the largest that fits the desktop\n"
          "  --fullscreen            start in fullscreen\n"
+         "  --classic               the original game exactly, without menus, notices,\n"
+         "                          progress or the full game's looks\n"
+         "  --full                  the full game (the default); either wins over a\n"
+         "                          replay's recorded game and over settings.ini\n"
          "  --check [DIR]           check every stage of DIR (default: the data\n"
          "                          folder) and list every problem; no window\n"
          "  --overview N:PATH.png   draw stage N whole into PATH.png (repeatable); with\n"

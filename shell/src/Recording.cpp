@@ -69,6 +69,10 @@ void ReplayRecorder::WriteLine(const std::string& line) {
   }
 }
 
+void ReplayRecorder::WriteMode(formats::ReplayMode mode) {
+  WriteLine(formats::FormatReplayMode(mode) + "\n");
+}
+
 void ReplayRecorder::Write(const formats::ReplayEvent& event) {
   WriteLine(formats::FormatReplayEvent(event) + "\n");
 }

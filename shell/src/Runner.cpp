@@ -57,6 +57,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // was started.
 struct Extras {
   std::optional<formats::ReplayFeed> Replay;
+  formats::ReplayMode ReplayMode = formats::ReplayMode::Unnamed;
   std::optional<RandomKeys> Random;
   std::optional<ReplayRecorder> Record;
   File Dump;
@@ -72,12 +73,13 @@ bool PrepareExtras(const RunOptions& o, Extras& x) {
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     formats::ReplayError error;
-    auto events = formats::ParseReplay(text, error);
-    if (!events) {
+    auto replay = formats::ParseReplayFile(text, error);
+    if (!replay) {
       Complain(o.ReplayFile + ":" + std::to_string(error.Line) + ": " + error.Reason);
       return false;
     }
-    x.Replay.emplace(std::move(*events));
+    x.ReplayMode = replay->Mode;
+    x.Replay.emplace(std::move(replay->Events));
   }
   if (o.RandomKeysSeed) {
     x.Random.emplace(*o.RandomKeysSeed);
@@ -206,7 +208,22 @@ SettingsStore LoadSettings(const RunOptions& o) {
   return store;
 }
 
+formats::ReplayMode RecordedMode(GameMode mode) {
+  return mode == GameMode::Full ? formats::ReplayMode::Full : formats::ReplayMode::Classic;
+}
+
 }  // namespace
+
+GameMode ChooseMode(const RunOptions& o, bool hasReplay, formats::ReplayMode replayMode,
+                    bool classicSetting) {
+  bool classic = classicSetting;
+  if (o.Classic) {
+    classic = *o.Classic;
+  } else if (hasReplay) {
+    classic = replayMode != formats::ReplayMode::Full;
+  }
+  return classic ? GameMode::Classic : GameMode::Full;
+}
 
 int RunGame(const RunOptions& o, const RunHooks& hooks) {
   Extras extras;
@@ -215,6 +232,10 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   }
   SettingsStore store = LoadSettings(o);
   Settings settings = store.Values();
+  const GameMode mode = ChooseMode(o, extras.Replay.has_value(), extras.ReplayMode, settings.Classic);
+  if (extras.Record) {
+    extras.Record->WriteMode(RecordedMode(mode));
+  }
   if (int status = kExitOk; !EnterDataFolder(o, status)) {
     return status;
   }
@@ -251,6 +272,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       o.Headless ? static_cast<platform::MillisecondClock&>(virtualClock) : systemClock;
 
   GameWindow form(WindowParts{windowPart, presenterPart, files, clock, *window});
+  form.Game.Mode = mode;
   bool badOutput = false;
 
   // The session's own recording is made with its first key, so sessions
@@ -266,6 +288,8 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
         extras.Record = ReplayRecorder::CreateInFolder(folder, sessionStart, reason);
         if (!extras.Record) {
           Complain(reason + "; the session is not recorded");
+        } else {
+          extras.Record->WriteMode(RecordedMode(mode));
         }
       }
     }

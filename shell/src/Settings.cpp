@@ -294,6 +294,19 @@ const Descriptor kSettings[] = {
        return true;
      },
      [](const Settings& s) { return std::string(YesNoText(s.PauseUnfocused)); }},
+    {"classic",
+     "Play the classic game exactly, without the full game's menus, notices,\n"
+     "progress and looks: yes or no. --classic and --full win over it.",
+     [](std::string_view v, Settings& s, std::string& reason) {
+       const auto b = YesNo(v);
+       if (!b) {
+         reason = "classic must be yes or no, not " + Quote(v);
+         return false;
+       }
+       s.Classic = *b;
+       return true;
+     },
+     [](const Settings& s) { return std::string(YesNoText(s.Classic)); }},
     BindingDescriptor<0>("left",
                          "Further keys for Left, by their place on the keyboard, e.g.\n"
                          "left = A, Keypad 4. The arrows, Space and Enter always work as well."),

@@ -99,6 +99,42 @@ TEST(ReplayFileTest, FeedHandsOutEachFrameOnce) {
   EXPECT_EQ(seen.size(), 3U);
 }
 
+TEST(ReplayFileTest, ModeLineNamesTheGame) {
+  struct Case {
+    const char* Text;
+    ReplayMode Mode;
+  };
+  for (const Case& c : {Case{"1 down enter\n", ReplayMode::Unnamed},  // older than the full game
+                        Case{"# made by hand\nmode full\n1 down enter\n", ReplayMode::Full},
+                        Case{"mode classic # the old game\r\n1 down enter\n", ReplayMode::Classic},
+                        Case{"mode full\n", ReplayMode::Full},
+                        // Torn off by a crash while the mode line was written.
+                        Case{"mode fu", ReplayMode::Unnamed}}) {
+    ReplayError error;
+    const auto file = ParseReplayFile(c.Text, error);
+    ASSERT_TRUE(file) << c.Text << ": " << error.Reason;
+    EXPECT_EQ(file->Mode, c.Mode) << c.Text;
+  }
+  EXPECT_EQ(FormatReplayMode(ReplayMode::Full), "mode full");
+  EXPECT_EQ(FormatReplayMode(ReplayMode::Classic), "mode classic");
+}
+
+TEST(ReplayFileTest, ModeLineOutOfPlaceIsRefusedWithItsLine) {
+  struct Case {
+    const char* Text;
+    int Line;
+  };
+  for (const Case& c :
+       {Case{"1 down enter\nmode full\n2 up enter\n", 2}, Case{"mode full\nmode classic\n", 2},
+        Case{"mode\n1 down enter\n", 1}, Case{"mode Full\n", 1}, Case{"mode full classic\n", 1}}) {
+    ReplayError error;
+    EXPECT_FALSE(ParseReplayFile(c.Text, error)) << c.Text;
+    EXPECT_EQ(error.Line, c.Line) << c.Text;
+    EXPECT_FALSE(error.Reason.empty());
+    EXPECT_FALSE(ParseReplay(c.Text, error)) << "the events alone are refused the same";
+  }
+}
+
 TEST(ReplayFileTest, RecordedLinesReadBack) {
   for (const ReplayEvent& e : {ReplayEvent{1, {KeyAction::Down, 13}}, ReplayEvent{2, {KeyAction::Repeat, 38}},
                                ReplayEvent{3, {KeyAction::Up, 255}}, ReplayEvent{4, {KeyAction::Down, 32}}}) {

@@ -130,7 +130,8 @@ def png_pixels(path):
 
 def run_case(binary, data, name, args, shots, scratch):
     dump = os.path.join(scratch, name + ".jsonl")
-    cmd = [binary, "--headless", "--data", data, "--dump", dump] + args
+    # The classic game: what these hashes pin is the original picture.
+    cmd = [binary, "--headless", "--classic", "--data", data, "--dump", dump] + args
     pngs = []
     for frame in shots:
         png = os.path.join(scratch, "%s-%d.png" % (name, frame))

@@ -497,9 +497,11 @@ TEST(BadInputOtherTest, DiskFullWhileRecording) {
   ASSERT_GT(all.size(), 2048U) << "the session is too short to fill the limit";
   EXPECT_EQ(all.substr(0, cut.size()), cut);
   formats::ReplayError error;
-  const auto events = formats::ParseReplay(cut, error);
-  ASSERT_TRUE(events) << error.Line << ": " << error.Reason;
-  EXPECT_EQ(events->size(), static_cast<size_t>(std::count(cut.begin(), cut.end(), '\n')));
+  const auto file = formats::ParseReplayFile(cut, error);
+  ASSERT_TRUE(file) << error.Line << ": " << error.Reason;
+  EXPECT_EQ(file->Mode, formats::ReplayMode::Full);
+  // Every whole line but the mode line is an event.
+  EXPECT_EQ(file->Events.size() + 1, static_cast<size_t>(std::count(cut.begin(), cut.end(), '\n')));
 }
 
 }  // namespace

@@ -98,7 +98,38 @@ TEST_F(HeadlessRunTest, RecordWritesTheSessionsKeyEvents) {
   const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--record",
                                                       (dir / "rec.txt").string(), "--frames", "5"});
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(ReadFile(dir / "rec.txt"), "1 down enter\n1 up enter\n3 repeat 90\n4 up left\n");
+  EXPECT_EQ(ReadFile(dir / "rec.txt"), "mode classic\n1 down enter\n1 up enter\n3 repeat 90\n4 up left\n");
+}
+
+// A recording names the game it was made in, and plays back in it.
+TEST_F(HeadlessRunTest, RecordingsKeepTheirGame) {
+  struct Case {
+    const char* Replay;  // nothing: no replay
+    std::vector<std::string> Options;
+    const char* FirstLine;
+  };
+  const std::vector<Case> cases{
+      {nullptr, {}, "mode full"},  // headless reads no settings: the full game
+      {nullptr, {"--classic"}, "mode classic"},
+      {"1 down enter\n", {}, "mode classic"},  // older than the full game
+      {"mode full\n1 down enter\n", {}, "mode full"},
+      {"mode full\n1 down enter\n", {"--classic"}, "mode classic"},
+      {"mode classic\n1 down enter\n", {"--full"}, "mode full"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--record", (dir / "rec.txt").string(), "--frames", "3"};
+    if (c.Replay != nullptr) {
+      WriteFile(dir / "keys.txt", c.Replay);
+      args.insert(args.end(), {"--replay", (dir / "keys.txt").string()});
+    } else {
+      args.insert(args.end(), {"--random-keys", "1"});
+    }
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, args);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(SplitLines(ReadFile(dir / "rec.txt")).front(), c.FirstLine)
+        << (c.Replay != nullptr ? c.Replay : "random keys");
+  }
 }
 
 TEST_F(HeadlessRunTest, FramesStopsAfterThatFrame) {

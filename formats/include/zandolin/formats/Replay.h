@@ -1,8 +1,8 @@
 #pragma once
 // Key input as text, one event a line: "<frame> <down|up|repeat> <key>", key
-// one of left, right, up, space, enter or a decimal virtual-key code. '#'
-// starts a comment. The events of frame F are handled, in file order, just
-// before frame F runs; frames count from 1.
+// one of left, right, up, space, enter or a decimal virtual-key code, after
+// an optional line "mode classic|full". '#' starts a comment. The events of frame F are handled, in file
+// order, just before frame F runs; frames count from 1.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +35,23 @@ struct ReplayError {
 // line that has no line break and does not read is skipped: a recording torn
 // off there by a crash.
 [[nodiscard]] std::optional<std::vector<ReplayEvent>> ParseReplay(std::string_view text, ReplayError& error);
+
+// Which game a recording was made in. A recording names it in a line
+// "mode classic" or "mode full" before its first event; one made before the
+// game had modes names none and is played as the classic game.
+enum class ReplayMode : uint8_t { Unnamed, Classic, Full };
+
+struct ReplayFile {
+  ReplayMode Mode = ReplayMode::Unnamed;
+  std::vector<ReplayEvent> Events;
+};
+
+// A whole file with its mode line, read as ParseReplay reads the events. A
+// mode line after an event, a second one or an unknown mode is an error.
+[[nodiscard]] std::optional<ReplayFile> ParseReplayFile(std::string_view text, ReplayError& error);
+
+// The mode line (without its line break) for a recording of that game.
+[[nodiscard]] std::string FormatReplayMode(ReplayMode mode);
 
 // The line (without its line break) that ParseReplayLine reads back as event.
 [[nodiscard]] std::string FormatReplayEvent(const ReplayEvent& event);

@@ -32,6 +32,9 @@ struct RunOptions {
   std::vector<ScreenshotRequest> Screenshots;
   std::optional<int32_t> Scale;  // --scale: the window is this many times 800 x 600
   bool Fullscreen = false;       // --fullscreen
+  // --classic / --full: which game, winning over a replay's own and the
+  // settings file's. Empty: a replay's, else the settings file's, else full.
+  std::optional<bool> Classic;
   bool Help = false;
   bool Version = false;
 

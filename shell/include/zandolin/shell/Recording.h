@@ -34,6 +34,8 @@ class ReplayRecorder {
   [[nodiscard]] static std::optional<ReplayRecorder> CreateInFolder(const std::filesystem::path& folder,
                                                                     std::time_t when, std::string& error);
 
+  // The line naming the game played; written first, before any event.
+  void WriteMode(formats::ReplayMode mode);
   void Write(const formats::ReplayEvent& event);
   // A comment line ("# text").
   void Comment(const std::string& text);

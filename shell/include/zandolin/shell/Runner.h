@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "zandolin/formats/Replay.h"
 #include "zandolin/shell/Options.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::shell {
 
@@ -20,6 +22,13 @@ inline constexpr int kExitHalted = 3;    // a picture, the display or the drawin
 struct RunHooks {
   std::function<void(int64_t)> BetweenFrames;
 };
+
+// Which game a run plays: --classic or --full wins; a replay plays in the
+// game it was recorded in (one without a mode line is older than the full
+// game, so classic); else the player's classic setting decides. replayMode
+// is Unnamed too when there is no replay, so give hasReplay.
+[[nodiscard]] GameMode ChooseMode(const RunOptions& options, bool hasReplay, formats::ReplayMode replayMode,
+                                  bool classicSetting);
 
 // Runs the game as the options say and returns the exit status.
 [[nodiscard]] int RunGame(const RunOptions& options, const RunHooks& hooks = {});

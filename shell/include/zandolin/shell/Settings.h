@@ -37,6 +37,7 @@ struct Settings {
   int32_t Volume = kMaxVolume;  // percent of full volume
   bool Mute = false;
   bool PauseUnfocused = true;
+  bool Classic = false;  // the classic game instead of the full one
   // Scancodes bound to each game key besides its own keys, by GameKey.
   std::array<std::vector<int32_t>, kGameKeyCount> Bindings;
 
