@@ -8,6 +8,7 @@
 #include "zandolin/platform/Scene.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/FrameDrawing.h"
+#include "zandolin/presentation/StageLooks.h"
 #include "zandolin/presentation/UTitleMenu.h"
 
 namespace zandolin::presentation {
@@ -30,6 +31,9 @@ struct Presenter::Impl {
   GamePictures Pictures;
   std::unique_ptr<TTitleMenu> TitleMenu;
   std::optional<LoadFailure> Halted;
+  bool FullLook = false;
+  FileSource* Files = nullptr;
+  std::unique_ptr<StageLooks> Looks;
 
   void Frame(const std::function<void()>& queue) {
     if (!Scene || Halted) {
@@ -107,6 +111,7 @@ bool Presenter::LoadEffects(FileSource& files, LoadFailure& failure) {
 }
 
 bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFailure& failure) {
+  impl_->Files = &files;
   GamePictures& p = impl_->Pictures;
   const auto load = [&](const std::string& name, std::unique_ptr<TDDGTexture>& slot) {
     std::string error;
@@ -136,8 +141,28 @@ bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFail
   return true;
 }
 
+void Presenter::SetFullLook(bool on) { impl_->FullLook = on; }
+bool Presenter::FullLook() const { return impl_->FullLook; }
+
 void Presenter::DrawField(const Globals& g) {
-  impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
+  if (!impl_->FullLook || impl_->Files == nullptr || !g.CurrentMap || !impl_->Scene) {
+    impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
+    return;
+  }
+  if (!impl_->Looks) {
+    impl_->Looks = std::make_unique<StageLooks>(*impl_->Device, [](const std::string& line) {
+      std::fprintf(stderr, "zandolin: %s\n", line.c_str());
+      std::fflush(stderr);
+    });
+  }
+  StageLooks& looks = *impl_->Looks;
+  looks.LoadFor(*impl_->Files, g.StageNo);
+  looks.Prepare(*g.CurrentMap);
+  impl_->Frame([&] {
+    looks.QueueBack(*impl_->Scene, g);
+    QueueField(*impl_->Scene, impl_->Pictures, g, &looks);
+    looks.QueueFront(*impl_->Scene, g, impl_->Pictures.BallTex.get());
+  });
 }
 
 void Presenter::DrawTitle(int32_t stageNo) {
@@ -170,6 +195,7 @@ void Presenter::Release() {
       impl_->Sound->FreeWave(n);
     }
   }
+  impl_->Looks.reset();
   GamePictures& p = impl_->Pictures;
   p.BallTex.reset();
   for (auto& t : p.WallTex) {

@@ -44,6 +44,12 @@ class Presenter {
   // their sizes, which are the world's hit boxes.
   [[nodiscard]] bool LoadPictures(FileSource& files, PictureSizes& pictures, LoadFailure& failure);
 
+  // The full game's look: each stage drawn with its Look<N>.ini (tile set,
+  // sky, backdrops, darkness). Off, every frame is the plain one. The files
+  // given to LoadPictures are read for it and must outlive the presenter.
+  void SetFullLook(bool on);
+  [[nodiscard]] bool FullLook() const;
+
   // The frame routines' drawing: the play field, and the title picture with
   // its stage label.
   void DrawField(const Globals& g);
