@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "zandolin/formats/WaveFile.h"
@@ -58,6 +59,11 @@ struct Audio::Impl {
   ~Impl() {
     if (Active) {
       Mix_HaltChannel(-1);
+      Mix_HaltMusic();
+    }
+    if (Music != nullptr) {
+      Mix_FreeMusic(Music);
+      Music = nullptr;
     }
     for (Mix_Chunk*& c : Waves) {
       if (c != nullptr) {
@@ -83,6 +89,9 @@ struct Audio::Impl {
   // The samples each chunk plays; the chunk only borrows them, so a buffer
   // is dropped only after its chunk is freed.
   std::array<std::vector<uint8_t>, kChannelCount> Buffers{};
+  Mix_Music* Music = nullptr;
+  std::string MusicBytes;  // the mixer reads the track from here as it plays
+  int MusicVolume = MIX_MAX_VOLUME;
 };
 
 Audio::Audio(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -172,8 +181,62 @@ void Audio::Pause(bool paused) {
   }
   if (paused) {
     Mix_Pause(-1);
+    Mix_PauseMusic();
   } else {
     Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
+bool Audio::LoadMusic(std::string bytes, std::string& reason) {
+  FreeMusic();
+  if (!impl_->Active) {
+    return true;
+  }
+  impl_->MusicBytes = std::move(bytes);
+  SDL_RWops* source =
+      SDL_RWFromConstMem(impl_->MusicBytes.data(), static_cast<int>(impl_->MusicBytes.size()));
+  impl_->Music = source != nullptr ? Mix_LoadMUS_RW(source, 1) : nullptr;
+  if (impl_->Music == nullptr) {
+    reason = std::string("not a track the mixer can play: ") + Mix_GetError();
+    impl_->MusicBytes = {};
+    return false;
+  }
+  return true;
+}
+
+void Audio::PlayMusic() {
+  if (impl_->Active && impl_->Music != nullptr) {
+    Mix_VolumeMusic(impl_->MusicVolume);
+    Mix_PlayMusic(impl_->Music, -1);
+  }
+}
+
+void Audio::StopMusic() {
+  if (impl_->Active) {
+    Mix_HaltMusic();
+  }
+}
+
+void Audio::FreeMusic() {
+  if (impl_->Music != nullptr) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(impl_->Music);
+    impl_->Music = nullptr;
+  }
+  impl_->MusicBytes = {};
+}
+
+bool Audio::MusicPlaying() const { return impl_->Active && impl_->Music != nullptr && Mix_PlayingMusic() != 0; }
+
+double Audio::MusicPosition() const {
+  return impl_->Music != nullptr ? Mix_GetMusicPosition(impl_->Music) : -1.0;
+}
+
+void Audio::SetMusicVolume(int percent, bool muted) {
+  impl_->MusicVolume = muted ? 0 : std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100;
+  if (impl_->Active) {
+    Mix_VolumeMusic(impl_->MusicVolume);
   }
 }
 

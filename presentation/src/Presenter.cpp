@@ -28,12 +28,47 @@ struct Presenter::Impl {
   std::unique_ptr<platform::Audio> Sound;
   int Volume = 100;
   bool Muted = false;
+  int MusicVolume = 100;
+  bool MusicMuted = false;
+  // The track asked for last, whether or not it could be played, so a
+  // missing one is reported once and not every frame.
+  std::string Track;
   GamePictures Pictures;
   std::unique_ptr<TTitleMenu> TitleMenu;
   std::optional<LoadFailure> Halted;
   bool FullLook = false;
   FileSource* Files = nullptr;
   std::unique_ptr<StageLooks> Looks;
+
+  static void Warn(const std::string& line) {
+    std::fprintf(stderr, "zandolin: %s\n", line.c_str());
+    std::fflush(stderr);
+  }
+
+  // Plays name from the music folder, looping; an empty name is silence.
+  // where names what asked for it, for the warning.
+  void PlayTrack(const std::string& name, const std::string& where) {
+    if (name == Track) {
+      return;
+    }
+    Track = name;
+    if (!Sound) {
+      return;
+    }
+    Sound->FreeMusic();
+    if (name.empty() || Files == nullptr) {
+      return;
+    }
+    const std::string file = kMusicFolder + name;
+    auto bytes = Files->Read(file);
+    std::string reason = "cannot be opened or read";
+    if (bytes && Sound->LoadMusic(std::move(*bytes), reason)) {
+      Sound->SetMusicVolume(MusicVolume, MusicMuted);
+      Sound->PlayMusic();
+      return;
+    }
+    Warn(where + file + ": " + reason + "; it stays silent");
+  }
 
   void Frame(const std::function<void()>& queue) {
     if (!Scene || Halted) {
@@ -83,6 +118,17 @@ void Presenter::SetVolume(int percent, bool muted) {
   }
 }
 
+void Presenter::SetMusicVolume(int percent, bool muted) {
+  impl_->MusicVolume = percent;
+  impl_->MusicMuted = muted;
+  if (impl_->Sound) {
+    impl_->Sound->SetMusicVolume(percent, muted);
+  }
+}
+
+std::string Presenter::MusicTrack() const { return impl_->Track; }
+bool Presenter::MusicPlaying() const { return impl_->Sound && impl_->Sound->MusicPlaying(); }
+
 void Presenter::PauseSound(bool paused) {
   if (impl_->Sound) {
     impl_->Sound->Pause(paused);
@@ -93,6 +139,7 @@ bool Presenter::LoadEffects(FileSource& files, LoadFailure& failure) {
   if (!impl_->Sound) {
     impl_->Sound = platform::Audio::Open();
     impl_->Sound->SetVolume(impl_->Volume, impl_->Muted);
+    impl_->Sound->SetMusicVolume(impl_->MusicVolume, impl_->MusicMuted);
   }
   for (int n = 0; n < kEffectCount; ++n) {
     const std::string name = "wave\\S" + std::to_string(n) + ".wav";
@@ -141,7 +188,12 @@ bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFail
   return true;
 }
 
-void Presenter::SetFullLook(bool on) { impl_->FullLook = on; }
+void Presenter::SetFullLook(bool on) {
+  impl_->FullLook = on;
+  if (!on) {
+    impl_->PlayTrack("", "");
+  }
+}
 bool Presenter::FullLook() const { return impl_->FullLook; }
 
 void Presenter::DrawField(const Globals& g) {
@@ -150,14 +202,14 @@ void Presenter::DrawField(const Globals& g) {
     return;
   }
   if (!impl_->Looks) {
-    impl_->Looks = std::make_unique<StageLooks>(*impl_->Device, [](const std::string& line) {
-      std::fprintf(stderr, "zandolin: %s\n", line.c_str());
-      std::fflush(stderr);
-    });
+    impl_->Looks = std::make_unique<StageLooks>(*impl_->Device, &Impl::Warn);
   }
   StageLooks& looks = *impl_->Looks;
   looks.LoadFor(*impl_->Files, g.StageNo);
   looks.Prepare(*g.CurrentMap);
+  const formats::StageLook& look = looks.Look();
+  impl_->PlayTrack(look.Music, formats::DescribeLookWarning(formats::LookFileName(g.StageNo),
+                                                            {look.MusicLine, ""}));
   impl_->Frame([&] {
     looks.QueueBack(*impl_->Scene, g);
     QueueField(*impl_->Scene, impl_->Pictures, g, &looks);
@@ -166,6 +218,9 @@ void Presenter::DrawField(const Globals& g) {
 }
 
 void Presenter::DrawTitle(int32_t stageNo) {
+  if (impl_->FullLook) {
+    impl_->PlayTrack(kTitleTrack, "");
+  }
   impl_->Frame([&] {
     if (impl_->TitleMenu && impl_->TitleMenu->Picture) {
       impl_->TitleMenu->Picture->Draw(*impl_->Scene, 0, 0, false, platform::kBlendAlpha);
@@ -191,6 +246,7 @@ void Presenter::ShowWindow(const Globals& g) {
 
 void Presenter::Release() {
   if (impl_->Sound) {
+    impl_->Sound->FreeMusic();
     for (int n = 0; n < kEffectCount; ++n) {
       impl_->Sound->FreeWave(n);
     }

@@ -270,7 +270,22 @@ const Descriptor kSettings[] = {
        return true;
      },
      [](const Settings& s) { return std::to_string(s.Volume); }},
-    {"mute", "Effects silent: yes or no. M switches.",
+    {"music_volume", "Volume of the music in percent, 0 to 100 (the full game plays music).",
+     [](std::string_view v, Settings& s, std::string& reason) {
+       std::string_view digits = v;
+       if (!digits.empty() && digits.back() == '%') {
+         digits.remove_suffix(1);
+       }
+       const auto n = WholeNumber(Trim(digits));
+       if (!n || *n > kMaxVolume) {
+         reason = "music_volume must be a whole number from 0 to 100, not " + Quote(v);
+         return false;
+       }
+       s.MusicVolume = *n;
+       return true;
+     },
+     [](const Settings& s) { return std::to_string(s.MusicVolume); }},
+    {"mute", "Effects and music silent: yes or no. M switches.",
      [](std::string_view v, Settings& s, std::string& reason) {
        const auto b = YesNo(v);
        if (!b) {

@@ -241,5 +241,52 @@ TEST_F(Looks, ANewStageTakesItsOwnLookAndOffIsPlain) {
   EXPECT_EQ(At(400, 300), kSky);
 }
 
+// Music needs a sound output: SDL's dummy driver plays without a sound card.
+class LookMusic : public Looks {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Looks::SetUp();
+    presentation::LoadFailure failure;
+    ASSERT_TRUE(Show->LoadEffects(Files, failure)) << failure.Reason;
+    Files.Put("music\\title.ogg", MakeWav(std::vector<int16_t>(44100, 100)));
+    Files.Put("music\\one.ogg", MakeWav(std::vector<int16_t>(44100, 200)));
+  }
+  void TearDown() override {
+    Looks::TearDown();
+    unsetenv("SDL_AUDIODRIVER");
+  }
+};
+
+TEST_F(LookMusic, EachStageItsTrackTheTitleItsOwnAndOffSilent) {
+  Files.Put("Look1.ini", "music = one.ogg\n");
+  LookFrame();
+  EXPECT_EQ(Show->MusicTrack(), "one.ogg");
+  EXPECT_TRUE(Show->MusicPlaying());
+  G.StageNo = 2;  // no look: silence
+  LookFrame();
+  EXPECT_EQ(Show->MusicTrack(), "");
+  EXPECT_FALSE(Show->MusicPlaying());
+  Show->DrawTitle(2);
+  EXPECT_EQ(Show->MusicTrack(), "title.ogg");
+  EXPECT_TRUE(Show->MusicPlaying());
+  Show->SetFullLook(false);
+  EXPECT_FALSE(Show->MusicPlaying());
+}
+
+TEST_F(LookMusic, ATrackThatIsMissingOrNoSoundWarnsOnceAndIsSilent) {
+  Files.Put("Look1.ini", "# one\nmusic = gone.ogg\n");
+  Files.Put("Look2.ini", "music = bad.ogg\n");
+  Files.Put("music\\bad.ogg", "OggS but no track");
+  EXPECT_EQ(LookFrame(), "zandolin: Look1.ini:2: music\\gone.ogg: cannot be opened or read; it stays silent\n");
+  EXPECT_FALSE(Show->MusicPlaying());
+  EXPECT_EQ(LookFrame(), "");
+  G.StageNo = 2;
+  const std::string warned = LookFrame();
+  EXPECT_EQ(warned.rfind("zandolin: Look2.ini:1: music\\bad.ogg: not a track the mixer can play: ", 0), 0U)
+      << warned;
+  EXPECT_FALSE(Show->MusicPlaying());
+}
+
 }  // namespace
 }  // namespace zandolin::testing

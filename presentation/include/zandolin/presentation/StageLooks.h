@@ -21,6 +21,9 @@ namespace zandolin::presentation {
 inline constexpr const char* kTileFolder = "pic\\tiles\\";
 inline constexpr const char* kBackdropFolder = "pic\\backdrops\\";
 inline constexpr const char* kMusicFolder = "music\\";
+// The full game's own tracks besides the stages'.
+inline constexpr const char* kTitleTrack = "title.ogg";
+inline constexpr const char* kEndingTrack = "ending.ogg";
 // The widest backdrop picture a look may use; wider ones are refused with a
 // warning rather than made into a texture the size of a poster.
 inline constexpr uint32_t kMaxBackdropSide = 4096;

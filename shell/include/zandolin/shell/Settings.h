@@ -35,6 +35,7 @@ struct Settings {
   FitMode Fit = FitMode::Whole;
   RendererChoice Renderer = RendererChoice::Auto;
   int32_t Volume = kMaxVolume;  // percent of full volume
+  int32_t MusicVolume = kMaxVolume;  // the same for the music
   bool Mute = false;
   bool PauseUnfocused = true;
   // Scancodes bound to each game key besides its own keys, by GameKey.
