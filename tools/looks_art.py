@@ -400,3 +400,61 @@ def bmp8(canvas):
         row = bytes(index[visible(c)] for c in canvas.pixels[y])
         rows.append(row + b"\0" * (row_size - len(row)))
     return header + info + palette + b"".join(rows)
+
+
+# ---------------------------------------------------------------------------
+# The full game's further effects, synthesized like the two of make_art.py:
+# 16-bit mono at its RATE, floats in -1..1 here.
+
+
+def tone(notes, wave="square", volume=0.45, decay=6.0):
+    """notes: [(seconds, start Hz, end Hz)] one after another."""
+    from make_art import RATE
+
+    out = []
+    phase = 0.0
+    for length, f0, f1 in notes:
+        count = int(RATE * length)
+        for i in range(count):
+            t = i / RATE
+            f = f0 * (f1 / f0) ** (i / max(1, count - 1))
+            phase += f / RATE
+            p = phase % 1.0
+            if wave == "square":
+                v = math.tanh(5 * math.sin(2 * math.pi * p)) * 0.7
+            elif wave == "triangle":
+                v = 4 * abs(p - 0.5) - 1
+            else:
+                v = math.sin(2 * math.pi * p)
+            fade = min(1.0, i / (RATE * 0.003), (count - 1 - i) / (RATE * 0.01))
+            out.append(v * volume * math.exp(-t * decay) * fade)
+    return out
+
+
+def noise_burst(length, cutoff, volume, seed):
+    from make_art import RATE
+
+    rng = Rng(seed)
+    out = []
+    low = 0.0
+    count = int(RATE * length)
+    for i in range(count):
+        low += cutoff * (rng.uniform() * 2 - 1 - low)
+        out.append(low * volume * (1 - i / count))
+    return out
+
+
+def effects():
+    """{file name in wave/: samples}"""
+    return {
+        "jump": tone([(0.14, 300, 720)], "square", 0.35, 8),
+        "spring": tone([(0.08, 200, 900), (0.2, 900, 500)], "triangle", 0.5, 5),
+        "heal": tone([(0.07, 523, 523), (0.07, 659, 659), (0.07, 784, 784), (0.16, 1047, 1047)], "sine", 0.5,
+                     2),
+        "checkpoint": tone([(0.1, 784, 784), (0.22, 1175, 1175)], "triangle", 0.5, 3),
+        "clear": tone([(0.1, 523, 523), (0.1, 659, 659), (0.1, 784, 784), (0.1, 1047, 1047),
+                       (0.35, 1319, 1319)], "square", 0.3, 1.2),
+        "fall": tone([(0.7, 700, 90)], "triangle", 0.5, 1.5),
+        "move": tone([(0.04, 880, 880)], "square", 0.25, 20),
+        "choose": tone([(0.05, 660, 660), (0.1, 990, 990)], "square", 0.3, 8),
+    }

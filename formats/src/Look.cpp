@@ -167,8 +167,8 @@ class Reader {
       return;
     }
     layer.Picture = std::string(words[0]);
-    if (words.size() > 1 && (!ParseFraction(words[1], layer.Parallax) || layer.Parallax < 0.0 ||
-                             layer.Parallax > 1.0)) {
+    if (words.size() > 1 &&
+        (!ParseFraction(words[1], layer.Parallax) || layer.Parallax < 0.0 || layer.Parallax > 1.0)) {
       Warn("a backdrop's parallax is a number from 0 to 1, not " + Quote(words[1]) +
            "; the layer is left out");
       return;

@@ -72,6 +72,13 @@ struct Audio::Impl {
       }
     }
     Buffers = {};
+    for (Mix_Chunk*& c : Cues) {
+      if (c != nullptr) {
+        Mix_FreeChunk(c);
+        c = nullptr;
+      }
+    }
+    CueBuffers = {};
     if (Active) {
       Mix_CloseAudio();
     }
@@ -89,6 +96,8 @@ struct Audio::Impl {
   // The samples each chunk plays; the chunk only borrows them, so a buffer
   // is dropped only after its chunk is freed.
   std::array<std::vector<uint8_t>, kChannelCount> Buffers{};
+  std::array<Mix_Chunk*, kCueCount> Cues{};
+  std::array<std::vector<uint8_t>, kCueCount> CueBuffers{};
   Mix_Music* Music = nullptr;
   std::string MusicBytes;  // the mixer reads the track from here as it plays
   int MusicVolume = MIX_MAX_VOLUME;
@@ -105,6 +114,9 @@ std::unique_ptr<Audio> Audio::Open() {
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) == 0) {
       impl->Active = true;
       Mix_AllocateChannels(kChannelCount);
+      // Channels 0 and 1 are the game's own two effects'; further effects
+      // take any other free one.
+      Mix_ReserveChannels(2);
     }
   }
   return std::unique_ptr<Audio>(new Audio(std::move(impl)));
@@ -168,6 +180,45 @@ void Audio::Play(int channel) {
   }
 }
 
+bool Audio::LoadCue(int cue, std::string_view bytes, std::string& reason) {
+  if (cue < 0 || cue >= kCueCount) {
+    reason = "there is no effect " + std::to_string(cue);
+    return false;
+  }
+  Mix_Chunk*& slot = impl_->Cues[static_cast<size_t>(cue)];
+  if (slot != nullptr) {
+    Mix_FreeChunk(slot);
+    slot = nullptr;
+  }
+  formats::WaveSound sound;
+  if (!formats::DecodeWave(bytes, sound, reason)) {
+    return false;
+  }
+  if (!impl_->Active) {
+    return true;
+  }
+  std::vector<uint8_t>& buffer = impl_->CueBuffers[static_cast<size_t>(cue)];
+  if (!ConvertForMixer(sound, buffer, reason)) {
+    buffer = {};
+    return false;
+  }
+  slot = Mix_QuickLoad_RAW(buffer.data(), static_cast<Uint32>(buffer.size()));
+  if (slot == nullptr) {
+    reason = std::string("the mixer refused the sound: ") + Mix_GetError();
+    buffer = {};
+    return false;
+  }
+  return true;
+}
+
+void Audio::PlayCue(int cue) {
+  if (impl_->Active && cue >= 0 && cue < kCueCount) {
+    if (Mix_Chunk* c = impl_->Cues[static_cast<size_t>(cue)]; c != nullptr) {
+      Mix_PlayChannel(-1, c, 0);
+    }
+  }
+}
+
 void Audio::SetVolume(int percent, bool muted) {
   impl_->Volume = muted ? 0 : std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100;
   if (impl_->Active) {
@@ -227,7 +278,9 @@ void Audio::FreeMusic() {
   impl_->MusicBytes = {};
 }
 
-bool Audio::MusicPlaying() const { return impl_->Active && impl_->Music != nullptr && Mix_PlayingMusic() != 0; }
+bool Audio::MusicPlaying() const {
+  return impl_->Active && impl_->Music != nullptr && Mix_PlayingMusic() != 0;
+}
 
 double Audio::MusicPosition() const {
   return impl_->Music != nullptr ? Mix_GetMusicPosition(impl_->Music) : -1.0;

@@ -1,8 +1,10 @@
 #include "zandolin/presentation/Presenter.h"
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "zandolin/platform/Audio.h"
 #include "zandolin/platform/Scene.h"
@@ -15,6 +17,18 @@ namespace zandolin::presentation {
 namespace {
 
 constexpr int kEffectCount = 2;
+
+// The full game's further effects and their waves.
+constexpr std::array<std::pair<Effect, const char*>, 8> kFullGameEffects{{
+    {Effect::Jump, "wave\\jump.wav"},
+    {Effect::Spring, "wave\\spring.wav"},
+    {Effect::Heal, "wave\\heal.wav"},
+    {Effect::Checkpoint, "wave\\checkpoint.wav"},
+    {Effect::Clear, "wave\\clear.wav"},
+    {Effect::Fall, "wave\\fall.wav"},
+    {Effect::MenuMove, "wave\\move.wav"},
+    {Effect::MenuChoose, "wave\\choose.wav"},
+}};
 
 PictureSize SizeOf(const TDDGTexture& t) {
   return PictureSize{static_cast<int32_t>(t.PictureWidth()), static_cast<int32_t>(t.PictureHeight())};
@@ -33,6 +47,24 @@ struct Presenter::Impl {
   // The track asked for last, whether or not it could be played, so a
   // missing one is reported once and not every frame.
   std::string Track;
+  FileSource* EffectFiles = nullptr;
+  bool FullGameEffectsLoaded = false;
+
+  // Missing or bad ones are reported and stay silent: the game's own two
+  // are all the game needs.
+  void LoadFullGameEffects() {
+    if (!FullLook || !Sound || EffectFiles == nullptr || FullGameEffectsLoaded) {
+      return;
+    }
+    FullGameEffectsLoaded = true;
+    for (const auto& [effect, name] : kFullGameEffects) {
+      const auto bytes = EffectFiles->Read(name);
+      std::string reason = "cannot be opened or read";
+      if (!bytes || !Sound->LoadCue(static_cast<int>(effect), *bytes, reason)) {
+        Warn(std::string(name) + ": " + reason + "; it stays silent");
+      }
+    }
+  }
   GamePictures Pictures;
   std::unique_ptr<TTitleMenu> TitleMenu;
   std::optional<LoadFailure> Halted;
@@ -154,6 +186,8 @@ bool Presenter::LoadEffects(FileSource& files, LoadFailure& failure) {
       return false;
     }
   }
+  impl_->EffectFiles = &files;
+  impl_->LoadFullGameEffects();
   return true;
 }
 
@@ -193,6 +227,7 @@ void Presenter::SetFullLook(bool on) {
   if (!on) {
     impl_->PlayTrack("", "");
   }
+  impl_->LoadFullGameEffects();
 }
 bool Presenter::FullLook() const { return impl_->FullLook; }
 
@@ -208,8 +243,8 @@ void Presenter::DrawField(const Globals& g) {
   looks.LoadFor(*impl_->Files, g.StageNo);
   looks.Prepare(*g.CurrentMap);
   const formats::StageLook& look = looks.Look();
-  impl_->PlayTrack(look.Music, formats::DescribeLookWarning(formats::LookFileName(g.StageNo),
-                                                            {look.MusicLine, ""}));
+  impl_->PlayTrack(look.Music,
+                   formats::DescribeLookWarning(formats::LookFileName(g.StageNo), {look.MusicLine, ""}));
   impl_->Frame([&] {
     looks.QueueBack(*impl_->Scene, g);
     QueueField(*impl_->Scene, impl_->Pictures, g, &looks);
@@ -233,6 +268,12 @@ void Presenter::DrawTitle(int32_t stageNo) {
 
 void Presenter::PlayEffect(Effect effect) {
   const auto n = static_cast<int>(effect);
+  if (effect > Effect::Hurt) {
+    if (impl_->FullLook && impl_->Sound) {
+      impl_->Sound->PlayCue(n);
+    }
+    return;
+  }
   if (impl_->Sound) {
     impl_->Sound->Stop(n);
     impl_->Sound->Play(n);

@@ -155,8 +155,9 @@ std::unique_ptr<TDDGTexture> StageLooks::LoadLookPicture(FileSource& files, cons
   if (!picture->LoadFromFile(files, name, error)) {
     picture.reset();
   } else if (picture->PictureWidth() > kMaxBackdropSide || picture->PictureHeight() > kMaxBackdropSide) {
-    error = "a " + std::to_string(picture->PictureWidth()) + " x " + std::to_string(picture->PictureHeight()) +
-            " picture is larger than " + std::to_string(kMaxBackdropSide) + " pixels on a side";
+    error = "a " + std::to_string(picture->PictureWidth()) + " x " +
+            std::to_string(picture->PictureHeight()) + " picture is larger than " +
+            std::to_string(kMaxBackdropSide) + " pixels on a side";
     picture.reset();
   } else if (keyed && !picture->SetColorKey(0, 0, 0, 0)) {
     error = "its surface cannot be locked";
@@ -198,7 +199,8 @@ void StageLooks::LoadFor(FileSource& files, int32_t stageNo) {
     } else {
       for (int k = 1; k <= PictureSizes::kWallKinds; ++k) {
         auto& slot = tiles_[static_cast<size_t>(k)];
-        slot = LoadLookPicture(files, folder + "W" + std::to_string(k) + ".bmp", file_, look_.TilesLine, true);
+        slot =
+            LoadLookPicture(files, folder + "W" + std::to_string(k) + ".bmp", file_, look_.TilesLine, true);
         constexpr uint32_t kSheetW = kEdgeSheetColumns * kTileStep;
         constexpr uint32_t kSheetH = (kEdgeTiles + kEdgeSheetColumns - 1) / kEdgeSheetColumns * kTileStep;
         if (slot && HasEdges(k) && (slot->PictureWidth() < kSheetW || slot->PictureHeight() < kSheetH)) {
@@ -275,10 +277,11 @@ void StageLooks::QueueBack(TSXScene& scene, const Globals& g) const {
       p.Draw(scene, static_cast<int32_t>(x), y, true, kBlendAlpha);
       if (below > 0) {
         const auto fw = static_cast<float>(pw);
-        scene.PushQuad(MakeVector2(static_cast<float>(x), static_cast<float>(y + ph)),
-                       {MakeVertex(kOpaqueWhite, 0, 0, 0, v0), MakeVertex(kOpaqueWhite, fw, 0, u, v0),
-                        MakeVertex(kOpaqueWhite, 0, below, 0, v1), MakeVertex(kOpaqueWhite, fw, below, u, v1)},
-                       &p, kBlendAlpha, false, true, 0.0F);
+        scene.PushQuad(
+            MakeVector2(static_cast<float>(x), static_cast<float>(y + ph)),
+            {MakeVertex(kOpaqueWhite, 0, 0, 0, v0), MakeVertex(kOpaqueWhite, fw, 0, u, v0),
+             MakeVertex(kOpaqueWhite, 0, below, 0, v1), MakeVertex(kOpaqueWhite, fw, below, u, v1)},
+            &p, kBlendAlpha, false, true, 0.0F);
       }
     }
   }
@@ -346,8 +349,8 @@ void StageLooks::QueueFront(TSXScene& scene, const Globals& g, const TDDGTexture
   const float u = light_->MaxU();
   const float v = light_->MaxV();
   scene.PushQuad(MakeVector2(x0, y0),
-                 {MakeVertex(dark, 0, 0, 0, 0), MakeVertex(dark, 2 * r, 0, u, 0), MakeVertex(dark, 0, 2 * r, 0, v),
-                  MakeVertex(dark, 2 * r, 2 * r, u, v)},
+                 {MakeVertex(dark, 0, 0, 0, 0), MakeVertex(dark, 2 * r, 0, u, 0),
+                  MakeVertex(dark, 0, 2 * r, 0, v), MakeVertex(dark, 2 * r, 2 * r, u, v)},
                  light_.get(), kBlendAlpha, true, true, 0.0F);
   QueueRect(scene, *white_, 0, 0, w, std::min(y0, h), dark, dark);
   QueueRect(scene, *white_, 0, std::max(y1, 0.0F), w, h, dark, dark);

@@ -40,8 +40,8 @@ TEST(LookFile, ReadsEveryPart) {
 }
 
 TEST(LookFile, NothingAndPlainWordsAreThePlainLook) {
-  for (const char* text : {"", "\n\n# nothing\n", "tiles = plain\nmusic = none\ndarkness = none\n",
-                           "sky = 40C0FF\n"}) {
+  for (const char* text :
+       {"", "\n\n# nothing\n", "tiles = plain\nmusic = none\ndarkness = none\n", "sky = 40C0FF\n"}) {
     const LookFile f = ParseLook(text);
     EXPECT_TRUE(f.Warnings.empty()) << text;
     EXPECT_TRUE(f.Look.Plain()) << text;
@@ -121,7 +121,8 @@ TEST(LookFile, WarningsShowNoControlBytes) {
 TEST(LookFile, Names) {
   EXPECT_EQ(LookFileName(12), "Look12.ini");
   EXPECT_TRUE(IsPlainFileName("hills-2_far.bmp"));
-  for (const std::string& bad : std::vector<std::string>{"", "..", "a/b", "a\\b", "a b", std::string(65, 'a')}) {
+  for (const std::string& bad :
+       std::vector<std::string>{"", "..", "a/b", "a\\b", "a b", std::string(65, 'a')}) {
     EXPECT_FALSE(IsPlainFileName(bad)) << bad;
   }
   EXPECT_EQ(ParseColour("#aBcDeF"), 0xABCDEFU);

@@ -27,14 +27,16 @@ TEST_P(EdgeTileTest, PicksTheCell) { EXPECT_EQ(EdgeTile(GetParam().Neighbours), 
 
 // Cells by reduced mask, rising: 0 alone, 46 all around, and the diagonals
 // counting only between two sides that are there.
-INSTANTIATE_TEST_SUITE_P(
-    Neighbours, EdgeTileTest,
-    ::testing::Values(Pattern{"alone", 0, 0}, Pattern{"diagonals only", kNE | kSE | kSW | kNW, 0},
-                      Pattern{"surrounded", 0xFF, 46}, Pattern{"four sides, no diagonal", kN | kE | kS | kW, 21},
-                      Pattern{"top-left of a field", kE | kS | kSE, 10},
-                      Pattern{"top-left with a stray diagonal", kE | kS | kSE | kNW, 10},
-                      Pattern{"top of a ground", kE | kS | kW | kSE | kSW, EdgeTile(kE | kS | kW | kSE | kSW)},
-                      Pattern{"only above", kN, 1}, Pattern{"only beside", kE, 2}));
+INSTANTIATE_TEST_SUITE_P(Neighbours, EdgeTileTest,
+                         ::testing::Values(Pattern{"alone", 0, 0},
+                                           Pattern{"diagonals only", kNE | kSE | kSW | kNW, 0},
+                                           Pattern{"surrounded", 0xFF, 46},
+                                           Pattern{"four sides, no diagonal", kN | kE | kS | kW, 21},
+                                           Pattern{"top-left of a field", kE | kS | kSE, 10},
+                                           Pattern{"top-left with a stray diagonal", kE | kS | kSE | kNW, 10},
+                                           Pattern{"top of a ground", kE | kS | kW | kSE | kSW,
+                                                   EdgeTile(kE | kS | kW | kSE | kSW)},
+                                           Pattern{"only above", kN, 1}, Pattern{"only beside", kE, 2}));
 
 TEST(EdgeTile, FortySevenCellsAndEveryOneReached) {
   std::vector<bool> seen(kEdgeTiles, false);
@@ -199,34 +201,41 @@ TEST_P(BadLookTest, WarnsNamingTheFileAndLineAndDrawsPlain) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadLookTest,
     ::testing::Values(
-        BadLook{"unknown key", {{"Look1.ini", "# x\nfog = 3\n"}}, "Look1.ini:2: unknown name \"fog\"; the line is ignored"},
+        BadLook{"unknown key",
+                {{"Look1.ini", "# x\nfog = 3\n"}},
+                "Look1.ini:2: unknown name \"fog\"; the line is ignored"},
         BadLook{"no such tile set",
                 {{"Look1.ini", "tiles = nowhere\n"}},
-                "Look1.ini:1: there is no tile set \"nowhere\" (no pictures in pic\\tiles\\nowhere\\); the game's "
+                "Look1.ini:1: there is no tile set \"nowhere\" (no pictures in pic\\tiles\\nowhere\\); the "
+                "game's "
                 "own pictures are used"},
-        BadLook{"sheet too small",
-                [] {
-                  auto files = TileSet("small", 6, SolidBmp(32, 32, 0x00AA00));
-                  files.emplace_back("Look1.ini", "tiles = small\n");
-                  files.emplace_back("pic\\tiles\\small\\W6.bmp", CellSheet());
-                  return files;
-                }(),
-                "Look1.ini:1: pic\\tiles\\small\\W1.bmp: a sheet of edges needs 256 x 192 pixels; the game's own "
-                "picture is used"},
+        BadLook{
+            "sheet too small",
+            [] {
+              auto files = TileSet("small", 6, SolidBmp(32, 32, 0x00AA00));
+              files.emplace_back("Look1.ini", "tiles = small\n");
+              files.emplace_back("pic\\tiles\\small\\W6.bmp", CellSheet());
+              return files;
+            }(),
+            "Look1.ini:1: pic\\tiles\\small\\W1.bmp: a sheet of edges needs 256 x 192 pixels; the game's own "
+            "picture is used"},
         BadLook{"backdrop missing",
                 {{"Look1.ini", "\nbackdrop = gone.bmp\n"}},
                 "Look1.ini:2: pic\\backdrops\\gone.bmp: cannot be opened or read; it is left plain"},
         BadLook{"backdrop not a picture",
                 {{"Look1.ini", "backdrop = b.bmp\n"}, {"pic\\backdrops\\b.bmp", "OggS not a bitmap"}},
                 "Look1.ini:1: pic\\backdrops\\b.bmp: not a bitmap file (no \"BM\" header); it is left plain"},
-        BadLook{"backdrop too wide",
-                {{"Look1.ini", "backdrop = b.bmp\n"}, {"pic\\backdrops\\b.bmp", SolidBmp(16384, 1, 0x00AA00)}},
-                "Look1.ini:1: pic\\backdrops\\b.bmp: a 16384 x 1 picture is larger than 4096 pixels on a side; it "
-                "is left plain"},
-        BadLook{"bad gradient",
-                {{"Look1.ini", "sky = #40C0FF #zzzzzz\n"}},
-                "Look1.ini:1: sky needs one colour or two (top and bottom) as #RRGGBB, not \"#40C0FF #zzzzzz\"; "
-                "the plain sky is used"}));
+        BadLook{
+            "backdrop too wide",
+            {{"Look1.ini", "backdrop = b.bmp\n"}, {"pic\\backdrops\\b.bmp", SolidBmp(16384, 1, 0x00AA00)}},
+            "Look1.ini:1: pic\\backdrops\\b.bmp: a 16384 x 1 picture is larger than 4096 pixels on a side; "
+            "it "
+            "is left plain"},
+        BadLook{
+            "bad gradient",
+            {{"Look1.ini", "sky = #40C0FF #zzzzzz\n"}},
+            "Look1.ini:1: sky needs one colour or two (top and bottom) as #RRGGBB, not \"#40C0FF #zzzzzz\"; "
+            "the plain sky is used"}));
 
 TEST_F(Looks, ANewStageTakesItsOwnLookAndOffIsPlain) {
   Files.Put("Look1.ini", "sky = #000000\n");
@@ -278,7 +287,8 @@ TEST_F(LookMusic, ATrackThatIsMissingOrNoSoundWarnsOnceAndIsSilent) {
   Files.Put("Look1.ini", "# one\nmusic = gone.ogg\n");
   Files.Put("Look2.ini", "music = bad.ogg\n");
   Files.Put("music\\bad.ogg", "OggS but no track");
-  EXPECT_EQ(LookFrame(), "zandolin: Look1.ini:2: music\\gone.ogg: cannot be opened or read; it stays silent\n");
+  EXPECT_EQ(LookFrame(),
+            "zandolin: Look1.ini:2: music\\gone.ogg: cannot be opened or read; it stays silent\n");
   EXPECT_FALSE(Show->MusicPlaying());
   EXPECT_EQ(LookFrame(), "");
   G.StageNo = 2;

@@ -35,6 +35,13 @@ class Audio {
   void Stop(int channel);
   void Play(int channel);
 
+  // Further effects, each on whichever channel from 2 up is free, so they
+  // never cut short the effects bound to channels 0 and 1. Checked like
+  // LoadWave.
+  static constexpr int kCueCount = 16;
+  [[nodiscard]] bool LoadCue(int cue, std::string_view bytes, std::string& reason);
+  void PlayCue(int cue);
+
   // Volume of every effect channel, 0 to 100 percent; muted plays at none.
   void SetVolume(int percent, bool muted);
   // Paused channels stop where they are and go on from there on resume;

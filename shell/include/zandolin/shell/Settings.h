@@ -34,7 +34,7 @@ struct Settings {
   bool Fullscreen = false;
   FitMode Fit = FitMode::Whole;
   RendererChoice Renderer = RendererChoice::Auto;
-  int32_t Volume = kMaxVolume;  // percent of full volume
+  int32_t Volume = kMaxVolume;       // percent of full volume
   int32_t MusicVolume = kMaxVolume;  // the same for the music
   bool Mute = false;
   bool PauseUnfocused = true;
