@@ -18,6 +18,20 @@ using platform::MakeVector2;
 using platform::MakeVertex;
 
 constexpr int kLightSide = 128;
+// Neither adds nor blends: the quad's texels replace what is under them.
+constexpr int32_t kBlendCopy = 0;
+
+uint32_t Channel(uint32_t rgb, unsigned shift) { return (rgb >> shift) & 0xFFU; }
+
+uint32_t Blend(uint32_t top, uint32_t bottom, uint32_t at, uint32_t of) {
+  uint32_t out = 0xFF000000U;
+  for (const unsigned shift : {16U, 8U, 0U}) {
+    const uint32_t a = Channel(top, shift);
+    const uint32_t b = Channel(bottom, shift);
+    out |= ((a * (of - at) + b * at) / of) << shift;
+  }
+  return out;
+}
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFU;
 
 uint64_t PlaceKey(int64_t x, int64_t y) {
@@ -143,6 +157,7 @@ StageLooks::~StageLooks() = default;
 
 void StageLooks::Reset() {
   look_ = formats::StageLook{};
+  sky_.reset();
   for (auto& t : tiles_) t.reset();
   layers_.clear();
 }
@@ -185,6 +200,13 @@ void StageLooks::LoadFor(FileSource& files, int32_t stageNo) {
     warn_(formats::DescribeLookWarning(file_, w));
   }
   look_ = std::move(read.Look);
+  if (look_.SkyTop != formats::kPlainSky || look_.SkyBottom != formats::kPlainSky) {
+    const uint32_t top = look_.SkyTop;
+    const uint32_t bottom = look_.SkyBottom;
+    const auto rows = static_cast<uint32_t>(ClientHeight);
+    sky_ =
+        MadeTexture(*device_, 1, rows, [&](uint32_t, uint32_t y) { return Blend(top, bottom, y, rows - 1); });
+  }
 
   if (!look_.Tiles.empty()) {
     const std::string folder = kTileFolder + look_.Tiles + "\\";
@@ -236,8 +258,16 @@ void StageLooks::QueueBack(TSXScene& scene, const Globals& g) const {
   }
   const auto w = static_cast<float>(ClientWidth);
   const auto h = static_cast<float>(ClientHeight);
-  if (look_.SkyTop != formats::kPlainSky || look_.SkyBottom != formats::kPlainSky) {
-    QueueRect(scene, *white_, 0, 0, w, h, WithAlpha(look_.SkyTop, 100), WithAlpha(look_.SkyBottom, 100));
+  if (sky_) {
+    // One column of the gradient, widened: every vertex white, so the
+    // device copies it as a rectangle instead of shading triangles, and
+    // opaque, so nothing under it needs reading.
+    const float u = sky_->MaxU();
+    const float v = sky_->MaxV();
+    scene.PushQuad(MakeVector2(0, 0),
+                   {MakeVertex(kOpaqueWhite, 0, 0, 0, 0), MakeVertex(kOpaqueWhite, w, 0, u, 0),
+                    MakeVertex(kOpaqueWhite, 0, h, 0, v), MakeVertex(kOpaqueWhite, w, h, u, v)},
+                   sky_.get(), kBlendCopy, false, true, 0.0F);
   }
   for (const Layer& layer : layers_) {
     const TDDGTexture& p = *layer.Picture;
@@ -351,7 +381,7 @@ void StageLooks::QueueFront(TSXScene& scene, const Globals& g, const TDDGTexture
   scene.PushQuad(MakeVector2(x0, y0),
                  {MakeVertex(dark, 0, 0, 0, 0), MakeVertex(dark, 2 * r, 0, u, 0),
                   MakeVertex(dark, 0, 2 * r, 0, v), MakeVertex(dark, 2 * r, 2 * r, u, v)},
-                 light_.get(), kBlendAlpha, true, true, 0.0F);
+                 light_.get(), kBlendAlpha, false, true, 0.0F);
   QueueRect(scene, *white_, 0, 0, w, std::min(y0, h), dark, dark);
   QueueRect(scene, *white_, 0, std::max(y1, 0.0F), w, h, dark, dark);
   QueueRect(scene, *white_, 0, std::max(y0, 0.0F), std::min(x0, w), std::min(y1, h), dark, dark);

@@ -81,6 +81,7 @@ class StageLooks {
   std::vector<Layer> layers_;
   std::unique_ptr<TDDGTexture> white_;  // tinted by vertex colours: sky, shade
   std::unique_ptr<TDDGTexture> light_;  // the lit round about the ball
+  std::unique_ptr<TDDGTexture> sky_;    // the gradient, one column
   const Stage* edgesFor_ = nullptr;
   std::shared_ptr<const Stage> edgesKeep_;
   std::vector<uint8_t> edges_;
