@@ -32,15 +32,15 @@ void BM_DrawShippedStage(benchmark::State& state) {
     formats::GameFiles files;
     PictureSizes sizes;
     presentation::LoadFailure failure;
-    Globals g;
+    World g;
     if (!presenter.LoadPictures(files, sizes, failure) || StartGame(g, sizes, files)) {
       state.SkipWithError("the shipped data did not load");
     } else {
       g.StageNo = static_cast<int32_t>(state.range(0));
       LevelBuild build = BuildLevel(g, files);
-      g.CurrentMap = std::move(build.Map);
-      g.CameraX = g.CurrentMap->Ball.X - 400;
-      g.CameraY = g.CurrentMap->Ball.Y - 300;
+      g.CurrentLevel = std::move(build.Map);
+      g.CameraX = g.CurrentLevel->Ball.X - 400;
+      g.CameraY = g.CurrentLevel->Ball.Y - 300;
       presenter.SetFullLook(state.range(1) != 0);
       for (auto _ : state) {
         presenter.DrawField(g);

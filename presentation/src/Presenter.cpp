@@ -11,7 +11,7 @@
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/FrameDrawing.h"
 #include "zandolin/presentation/StageLooks.h"
-#include "zandolin/presentation/UTitleMenu.h"
+#include "zandolin/presentation/TitlePicture.h"
 
 namespace zandolin::presentation {
 namespace {
@@ -30,7 +30,7 @@ constexpr std::array<std::pair<Effect, const char*>, 8> kFullGameEffects{{
     {Effect::MenuChoose, "wave\\choose.wav"},
 }};
 
-PictureSize SizeOf(const TDDGTexture& t) {
+PictureSize SizeOf(const SpriteTexture& t) {
   return PictureSize{static_cast<int32_t>(t.PictureWidth()), static_cast<int32_t>(t.PictureHeight())};
 }
 
@@ -66,7 +66,7 @@ struct Presenter::Impl {
     }
   }
   GamePictures Pictures;
-  std::unique_ptr<TTitleMenu> TitleMenu;
+  std::unique_ptr<TitlePicture> TitleMenu;
   std::optional<LoadFailure> Halted;
   bool FullLook = false;
   FileSource* Files = nullptr;
@@ -131,7 +131,7 @@ Presenter::~Presenter() = default;
 
 bool Presenter::CreateTitleMenu(FileSource& files, LoadFailure& failure) {
   std::string error;
-  impl_->TitleMenu = TTitleMenu::Create(*impl_->Device, files, error);
+  impl_->TitleMenu = TitlePicture::Create(*impl_->Device, files, error);
   if (!impl_->TitleMenu) {
     failure = LoadFailure{kTitlePictureFile, error};
     return false;
@@ -194,7 +194,7 @@ bool Presenter::LoadEffects(FileSource& files, LoadFailure& failure) {
 bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFailure& failure) {
   impl_->Files = &files;
   GamePictures& p = impl_->Pictures;
-  const auto load = [&](const std::string& name, std::unique_ptr<TDDGTexture>& slot) {
+  const auto load = [&](const std::string& name, std::unique_ptr<SpriteTexture>& slot) {
     std::string error;
     slot = LoadPicture(*impl_->Device, files, name, error);
     if (!slot) {
@@ -231,8 +231,10 @@ void Presenter::SetFullLook(bool on) {
 }
 bool Presenter::FullLook() const { return impl_->FullLook; }
 
-void Presenter::DrawField(const Globals& g) {
-  if (!impl_->FullLook || impl_->Files == nullptr || !g.CurrentMap || !impl_->Scene) {
+void Presenter::DrawField(const World& g) {
+  // The full game draws its looks; so does the flag, for a run that asks.
+  const bool full = impl_->FullLook || g.Mode == GameMode::Full;
+  if (!full || impl_->Files == nullptr || !g.CurrentLevel || !impl_->Scene) {
     impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
     return;
   }
@@ -241,7 +243,7 @@ void Presenter::DrawField(const Globals& g) {
   }
   StageLooks& looks = *impl_->Looks;
   looks.LoadFor(*impl_->Files, g.StageNo);
-  looks.Prepare(*g.CurrentMap);
+  looks.Prepare(*g.CurrentLevel);
   const formats::StageLook& look = looks.Look();
   impl_->PlayTrack(look.Music,
                    formats::DescribeLookWarning(formats::LookFileName(g.StageNo), {look.MusicLine, ""}));
@@ -280,8 +282,8 @@ void Presenter::PlayEffect(Effect effect) {
   }
 }
 
-void Presenter::ShowWindow(const Globals& g) {
-  impl_->Device->SetLifeBar(g.Life1.Visible, g.Life1.Width);
+void Presenter::ShowWindow(const World& g) {
+  impl_->Device->SetLifeBar(g.Life.Visible, g.Life.Width);
   impl_->Device->ShowWindow();
 }
 

@@ -7,7 +7,7 @@
 #include "zandolin/formats/TexturePixels.h"
 #include "zandolin/presentation/TileEdges.h"
 #include "zandolin/world/Kinds.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin::presentation {
@@ -71,9 +71,9 @@ std::string PlainBmp(uint32_t width, uint32_t height) {
 }
 
 // A texture whose texels are argb(x, y), alpha included.
-std::unique_ptr<TDDGTexture> MadeTexture(platform::Video& device, uint32_t width, uint32_t height,
-                                         const std::function<uint32_t(uint32_t, uint32_t)>& argb) {
-  auto t = std::make_unique<TDDGTexture>(device);
+std::unique_ptr<SpriteTexture> MadeTexture(platform::Video& device, uint32_t width, uint32_t height,
+                                           const std::function<uint32_t(uint32_t, uint32_t)>& argb) {
+  auto t = std::make_unique<SpriteTexture>(device);
   t->FillColor = 0;
   std::string error;
   if (!t->LoadFromMemory(PlainBmp(width, height), "(made)", error)) {
@@ -99,7 +99,7 @@ uint32_t WithAlpha(uint32_t rgb, int32_t percent) {
   return (a << 24U) | (rgb & 0xFFFFFFU);
 }
 
-void QueueRect(TSXScene& scene, const TDDGTexture& white, float x0, float y0, float x1, float y1,
+void QueueRect(TSXScene& scene, const SpriteTexture& white, float x0, float y0, float x1, float y1,
                uint32_t top, uint32_t bottom) {
   if (x1 <= x0 || y1 <= y0) {
     return;
@@ -116,17 +116,17 @@ void QueueRect(TSXScene& scene, const TDDGTexture& white, float x0, float y0, fl
 
 }  // namespace
 
-std::vector<uint8_t> EdgeTilesOf(const std::vector<Twall>& walls) {
+std::vector<uint8_t> EdgeTilesOf(const std::vector<Wall>& walls) {
   std::vector<uint8_t> cells(walls.size(), 255);
   std::array<std::unordered_set<uint64_t>, PictureSizes::kWallKinds + 1> places;
-  for (const Twall& w : walls) {
+  for (const Wall& w : walls) {
     if (HasEdges(w.Kind)) places[w.Kind].insert(PlaceKey(w.X, w.Y));
   }
   // Clockwise from above, as the neighbour bits go.
   constexpr std::array<std::array<int, 2>, 8> kSteps{
       {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
   for (size_t i = 0; i < walls.size(); ++i) {
-    const Twall& w = walls[i];
+    const Wall& w = walls[i];
     if (!HasEdges(w.Kind)) continue;
     uint8_t mask = 0;
     for (size_t b = 0; b < kSteps.size(); ++b) {
@@ -162,10 +162,10 @@ void StageLooks::Reset() {
   layers_.clear();
 }
 
-std::unique_ptr<TDDGTexture> StageLooks::LoadLookPicture(FileSource& files, const std::string& name,
-                                                         const std::string& file, int line, bool keyed) {
+std::unique_ptr<SpriteTexture> StageLooks::LoadLookPicture(FileSource& files, const std::string& name,
+                                                           const std::string& file, int line, bool keyed) {
   std::string error;
-  auto picture = std::make_unique<TDDGTexture>(*device_);
+  auto picture = std::make_unique<SpriteTexture>(*device_);
   picture->FillColor = kOpaqueWhite;
   if (!picture->LoadFromFile(files, name, error)) {
     picture.reset();
@@ -242,7 +242,7 @@ void StageLooks::LoadFor(FileSource& files, int32_t stageNo) {
   }
 }
 
-void StageLooks::Prepare(const TMap& map) {
+void StageLooks::Prepare(const Level& map) {
   if (map.Layout.get() == edgesFor_) {
     return;
   }
@@ -252,7 +252,7 @@ void StageLooks::Prepare(const TMap& map) {
   edges_ = EdgeTilesOf(map.Walls());
 }
 
-void StageLooks::QueueBack(TSXScene& scene, const Globals& g) const {
+void StageLooks::QueueBack(TSXScene& scene, const World& g) const {
   if (!white_) {
     return;
   }
@@ -270,7 +270,7 @@ void StageLooks::QueueBack(TSXScene& scene, const Globals& g) const {
                    sky_.get(), kBlendCopy, false, true, 0.0F);
   }
   for (const Layer& layer : layers_) {
-    const TDDGTexture& p = *layer.Picture;
+    const SpriteTexture& p = *layer.Picture;
     const auto pw = static_cast<int64_t>(p.PictureWidth());
     const auto ph = static_cast<int32_t>(p.PictureHeight());
     int32_t y = 0;
@@ -317,12 +317,12 @@ void StageLooks::QueueBack(TSXScene& scene, const Globals& g) const {
   }
 }
 
-bool StageLooks::QueueWall(TSXScene& scene, size_t index, const Twall& w, int32_t cameraX,
+bool StageLooks::QueueWall(TSXScene& scene, size_t index, const Wall& w, int32_t cameraX,
                            int32_t cameraY) const {
   if (!PictureSizes::HasWallPicture(w.Kind)) {
     return false;
   }
-  const TDDGTexture* picture = tiles_[w.Kind].get();
+  const SpriteTexture* picture = tiles_[w.Kind].get();
   if (picture == nullptr) {
     return false;
   }
@@ -347,9 +347,9 @@ bool StageLooks::QueueWall(TSXScene& scene, size_t index, const Twall& w, int32_
   return true;
 }
 
-const TDDGTexture* StageLooks::Water() const { return tiles_[kWater].get(); }
+const SpriteTexture* StageLooks::Water() const { return tiles_[kWater].get(); }
 
-void StageLooks::QueueFront(TSXScene& scene, const Globals& g, const TDDGTexture* ballPicture) const {
+void StageLooks::QueueFront(TSXScene& scene, const World& g, const SpriteTexture* ballPicture) const {
   if (!white_ || look_.Dark == formats::Darkness::None || look_.DarkPercent == 0) {
     return;
   }
@@ -361,11 +361,11 @@ void StageLooks::QueueFront(TSXScene& scene, const Globals& g, const TDDGTexture
     return;
   }
   const uint32_t dark = WithAlpha(0, look_.DarkPercent);
-  if (!g.CurrentMap || !light_ || look_.LightRadius == 0) {
+  if (!g.CurrentLevel || !light_ || look_.LightRadius == 0) {
     QueueRect(scene, *white_, 0, 0, w, h, dark, dark);
     return;
   }
-  const TBall& ball = g.CurrentMap->Ball;
+  const Ball& ball = g.CurrentLevel->Ball;
   const float halfW = ballPicture != nullptr ? static_cast<float>(ballPicture->PictureWidth() / 2) : 0.0F;
   const float halfH = ballPicture != nullptr ? static_cast<float>(ballPicture->PictureHeight() / 2) : 0.0F;
   const float cx = std::clamp(static_cast<float>(Sub32(ball.X, g.CameraX)) + halfW, -4096.0F, 4096.0F);

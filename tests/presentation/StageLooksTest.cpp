@@ -51,8 +51,8 @@ TEST(EdgeTile, FortySevenCellsAndEveryOneReached) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kEdgeTiles);
 }
 
-Twall Block(int32_t x, int32_t y, uint8_t kind) {
-  Twall w;
+Wall Block(int32_t x, int32_t y, uint8_t kind) {
+  Wall w;
   w.X = x;
   w.Y = y;
   w.Kind = kind;
@@ -62,7 +62,7 @@ Twall Block(int32_t x, int32_t y, uint8_t kind) {
 TEST(EdgeTilesOf, CountsOnlyBlocksOfTheSameKindOneStepAway) {
   // A 3 x 3 field of solid blocks with a breakable block to its right, a
   // spring on top and a solid block two steps off.
-  std::vector<Twall> walls;
+  std::vector<Wall> walls;
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 3; ++x) walls.push_back(Block(x * 32, y * 32, 1));
   }

@@ -13,8 +13,8 @@
 
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/formats/Look.h"
-#include "zandolin/presentation/UDGTexture.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/presentation/SpriteTexture.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::presentation {
 
@@ -33,7 +33,7 @@ inline constexpr uint32_t kMaxBackdropSide = 4096;
 
 // The sheet cell of every wall (255 for kinds without edges), from its
 // neighbours of the same kind one tile step away.
-[[nodiscard]] std::vector<uint8_t> EdgeTilesOf(const std::vector<Twall>& walls);
+[[nodiscard]] std::vector<uint8_t> EdgeTilesOf(const std::vector<Wall>& walls);
 
 class StageLooks {
  public:
@@ -47,41 +47,41 @@ class StageLooks {
   // one loaded last. Whatever is missing or bad stays plain.
   void LoadFor(FileSource& files, int32_t stageNo);
   // Works out the blocks' edges when the level's walls are new.
-  void Prepare(const TMap& map);
+  void Prepare(const Level& map);
 
   [[nodiscard]] const formats::StageLook& Look() const { return look_; }
   [[nodiscard]] int32_t LoadedStage() const { return stage_; }
 
   // The sky and the backdrops, first in the frame.
-  void QueueBack(TSXScene& scene, const Globals& g) const;
+  void QueueBack(TSXScene& scene, const World& g) const;
   // A wall in the tile set's picture; false when the set has none for it
   // (the game's own picture is drawn then).
-  [[nodiscard]] bool QueueWall(TSXScene& scene, size_t index, const Twall& w, int32_t cameraX,
+  [[nodiscard]] bool QueueWall(TSXScene& scene, size_t index, const Wall& w, int32_t cameraX,
                                int32_t cameraY) const;
   // The tile set's water, or null.
-  [[nodiscard]] const TDDGTexture* Water() const;
+  [[nodiscard]] const SpriteTexture* Water() const;
   // The darkness, last in the frame. ballPicture gives the light's centre.
-  void QueueFront(TSXScene& scene, const Globals& g, const TDDGTexture* ballPicture) const;
+  void QueueFront(TSXScene& scene, const World& g, const SpriteTexture* ballPicture) const;
 
  private:
   struct Layer {
     formats::BackdropLayer Spec;
-    std::unique_ptr<TDDGTexture> Picture;
+    std::unique_ptr<SpriteTexture> Picture;
   };
   void Reset();
-  std::unique_ptr<TDDGTexture> LoadLookPicture(FileSource& files, const std::string& name,
-                                               const std::string& file, int line, bool keyed);
+  std::unique_ptr<SpriteTexture> LoadLookPicture(FileSource& files, const std::string& name,
+                                                 const std::string& file, int line, bool keyed);
 
   platform::Video* device_;
   std::function<void(const std::string&)> warn_;
   int32_t stage_ = 0;
   std::string file_;
   formats::StageLook look_;
-  std::array<std::unique_ptr<TDDGTexture>, PictureSizes::kWallKinds + 1> tiles_;
+  std::array<std::unique_ptr<SpriteTexture>, PictureSizes::kWallKinds + 1> tiles_;
   std::vector<Layer> layers_;
-  std::unique_ptr<TDDGTexture> white_;  // tinted by vertex colours: sky, shade
-  std::unique_ptr<TDDGTexture> light_;  // the lit round about the ball
-  std::unique_ptr<TDDGTexture> sky_;    // the gradient, one column
+  std::unique_ptr<SpriteTexture> white_;  // tinted by vertex colours: sky, shade
+  std::unique_ptr<SpriteTexture> light_;  // the lit round about the ball
+  std::unique_ptr<SpriteTexture> sky_;    // the gradient, one column
   const Stage* edgesFor_ = nullptr;
   std::shared_ptr<const Stage> edgesKeep_;
   std::vector<uint8_t> edges_;
