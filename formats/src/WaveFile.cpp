@@ -184,7 +184,8 @@ bool ReadWaveFile(FileSource& files, std::string_view name, std::string& bytes, 
                                 " bytes is larger than any effect may be (" +
                                 std::to_string(kMaxWaveSeconds) + " s)");
       }
-      end = pos + kChunkHeaderSize + size;
+      // Room after the samples for the chunks some writers put last.
+      end = pos + kChunkHeaderSize + uint64_t{size} + kHeadBytes;
       break;
     }
     pos += kChunkHeaderSize + size + (size & 1U);
