@@ -47,7 +47,7 @@ struct Blocker {
 
 }  // namespace
 
-GoalDistance::GoalDistance(const TMap& map, const PictureSizes& pictures) {
+GoalDistance::GoalDistance(const Level& map, const PictureSizes& pictures) {
   const int64_t bw = pictures.Ball.Width;
   const int64_t bh = pictures.Ball.Height;
   std::vector<Blocker> blockers;
@@ -56,9 +56,9 @@ GoalDistance::GoalDistance(const TMap& map, const PictureSizes& pictures) {
   int64_t top = left;
   int64_t right = std::numeric_limits<int64_t>::min();
   int64_t bottom = right;
-  const std::vector<Twall>& walls = map.Walls();
+  const std::vector<Wall>& walls = map.Walls();
   for (size_t i = 0; i < walls.size(); ++i) {
-    const Twall& w = walls[i];
+    const Wall& w = walls[i];
     if (!PictureSizes::HasWallPicture(w.Kind) || map.WallRemoved(i)) {
       continue;
     }

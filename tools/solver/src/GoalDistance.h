@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "zandolin/world/UDefs.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::solver {
 
@@ -17,7 +17,7 @@ class GoalDistance {
   static constexpr double kUnreachable = 1e9;
 
   // Built from the level as it stands (removed walls count as gone).
-  GoalDistance(const TMap& map, const PictureSizes& pictures);
+  GoalDistance(const Level& map, const PictureSizes& pictures);
 
   [[nodiscard]] bool HasGoal() const { return hasGoal_; }
 

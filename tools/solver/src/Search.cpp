@@ -10,8 +10,8 @@
 
 #include "GoalDistance.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/PlayFrame.h"
-#include "zandolin/world/UMap.h"
 
 namespace zandolin::solver {
 namespace {
@@ -77,7 +77,7 @@ struct Trail {
 };
 
 struct Node {
-  Globals Game;  // the whole game; its walls are shared, the rest copied
+  World Game;  // the whole game; its walls are shared, the rest copied
   int32_t ParentTrail = -1;
   uint8_t Action = 0;
   double Score = 0.0;
@@ -95,7 +95,7 @@ struct Node {
 
 class Pass {
  public:
-  Pass(const Globals& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames, int32_t stallFrames,
+  Pass(const World& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames, int32_t stallFrames,
        const SearchSettings& settings, double deadline)
       : g_(start),
         guide_(guide),
@@ -108,7 +108,7 @@ class Pass {
     // can stop the ball's fall again: such a state is as good as lost, and
     // dropping it at once keeps it from crowding the beam while it falls.
     lostAt_ = guide.Bottom();
-    for (const TEnemy& e : g_.CurrentMap->Enemies) {
+    for (const Enemy& e : g_.CurrentLevel->Enemies) {
       if (e.Kind == kPlatform && PictureSizes::HasEnemyPicture(e.Kind)) {
         lostAt_ = std::max(lostAt_, static_cast<int64_t>(e.Y) + g_.Pictures.Enemy[e.Kind].Height);
       } else if (e.Kind == kCrusher) {
@@ -136,17 +136,17 @@ class Pass {
             events_.Reset();
             PlayFrame(g_, KeysOf(kActions[a], f), events_);
             ++result.States;
-            const TBall& b = g_.CurrentMap->Ball;
-            if (b.Life <= 0.0 || g_.Life1.Width <= 0 || g_.GameState == gsGameOver) {
+            const Ball& b = g_.CurrentLevel->Ball;
+            if (b.Life <= 0.0 || g_.Life.Width <= 0 || g_.State == GameState::GameOver) {
               dead = true;
               break;
             }
-            if (g_.GameState == gsClear) {
+            if (g_.State == GameState::Clear) {
               Finish(beamTrails[n], static_cast<uint8_t>(a), f + 1, result);
               return true;
             }
           }
-          const TBall& b = g_.CurrentMap->Ball;
+          const Ball& b = g_.CurrentLevel->Ball;
           if (dead || b.Y >= lostAt_) {
             continue;
           }
@@ -190,7 +190,7 @@ class Pass {
       }
       Select(children);
       if (settings_.Progress && (frames / step_) % 25 == 0) {
-        const TBall& best = children.front().Game.CurrentMap->Ball;
+        const Ball& best = children.front().Game.CurrentLevel->Ball;
         settings_.Progress("play frame " + std::to_string(frames) + ": " + std::to_string(children.size()) +
                            " states, best at (" + std::to_string(best.X) + ", " + std::to_string(best.Y) +
                            ") life " + std::to_string(static_cast<int>(best.Life)) + " score " +
@@ -212,8 +212,8 @@ class Pass {
   // States that differ less than this are the same to the search; the
   // better scored one stays.
   [[nodiscard]] static uint64_t KeyOf(const Node& n) {
-    const TMap& map = *n.Game.CurrentMap;
-    const TBall& b = map.Ball;
+    const Level& map = *n.Game.CurrentLevel;
+    const Ball& b = map.Ball;
     uint64_t h = 0;
     h = Mix(h, b.X >> 1);
     h = Mix(h, b.Y >> 1);
@@ -226,14 +226,14 @@ class Pass {
     for (const uint32_t i : map.RemovedWalls) {
       h = Mix(h, i);
     }
-    for (const TEnemy& e : map.Enemies) {
+    for (const Enemy& e : map.Enemies) {
       h = Mix(h, e.Removed ? -1 : (e.X >> 3));
       h = Mix(h, e.Y >> 3);
     }
     return h;
   }
 
-  [[nodiscard]] static uint64_t PlaceOf(const TBall& b) {
+  [[nodiscard]] static uint64_t PlaceOf(const Ball& b) {
     uint64_t h = 0;
     h = Mix(h, b.X >> 4);
     h = Mix(h, b.Y >> 4);
@@ -292,10 +292,10 @@ class Pass {
         result.Frames.push_back(KeysOf(kActions[actions[i]], f));
       }
     }
-    result.LifeLeft = g_.CurrentMap->Ball.Life;
+    result.LifeLeft = g_.CurrentLevel->Ball.Life;
   }
 
-  Globals g_;
+  World g_;
   FrameEvents events_;
   const GoalDistance& guide_;
   int32_t beam_;
@@ -334,15 +334,15 @@ struct PassPlan {
 
 }  // namespace
 
-SearchResult SearchForClear(const Globals& start, const SearchSettings& settings) {
+SearchResult SearchForClear(const World& start, const SearchSettings& settings) {
   SearchResult result;
   const double begun = ProcessorSeconds();
   const double deadline = begun + settings.BudgetSeconds;
-  if (!start.CurrentMap) {
+  if (!start.CurrentLevel) {
     result.Why = "no level";
     return result;
   }
-  const GoalDistance guide(*start.CurrentMap, start.Pictures);
+  const GoalDistance guide(*start.CurrentLevel, start.Pictures);
   if (!guide.HasGoal()) {
     result.Why = "the stage has no goal (wall kind 7)";
     return result;

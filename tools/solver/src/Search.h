@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::solver {
 
@@ -32,8 +32,8 @@ struct SearchResult {
 };
 
 // start is the game as it stands when play of the stage begins (state
-// gsPlay, the level built). The result is the same for the same start and
+// GameState::Play, the level built). The result is the same for the same start and
 // settings unless the time budget ends a pass.
-[[nodiscard]] SearchResult SearchForClear(const Globals& start, const SearchSettings& settings);
+[[nodiscard]] SearchResult SearchForClear(const World& start, const SearchSettings& settings);
 
 }  // namespace zandolin::solver

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "zandolin/world/Game.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
-#include "zandolin/world/UMap.h"
 
 namespace zandolin::solver {
 namespace {
@@ -46,15 +46,15 @@ bool PlayReplay(FileSource& files, const PictureSizes& pictures,
                 const std::vector<formats::ReplayEvent>& keys, int64_t lastFrame, ReplayCheck& check,
                 std::string& error) {
   check = ReplayCheck{};
-  Globals game;
+  World game;
   if (const auto failure = StartGame(game, pictures, files)) {
     error = DescribeLevelLoadError(*failure);
     return false;
   }
-  check.LowestLife = game.CurrentMap->Ball.Life;
+  check.LowestLife = game.CurrentLevel->Ball.Life;
   KeyFeed feed(keys);
   for (int64_t frame = 1; frame <= lastFrame; ++frame) {
-    const uint8_t state = game.GameState;
+    const GameState state = game.State;
     const FrameResult result = RunFrame(game, feed.ForFrame(frame), files);
     if (result.Failure) {
       error = DescribeLevelLoadError(*result.Failure);
@@ -64,17 +64,17 @@ bool PlayReplay(FileSource& files, const PictureSizes& pictures,
       check.NextStage = game.StageNo;
       return true;
     }
-    if (state == gsPlay) {
-      check.LowestLife = std::min(check.LowestLife, game.CurrentMap->Ball.Life);
+    if (state == GameState::Play) {
+      check.LowestLife = std::min(check.LowestLife, game.CurrentLevel->Ball.Life);
     }
-    if (game.GameState == gsGameOver) {
+    if (game.State == GameState::GameOver) {
       check.GameOver = true;
     }
-    if (game.GameState == gsClear) {
+    if (game.State == GameState::Clear) {
       check.Cleared = true;
       check.ClearFrame = frame;
       check.ClearedStage = game.StageNo;
-      check.LifeAtClear = game.CurrentMap->Ball.Life;
+      check.LifeAtClear = game.CurrentLevel->Ball.Life;
     }
   }
   return true;
@@ -84,7 +84,7 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
                     const SearchSettings& settings) {
   Solution s;
   const std::string name = "stage " + std::to_string(stage);
-  Globals game;
+  World game;
   if (const auto failure = StartGame(game, pictures, files)) {
     s.Summary = name + ": " + DescribeLevelLoadError(*failure);
     return s;
@@ -106,7 +106,7 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
   for (const formats::KeyEvent& key : feed.ForFrame(opening.FirstPlayFrame)) {
     HandleKey(game, key);
   }
-  if (game.GameState != gsPlay || game.StageNo != stage) {
+  if (game.State != GameState::Play || game.StageNo != stage) {
     s.Summary = name + ": the title screen did not start the stage";
     return s;
   }
