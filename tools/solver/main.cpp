@@ -1,7 +1,8 @@
 // zandolin_solve: can this stage be cleared, and how?
 //
 //   zandolin_solve --data DIR --stage N [--out FILE] [--max-frames F]
-//                  [--budget-seconds S] [--beam W] [--step-frames K] [--verbose]
+//                  [--budget-seconds S] [--beam W] [--step-frames K] [--threads T]
+//                  [--verbose]
 //
 // Reads the stage's map and enemy files and the picture sizes from DIR as the
 // game does, then searches key input (Left, Right, Up, Space held or let go,
@@ -20,8 +21,11 @@
 // seconds over all passes; without --beam the search widens pass by pass (150
 // states kept per step, then 500, 1500, 4000, 10000) with 3 to 5 frames a
 // step, a pass that comes no nearer the goal for 900 frames giving way to the
-// next; --beam W alone runs passes of W with 4, 3 and 5 frames a step. The same
-// input gives the same replay unless the time budget cuts a pass short.
+// next; --beam W alone runs passes of W with 4, 3 and 5 frames a step;
+// --threads T plays the beam's states on T threads (default: one per core).
+// The same input gives the same replay, whatever the number of threads,
+// unless the time budget (the processor time of all threads) cuts a pass
+// short.
 //
 //   zandolin_solve --title-keys N
 //
@@ -63,7 +67,8 @@ struct Options {
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: zandolin_solve --data DIR --stage N [--out FILE] [--max-frames F]\n"
-      "                      [--budget-seconds S] [--beam W] [--step-frames K] [--verbose]\n"
+      "                      [--budget-seconds S] [--beam W] [--step-frames K] [--threads T]\n"
+      "                      [--verbose]\n"
       "       zandolin_solve --title-keys N\n",
       to);
 }
@@ -121,6 +126,8 @@ template <typename T>
       ok = ParseValue(value, o.Search.Beam) && o.Search.Beam >= 1;
     } else if (arg == "--step-frames") {
       ok = ParseValue(value, o.Search.StepFrames) && o.Search.StepFrames >= 1 && o.Search.StepFrames <= 30;
+    } else if (arg == "--threads") {
+      ok = ParseValue(value, o.Search.Threads) && o.Search.Threads >= 1 && o.Search.Threads <= 256;
     } else {
       std::fprintf(stderr, "zandolin_solve: unknown option %s\n", argv[i - 1]);
       return std::nullopt;
