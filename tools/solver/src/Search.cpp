@@ -192,6 +192,13 @@ class Pass {
     int32_t frames = 0;
     double nearest = GoalDistance::kUnreachable;
     int32_t nearedAt = 0;
+    int32_t nearestX = start_.CurrentMap->Ball.X;
+    int32_t nearestY = start_.CurrentMap->Ball.Y;
+    // How far the pass got, for every way it can end without a clear.
+    const auto furthest = [&]() {
+      return "; nearest the goal at (" + std::to_string(nearestX) + ", " + std::to_string(nearestY) +
+             ") in play frame " + std::to_string(nearedAt);
+    };
     std::vector<Expansion> expansions;
     while (frames < settings_.MaxFrames) {
       expansions.assign(beam.size(), Expansion{});
@@ -210,7 +217,7 @@ class Pass {
       if (timedOut) {
         char seconds[32];
         (void)std::snprintf(seconds, sizeof seconds, "%g", settings_.BudgetSeconds);
-        result.Why = std::string("time budget of ") + seconds + " processor seconds used up";
+        result.Why = std::string("time budget of ") + seconds + " processor seconds used up" + furthest();
         return false;
       }
       std::vector<Node> children;
@@ -221,6 +228,8 @@ class Pass {
           if (child.Distance < nearest - 1.0) {
             nearest = child.Distance;
             nearedAt = frames + step_;
+            nearestX = child.Game.CurrentMap->Ball.X;
+            nearestY = child.Game.CurrentMap->Ball.Y;
           }
           if (seen_.count(child.Key) != 0) {
             continue;  // the beam held this state before
@@ -237,12 +246,12 @@ class Pass {
       frames += step_;
       if (children.empty()) {
         result.Why = "every way ends in a lost life, a fall or a state tried before, by play frame " +
-                     std::to_string(frames);
+                     std::to_string(frames) + furthest();
         return false;
       }
       if (stallFrames_ > 0 && frames - nearedAt > stallFrames_) {
-        result.Why = "no nearer to the goal than " + std::to_string(static_cast<int64_t>(nearest)) +
-                     " px after play frame " + std::to_string(nearedAt);
+        result.Why = "no nearer to the goal for " + std::to_string(frames - nearedAt) + " play frames" +
+                     furthest();
         return false;
       }
       Select(children);
@@ -262,7 +271,7 @@ class Pass {
         trails_.push_back({node.ParentTrail, node.Action});
       }
     }
-    result.Why = "no clear within " + std::to_string(settings_.MaxFrames) + " play frames";
+    result.Why = "no clear within " + std::to_string(settings_.MaxFrames) + " play frames" + furthest();
     return false;
   }
 
@@ -413,7 +422,9 @@ struct PassPlan {
 [[nodiscard]] std::vector<PassPlan> Plans(const SearchSettings& s) {
   // Narrow and quick first; wider passes only for stages that need them. The
   // step lengths vary so a pass can find timings the one before missed.
-  const std::vector<PassPlan> automatic{{150, 4}, {500, 3}, {1500, 4}, {4000, 5}, {10000, 3}};
+  // With a guide that knows how the ball rises, most stages clear with a beam
+  // of 20, and a narrow pass that fails does so within a second or two.
+  const std::vector<PassPlan> automatic{{20, 4}, {60, 3}, {150, 4}, {500, 3}, {1500, 4}, {4000, 5}, {10000, 3}};
   std::vector<PassPlan> plans;
   if (s.Beam > 0 && s.StepFrames > 0) {
     plans.push_back({s.Beam, s.StepFrames});
