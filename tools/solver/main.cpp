@@ -193,7 +193,8 @@ template <typename T>
 
 // The earlier proof named on the command line; nothing, with a message, when
 // it cannot be read.
-[[nodiscard]] std::optional<zandolin::solver::EarlierProof> ReadEarlier(const Options& o, std::string& error) {
+[[nodiscard]] std::optional<zandolin::solver::EarlierProof> ReadEarlier(const Options& o,
+                                                                        std::string& error) {
   zandolin::solver::EarlierProof earlier;
   const std::optional<std::string> replay = ReadWhole(o.EarlierReplay);
   if (!replay) {

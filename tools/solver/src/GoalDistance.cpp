@@ -11,8 +11,9 @@
 namespace zandolin::solver {
 namespace {
 
-// The world's own constants for the boxes and the rise of a jump.
-// TODO(rules): the world's public rule constants.
+// The ball's box against walls, the inset of hazards and the goal, a
+// spring's throw and the push down a resting ball gets every frame, as the
+// play rules have them (world/src/Rules.h, CollideBall.cpp, PlayFrame.cpp).
 constexpr int64_t kFootRows = 7;
 constexpr int64_t kSideInset = 2;
 constexpr int64_t kTouchInset = 10;
@@ -40,13 +41,13 @@ constexpr uint32_t kClimbCost = 3;
 constexpr uint32_t kInfinite = std::numeric_limits<uint32_t>::max();
 
 enum CellFlag : uint8_t {
-  kBlocked = 1,    // no ball fits here: a wall or a hazard's inside
-  kGround = 2,     // a wall the ball lands on overlaps it (a floor for the cell above)
-  kSpringBit = 4,  // a spring overlaps it
-  kWaterBit = 8,   // the ball swims here
-  kTarget = 16,    // the ball touches a goal here
-  kSlow = 32,      // a breakable block overlaps it
-  kCarried = 64,   // a moving platform or a crusher can carry the ball here
+  kBlocked = 1,      // no ball fits here: a wall or a hazard's inside
+  kGround = 2,       // a wall the ball lands on overlaps it (a floor for the cell above)
+  kSpringBit = 4,    // a spring overlaps it
+  kWaterBit = 8,     // the ball swims here
+  kTarget = 16,      // the ball touches a goal here
+  kSlow = 32,        // a breakable block overlaps it
+  kCarried = 64,     // a moving platform or a crusher can carry the ball here
   kEnemyWall = 128,  // a platform of its size would be turned here
 };
 
@@ -282,7 +283,8 @@ GoalDistance::GoalDistance(const Globals& game) {
           }
           // Searching outward from the goal: a neighbour below is one the
           // ball climbs from.
-          const uint32_t step = price(ni, nj, di != 0 && dj != 0 ? kDiagonal : kStraight) * (dj > 0 ? kClimbCost : 1);
+          const uint32_t step =
+              price(ni, nj, di != 0 && dj != 0 ? kDiagonal : kStraight) * (dj > 0 ? kClimbCost : 1);
           if (d + step < free_[at(ni, nj)]) {
             free_[at(ni, nj)] = d + step;
             queue.Push(d + step, static_cast<uint32_t>(at(ni, nj)));
@@ -400,8 +402,8 @@ double GoalDistance::At(int32_t x, int32_t y, double rise) const {
   if (!hasGoal_) {
     return kUnreachable;
   }
-  const auto k =
-      static_cast<int32_t>(std::clamp(rise / static_cast<double>(cell_), 0.0, static_cast<double>(layers_ - 1)));
+  const auto k = static_cast<int32_t>(
+      std::clamp(rise / static_cast<double>(cell_), 0.0, static_cast<double>(layers_ - 1)));
   // The nearest free grid position of the four around the ball, plus the way
   // to it.
   const int64_t fx = static_cast<int64_t>(x) - x0_;

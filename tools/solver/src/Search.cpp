@@ -250,8 +250,8 @@ class Pass {
         return false;
       }
       if (stallFrames_ > 0 && frames - nearedAt > stallFrames_) {
-        result.Why = "no nearer to the goal for " + std::to_string(frames - nearedAt) + " play frames" +
-                     furthest();
+        result.Why =
+            "no nearer to the goal for " + std::to_string(frames - nearedAt) + " play frames" + furthest();
         return false;
       }
       Select(children);
@@ -424,7 +424,8 @@ struct PassPlan {
   // step lengths vary so a pass can find timings the one before missed.
   // With a guide that knows how the ball rises, most stages clear with a beam
   // of 20, and a narrow pass that fails does so within a second or two.
-  const std::vector<PassPlan> automatic{{20, 4}, {60, 3}, {150, 4}, {500, 3}, {1500, 4}, {4000, 5}, {10000, 3}};
+  const std::vector<PassPlan> automatic{{20, 4},   {60, 3},   {150, 4},  {500, 3},
+                                        {1500, 4}, {4000, 5}, {10000, 3}};
   std::vector<PassPlan> plans;
   if (s.Beam > 0 && s.StepFrames > 0) {
     plans.push_back({s.Beam, s.StepFrames});
@@ -459,13 +460,15 @@ SearchResult SearchForClear(const Globals& start, const SearchSettings& settings
     const double from = guide.At(start.CurrentMap->Ball);
     settings.Progress("guide: cells of " + std::to_string(guide.CellSize()) + " px, a jump rises " +
                       std::to_string(guide.JumpCells()) + " of them; the start is " +
-                      (from >= GoalDistance::kNoKnownWay ? std::string("where no way the guide knows leads")
-                                                         : std::to_string(static_cast<int64_t>(from)) + " px") +
+                      (from >= GoalDistance::kNoKnownWay
+                           ? std::string("where no way the guide knows leads")
+                           : std::to_string(static_cast<int64_t>(from)) + " px") +
                       " from the goal");
   }
   const std::vector<PassPlan> plans = Plans(settings);
-  const int32_t threads =
-      settings.Threads > 0 ? settings.Threads : std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+  const int32_t threads = settings.Threads > 0
+                              ? settings.Threads
+                              : std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
   for (size_t p = 0; p < plans.size(); ++p) {
     const PassPlan& plan = plans[p];
     Pass pass(start, guide, plan.Beam, plan.StepFrames, p + 1 < plans.size() ? kStallFrames : 0, threads,

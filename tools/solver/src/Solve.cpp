@@ -256,17 +256,18 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
           break;
         }
       }
-      kept.assign(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(
-                                                    clearedAlready ? alike : alike - std::min(alike, kLeadIn)));
+      kept.assign(held.begin(),
+                  held.begin() +
+                      static_cast<std::ptrdiff_t>(clearedAlready ? alike : alike - std::min(alike, kLeadIn)));
       for (const KeyInput& k : kept) {
         PlayFrame(from, k, events);
         events.Reset();
       }
       if (settings.Progress) {
-        settings.Progress(clearedAlready ? "the earlier proof still clears the stage"
-                                         : "the earlier proof plays alike for " + std::to_string(alike) +
-                                               " play frames; searching from frame " +
-                                               std::to_string(kept.size() + 1));
+        settings.Progress(clearedAlready
+                              ? "the earlier proof still clears the stage"
+                              : "the earlier proof plays alike for " + std::to_string(alike) +
+                                    " play frames; searching from frame " + std::to_string(kept.size() + 1));
       }
     }
   }

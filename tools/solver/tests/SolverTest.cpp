@@ -133,12 +133,13 @@ TEST(Solver, TheReplayIsTheSameWhateverTheNumberOfThreads) {
   // them clear in the same step as others.
   MemoryFiles files{MemoryFiles::Names::AnyCase};
   files.Put("Map1.txt", MapText(With(Ground(0, 30, {7, 8}), {{480, kGround - 32, 1},
-                                                              {480, kGround - 64, 1},
-                                                              {480, kGround - 96, 1},
-                                                              {512, kGround - 96, 1},
-                                                              {544, kGround - 96, 1},
-                                                              GoalAt(20)})));
-  files.Put("Enemy1.txt", "enemies\n" + std::to_string(12 * 32) + "," + std::to_string(kGround - 39) + ",2\n");
+                                                             {480, kGround - 64, 1},
+                                                             {480, kGround - 96, 1},
+                                                             {512, kGround - 96, 1},
+                                                             {544, kGround - 96, 1},
+                                                             GoalAt(20)})));
+  files.Put("Enemy1.txt",
+            "enemies\n" + std::to_string(12 * 32) + "," + std::to_string(kGround - 39) + ",2\n");
   std::optional<Solution> first;
   for (const int threads : {1, 2, 7}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
