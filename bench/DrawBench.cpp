@@ -6,7 +6,7 @@
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/testing/PictureFixtures.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
 
 namespace zandolin {
 namespace {
@@ -31,13 +31,13 @@ MemoryFiles Pictures() {
 // is, ten rows of tiles across 3,200 pixels with the camera in the middle,
 // so about a quarter is on the screen. Packed: everything on the screen at
 // once, the worst a frame can meet.
-void FillLevel(Globals& g, bool packed) {
-  g.CurrentMap.emplace();
-  TMap& map = *g.CurrentMap;
+void FillLevel(World& g, bool packed) {
+  g.CurrentLevel.emplace();
+  Level& map = *g.CurrentLevel;
   std::mt19937 random(7);
   Stage stage;
   for (int i = 0; i < 1000; ++i) {
-    Twall w;
+    Wall w;
     w.X = packed ? static_cast<int32_t>(random() % 770) : (i % 100) * 32;
     w.Y = packed ? static_cast<int32_t>(random() % 570) : 280 + (i / 100) * 32;
     w.Kind = static_cast<uint8_t>(i % 10 + 1);
@@ -45,7 +45,7 @@ void FillLevel(Globals& g, bool packed) {
   }
   map.Layout = MakeStage(std::move(stage.Walls), g.Pictures);
   for (int i = 0; i < 100; ++i) {
-    TEnemy e;
+    Enemy e;
     e.X = packed ? static_cast<int32_t>(random() % 770) : i * 32;
     e.Y = packed ? static_cast<int32_t>(random() % 500) : 200;
     e.Kind = static_cast<uint8_t>(i % 7 + 1);
@@ -64,7 +64,7 @@ void FillLevel(Globals& g, bool packed) {
 void DrawFrames(benchmark::State& state, platform::Video& video) {
   presentation::Presenter presenter(video);
   MemoryFiles files = Pictures();
-  Globals g;
+  World g;
   presentation::LoadFailure failure;
   if (!presenter.LoadPictures(files, g.Pictures, failure)) {
     state.SkipWithError(("pictures: " + failure.Reason).c_str());

@@ -28,7 +28,7 @@ void BM_BuildLevel(benchmark::State& state) {
   }
   files.Put("Map1.txt", map);
   files.Put("Enemy1.txt", enemies);
-  Globals g;
+  World g;
   for (auto _ : state) {
     LevelBuild build = BuildLevel(g, files);
     if (build.Error) {

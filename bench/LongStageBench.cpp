@@ -19,7 +19,7 @@
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/Stage.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin {
 namespace {
@@ -39,8 +39,8 @@ PictureSizes StagePictures() {
 
 // About `walls` walls: each screen (25 tiles) gets its 12 rows of ground and
 // then ledges, bricks, water and springs up to its share.
-Globals LongStage(int64_t walls, int enemies, const PictureSizes& pictures = StagePictures()) {
-  Globals g;
+World LongStage(int64_t walls, int enemies, const PictureSizes& pictures = StagePictures()) {
+  World g;
   g.Pictures = pictures;
   g.LevelGravity = 0.4;
   g.JumpPower = 9.0;
@@ -49,9 +49,9 @@ Globals LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Sta
   g.MaxSpeed = 20;
   g.MaxFall = 8.0;
   g.LifeDrain = -1.0;
-  g.GameState = gsPlay;
+  g.State = GameState::Play;
   std::mt19937 random(11);
-  std::vector<Twall> list;
+  std::vector<Wall> list;
   list.reserve(static_cast<size_t>(walls));
   const int64_t perScreen = 625;
   const int64_t screens = walls / perScreen;
@@ -59,7 +59,7 @@ Globals LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Sta
     const int32_t x0 = static_cast<int32_t>(s * 25 * kTile);
     for (int32_t row = 0; row < 12; ++row) {
       for (int32_t col = 0; col < 25; ++col) {
-        list.push_back(Twall{x0 + col * kTile, kGround + row * kTile, kSolid});
+        list.push_back(Wall{x0 + col * kTile, kGround + row * kTile, kSolid});
       }
     }
     for (int64_t i = 300; i < perScreen; ++i) {
@@ -69,12 +69,12 @@ Globals LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Sta
                            : pick < 8 ? kWater
                            : pick < 9 ? kSpring
                                       : kHeal;
-      list.push_back(Twall{x0 + static_cast<int32_t>(random() % 25) * kTile,
-                           kGround - kTile * (1 + static_cast<int32_t>(random() % 10)), kind});
+      list.push_back(Wall{x0 + static_cast<int32_t>(random() % 25) * kTile,
+                          kGround - kTile * (1 + static_cast<int32_t>(random() % 10)), kind});
     }
   }
-  g.CurrentMap.emplace();
-  TMap& map = *g.CurrentMap;
+  g.CurrentLevel.emplace();
+  Level& map = *g.CurrentLevel;
   map.Gravity = g.LevelGravity;
   const int32_t length = static_cast<int32_t>(screens * 25 * kTile);
   map.Layout = MakeStage(std::move(list), g.Pictures);
@@ -83,7 +83,7 @@ Globals LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Sta
   map.Ball.HurtTimer = -1;
   constexpr uint8_t kMoving[] = {kHopper, kWalker, kChaser, kDashChaser, kFlier, kPlatform, kCrusher};
   for (int i = 0; i < enemies; ++i) {
-    TEnemy e;
+    Enemy e;
     e.Kind = kMoving[i % 7];
     e.X = static_cast<int32_t>((static_cast<int64_t>(i) * length) / enemies);
     e.Y = e.Kind == kCrusher ? kGround - 120 : kGround - 39 - kTile * static_cast<int32_t>(random() % 4);
@@ -92,12 +92,12 @@ Globals LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Sta
   }
   // As stage makers place them, every crusher works under a ceiling; it
   // takes the place of one of the ledges, so the count stays.
-  std::vector<Twall> laid = map.Walls();
+  std::vector<Wall> laid = map.Walls();
   size_t replaced = 0;
-  for (const TEnemy& e : map.Enemies) {
+  for (const Enemy& e : map.Enemies) {
     if (e.Kind == kCrusher) {
       while (replaced < laid.size() && laid[replaced].Y >= kGround) ++replaced;
-      if (replaced < laid.size()) laid[replaced++] = Twall{e.X, kGround - 400, kSolid};
+      if (replaced < laid.size()) laid[replaced++] = Wall{e.X, kGround - 400, kSolid};
     }
   }
   map.Layout = MakeStage(std::move(laid), g.Pictures);
@@ -107,8 +107,8 @@ Globals LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Sta
 }
 
 void BM_LongStageFrame(benchmark::State& state) {
-  const Globals fresh = LongStage(state.range(0), static_cast<int>(state.range(1)));
-  Globals g = fresh;
+  const World fresh = LongStage(state.range(0), static_cast<int>(state.range(1)));
+  World g = fresh;
   FrameEvents events;
   events.Effects.reserve(1024);
   KeyInput keys;
@@ -122,9 +122,9 @@ void BM_LongStageFrame(benchmark::State& state) {
     }
     events.Reset();
     PlayFrame(g, keys, events);
-    benchmark::DoNotOptimize(g.CurrentMap->Ball.X);
+    benchmark::DoNotOptimize(g.CurrentLevel->Ball.X);
   }
-  state.counters["walls"] = static_cast<double>(fresh.CurrentMap->Walls().size());
+  state.counters["walls"] = static_cast<double>(fresh.CurrentLevel->Walls().size());
 }
 BENCHMARK(BM_LongStageFrame)
     ->Args({100000, 10000})
@@ -153,7 +153,7 @@ void BM_LongStageDraw(benchmark::State& state) {
     state.SkipWithError(("pictures: " + failure.Reason).c_str());
     return;
   }
-  const Globals g = LongStage(state.range(0), static_cast<int>(state.range(1)), sizes);
+  const World g = LongStage(state.range(0), static_cast<int>(state.range(1)), sizes);
   for (auto _ : state) {
     presenter.DrawField(g);
   }
@@ -162,10 +162,10 @@ BENCHMARK(BM_LongStageDraw)->Args({100000, 10000})->Args({1000000, 10000})->Unit
 
 // Copying the game of a long stage, as the solver branches.
 void BM_CopyLongStage(benchmark::State& state) {
-  const Globals g = LongStage(state.range(0), 100);
+  const World g = LongStage(state.range(0), 100);
   for (auto _ : state) {
-    Globals copy = g;
-    benchmark::DoNotOptimize(copy.CurrentMap->Ball.X);
+    World copy = g;
+    benchmark::DoNotOptimize(copy.CurrentLevel->Ball.X);
   }
 }
 BENCHMARK(BM_CopyLongStage)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -173,14 +173,14 @@ BENCHMARK(BM_CopyLongStage)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 // The solver's guide laid over a long stage with its goal at the far end:
 // the walls onto a grid and the distances the ball's way, once per search.
 void BM_SolverGuideLongStage(benchmark::State& state) {
-  Globals g = LongStage(state.range(0), 100);
-  std::vector<Twall> walls = g.CurrentMap->Walls();
+  World g = LongStage(state.range(0), 100);
+  std::vector<Wall> walls = g.CurrentLevel->Walls();
   const int32_t end = walls.back().X;
-  walls.push_back(Twall{end, kGround - 64, kGoal});
-  g.CurrentMap->Layout = MakeStage(std::move(walls), g.Pictures);
+  walls.push_back(Wall{end, kGround - 64, kGoal});
+  g.CurrentLevel->Layout = MakeStage(std::move(walls), g.Pictures);
   for (auto _ : state) {
     const solver::GoalDistance guide(g);
-    benchmark::DoNotOptimize(guide.At(g.CurrentMap->Ball));
+    benchmark::DoNotOptimize(guide.At(g.CurrentLevel->Ball));
   }
 }
 BENCHMARK(BM_SolverGuideLongStage)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/PlayFrame.h"
-#include "zandolin/world/UDefs.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/World.h"
 
 // Counts every allocation of the program so the play frame can show it makes
 // none.
@@ -33,7 +33,7 @@ namespace {
 // A long stage of 1,000 walls and 100 enemies: a floor, steps of every wall
 // kind but the goal above it, and the seven enemy kinds spread along it, with
 // a ceiling over every crusher. The ball rolls right along the floor.
-TMap BigLevel(Globals& g, int walls, int enemies) {
+Level BigLevel(World& g, int walls, int enemies) {
   g.Pictures.Ball = {32, 32};
   for (auto& size : g.Pictures.Wall) {
     size = {32, 32};
@@ -49,16 +49,16 @@ TMap BigLevel(Globals& g, int walls, int enemies) {
   g.MaxSpeed = 12;
   g.MaxFall = 8.0;
   g.LifeDrain = -3.0;  // keeps the ball alive however long the run
-  g.GameState = gsPlay;
+  g.State = GameState::Play;
 
-  TMap map;
+  Level map;
   Stage stage;
   map.Gravity = g.LevelGravity;
   map.Ball.X = 64;
   map.Ball.Y = 560;
   const int floor = walls * 2 / 5;
   for (int i = 0; i < walls; ++i) {
-    Twall w;
+    Wall w;
     if (i < floor) {
       w.X = i * 32;
       w.Y = 600;
@@ -73,13 +73,13 @@ TMap BigLevel(Globals& g, int walls, int enemies) {
     stage.Walls.push_back(w);
   }
   for (int i = 0; i < enemies; ++i) {
-    TEnemy e;
+    Enemy e;
     e.Kind = static_cast<uint8_t>(i % 7 + 1);
     e.X = 300 + i * (floor * 32 - 600) / enemies;
     e.Y = e.Kind == 7 ? 440 : 520;
     if (e.Kind == 7) {
       e.Dir = e.Y + g.Pictures.Enemy[7].Height;
-      Twall ceiling;
+      Wall ceiling;
       ceiling.X = e.X;
       ceiling.Y = 260;
       ceiling.Kind = 1;
@@ -94,9 +94,9 @@ TMap BigLevel(Globals& g, int walls, int enemies) {
 void BM_PlayFrame(benchmark::State& state) {
   const auto walls = static_cast<int>(state.range(0));
   const auto enemies = static_cast<int>(state.range(1));
-  Globals g;
-  const TMap fresh = BigLevel(g, walls, enemies);
-  g.CurrentMap = fresh;
+  World g;
+  const Level fresh = BigLevel(g, walls, enemies);
+  g.CurrentLevel = fresh;
   FrameEvents events;
   events.Effects.reserve(64);
   KeyInput keys;
@@ -109,7 +109,7 @@ void BM_PlayFrame(benchmark::State& state) {
     // the stage instead of drifting off it.
     if (frames % 300 == 0) {
       state.PauseTiming();
-      g.CurrentMap = fresh;
+      g.CurrentLevel = fresh;
       g.CameraX = 0;
       g.CameraY = 300;
       state.ResumeTiming();
@@ -119,7 +119,7 @@ void BM_PlayFrame(benchmark::State& state) {
     PlayFrame(g, keys, events);
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
     ++frames;
-    benchmark::DoNotOptimize(g.CurrentMap->Ball.X);
+    benchmark::DoNotOptimize(g.CurrentLevel->Ball.X);
   }
   state.counters["allocations/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
@@ -129,17 +129,17 @@ BENCHMARK(BM_PlayFrame)->Args({1000, 100})->Args({100, 10})->Unit(benchmark::kMi
 // game in the middle of play, with a few walls already gone.
 void BM_CopyGame(benchmark::State& state) {
   const auto walls = static_cast<int>(state.range(0));
-  Globals g;
-  g.CurrentMap = BigLevel(g, walls, 100);
-  for (size_t i = 0; i < g.CurrentMap->Walls().size() && g.CurrentMap->RemovedWalls.size() < 8; ++i) {
-    const uint8_t kind = g.CurrentMap->Walls()[i].Kind;
+  World g;
+  g.CurrentLevel = BigLevel(g, walls, 100);
+  for (size_t i = 0; i < g.CurrentLevel->Walls().size() && g.CurrentLevel->RemovedWalls.size() < 8; ++i) {
+    const uint8_t kind = g.CurrentLevel->Walls()[i].Kind;
     if (kind == kHeal || kind == kBreakable) {
-      g.CurrentMap->RemoveWall(i);
+      g.CurrentLevel->RemoveWall(i);
     }
   }
   for (auto _ : state) {
-    Globals copy = g;
-    benchmark::DoNotOptimize(copy.CurrentMap->Ball.X);
+    World copy = g;
+    benchmark::DoNotOptimize(copy.CurrentLevel->Ball.X);
   }
 }
 BENCHMARK(BM_CopyGame)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

@@ -80,10 +80,10 @@ void ReadRaw(std::string_view text) {
   Check(total <= text.size());
 }
 
-void Play(Globals& g, std::string_view keys, int frames) {
-  g.GameState = gsPlay;
+void Play(World& g, std::string_view keys, int frames) {
+  g.State = GameState::Play;
   FrameEvents events;
-  for (int i = 0; i < frames && g.GameState == gsPlay; ++i) {
+  for (int i = 0; i < frames && g.State == GameState::Play; ++i) {
     const auto bits =
         keys.empty() ? 0U : static_cast<unsigned char>(keys[static_cast<size_t>(i) % keys.size()]);
     const KeyInput input{(bits & 1U) != 0, (bits & 2U) != 0, (bits & 4U) != 0, (bits & 8U) != 0};
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view enemyText =
       cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
 
-  Globals g;
+  World g;
   g.StageNo = 1 + ((mode >> 2U) & 3U);
   g.Pictures = (mode & 0x10U) != 0 ? GiantPictures() : ShippedPictures();
   MemoryFiles files;
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kWorkBudget = 200000;
   const size_t work = (build.Map.Walls().size() + 1) * (build.Map.Enemies.size() + 1);
   const auto frames = static_cast<int>(std::min<size_t>(8U * (mode >> 5U), kWorkBudget / work));
-  g.CurrentMap = std::move(build.Map);
+  g.CurrentLevel = std::move(build.Map);
   Play(g, enemyText, frames);
   return 0;
 }

@@ -49,7 +49,7 @@ struct TSXScene::Batcher {
   }
 
   void Add(SDL_Renderer* renderer, const TSXQuad& quad, int w, int h) {
-    const TDGTexture::Surface* surface = quad.Texture != nullptr ? quad.Texture->NativeSurface() : nullptr;
+    const DeviceTexture::Surface* surface = quad.Texture != nullptr ? quad.Texture->NativeSurface() : nullptr;
     if (surface == nullptr) {
       return;
     }
@@ -177,7 +177,7 @@ void TSXScene::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t sten
 }
 
 void TSXScene::PushQuad(TVector2 position, const std::array<TSXVertex, 4>& vertices,
-                        const TDGTexture* texture, int32_t blendMode, bool smooth, bool overlay,
+                        const DeviceTexture* texture, int32_t blendMode, bool smooth, bool overlay,
                         float depth) {
   queue_.push_back(TSXQuad{position, vertices, texture, blendMode, smooth, overlay, depth});
 }

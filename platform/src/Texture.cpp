@@ -26,40 +26,40 @@ const char* FormatName(PixelFormat f) {
 
 }  // namespace
 
-TDGTexture::TDGTexture(Video& owner) : owner_(&owner) { VideoImpl(owner).Textures.push_back(this); }
+DeviceTexture::DeviceTexture(Video& owner) : owner_(&owner) { VideoImpl(owner).Textures.push_back(this); }
 
-TDGTexture::~TDGTexture() {
+DeviceTexture::~DeviceTexture() {
   auto& list = VideoImpl(*owner_).Textures;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-bool TDGTexture::HasSurface() const { return surface_ != nullptr; }
+bool DeviceTexture::HasSurface() const { return surface_ != nullptr; }
 
-float TDGTexture::MaxU() const {
+float DeviceTexture::MaxU() const {
   return textureWidth_ == 0 ? 1.0F : static_cast<float>(static_cast<double>(pictureWidth_) / textureWidth_);
 }
-float TDGTexture::MaxV() const {
+float DeviceTexture::MaxV() const {
   return textureHeight_ == 0 ? 1.0F
                              : static_cast<float>(static_cast<double>(pictureHeight_) / textureHeight_);
 }
 
-bool TDGTexture::LoadFromFile(FileSource& files, std::string_view name, std::string& error) {
+bool DeviceTexture::LoadFromFile(FileSource& files, std::string_view name, std::string& error) {
   auto bytes = files.Read(name);
   if (!bytes) {
     error = "cannot be opened or read";
-    owner_->Log().Write("TDGTexture.LoadFromFile failed: " + std::string(name) + ": " + error);
+    owner_->Log().Write("DeviceTexture.LoadFromFile failed: " + std::string(name) + ": " + error);
     return false;
   }
   return LoadFromMemory(*bytes, name, error);
 }
 
-bool TDGTexture::LoadFromMemory(std::string_view bytes, std::string_view name, std::string& error) {
+bool DeviceTexture::LoadFromMemory(std::string_view bytes, std::string_view name, std::string& error) {
   surface_.reset();
   texels_.clear();
   pictureWidth_ = pictureHeight_ = textureWidth_ = textureHeight_ = 0;
   const auto fail = [&](std::string why) {
     error = std::move(why);
-    owner_->Log().Write("TDGTexture.LoadFromFile failed: " + std::string(name) + ": " + error);
+    owner_->Log().Write("DeviceTexture.LoadFromFile failed: " + std::string(name) + ": " + error);
     surface_.reset();
     texels_.clear();
     return false;
@@ -99,7 +99,7 @@ bool TDGTexture::LoadFromMemory(std::string_view bytes, std::string_view name, s
   if (!Restore(reason)) {
     return fail(reason);
   }
-  owner_->Log().Write("TDGTexture.LoadFromFile " + std::string(name) + ": " +
+  owner_->Log().Write("DeviceTexture.LoadFromFile " + std::string(name) + ": " +
                       std::to_string(picture.BitsPerPixel) + " bpp, picture " +
                       std::to_string(pictureWidth_) + " x " + std::to_string(pictureHeight_) + ", surface " +
                       std::to_string(textureWidth_) + " x " + std::to_string(textureHeight_) + " " +
@@ -107,7 +107,7 @@ bool TDGTexture::LoadFromMemory(std::string_view bytes, std::string_view name, s
   return true;
 }
 
-bool TDGTexture::Restore(std::string& error) {
+bool DeviceTexture::Restore(std::string& error) {
   if (texels_.empty()) {
     return true;
   }
@@ -125,7 +125,7 @@ bool TDGTexture::Restore(std::string& error) {
   return Upload(error);
 }
 
-bool TDGTexture::Upload(std::string& error) {
+bool DeviceTexture::Upload(std::string& error) {
   int rc = 0;
   if (format_ == PixelFormat::A8R8G8B8) {
     rc = SDL_UpdateTexture(surface_->Texture, nullptr, texels_.data(), static_cast<int>(textureWidth_ * 4));
@@ -142,10 +142,10 @@ bool TDGTexture::Upload(std::string& error) {
   return true;
 }
 
-bool TDGTexture::Lock(std::span<uint32_t>& texels, std::string& error) {
+bool DeviceTexture::Lock(std::span<uint32_t>& texels, std::string& error) {
   if (surface_ == nullptr || locked_) {
     error = surface_ == nullptr ? "the texture has no surface" : "the texture is locked already";
-    owner_->Log().Write("TDGTexture.Lock failed: " + error);
+    owner_->Log().Write("DeviceTexture.Lock failed: " + error);
     return false;
   }
   locked_ = true;
@@ -153,15 +153,15 @@ bool TDGTexture::Lock(std::span<uint32_t>& texels, std::string& error) {
   return true;
 }
 
-bool TDGTexture::Unlock(std::string& error) {
+bool DeviceTexture::Unlock(std::string& error) {
   if (!locked_) {
     error = "the texture is not locked";
-    owner_->Log().Write("TDGTexture.Unlock failed: " + error);
+    owner_->Log().Write("DeviceTexture.Unlock failed: " + error);
     return false;
   }
   locked_ = false;
   if (!Upload(error)) {
-    owner_->Log().Write("TDGTexture.Unlock failed: " + error);
+    owner_->Log().Write("DeviceTexture.Unlock failed: " + error);
     return false;
   }
   return true;

@@ -243,7 +243,7 @@ bool Video::ResetDevice(std::string& error) {
       return false;
     }
   }
-  for (TDGTexture* t : d.Textures) {
+  for (DeviceTexture* t : d.Textures) {
     if (!t->Restore(error)) {
       d.Log.Write("ResetDevice failed: " + error);
       return false;

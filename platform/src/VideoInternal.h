@@ -1,6 +1,6 @@
 #pragma once
 // For the rest of platform/ only: the SDL renderer behind a Video and the
-// SDL texture behind a TDGTexture.
+// SDL texture behind a DeviceTexture.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -41,7 +41,7 @@ struct Video::Impl {
   // whole device lost and made anew (then every texture must be made again).
   std::atomic<bool> Lost{false};
   std::atomic<bool> DeviceRecreated{false};
-  std::vector<TDGTexture*> Textures;
+  std::vector<DeviceTexture*> Textures;
 
   bool LifeVisible = true;
   int32_t LifeWidth = 691;
@@ -64,7 +64,7 @@ struct Video::Impl {
 
 Video::Impl& VideoImpl(Video& video);
 
-struct TDGTexture::Surface {
+struct DeviceTexture::Surface {
   Surface() = default;
   ~Surface() {
     if (Texture != nullptr) {

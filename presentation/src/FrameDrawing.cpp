@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "zandolin/world/Kinds.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/WallCursor.h"
 #include "zandolin/world/Wrap.h"
 
@@ -21,7 +21,7 @@ float ScreenCoord(int32_t world, int32_t camera) { return static_cast<float>(Sub
 
 // The crusher: a column from its top down to its bottom line Dir, its
 // picture stretched over it and smoothed.
-void QueueColumn(TSXScene& scene, const TDDGTexture& picture, const TEnemy& e, int32_t cameraX,
+void QueueColumn(TSXScene& scene, const SpriteTexture& picture, const Enemy& e, int32_t cameraX,
                  int32_t cameraY) {
   int32_t length = Sub32(e.Y, e.Dir);
   if (length < 0) {
@@ -40,7 +40,7 @@ void QueueColumn(TSXScene& scene, const TDDGTexture& picture, const TEnemy& e, i
 // be clipped away whole, so leaving them out changes no pixel. The quad's
 // corners are worked out in floats, which round far from the origin; the
 // margin is wider than any such rounding.
-bool EnemyOnScreen(const TDDGTexture& picture, const TEnemy& e, int32_t cameraX, int32_t cameraY) {
+bool EnemyOnScreen(const SpriteTexture& picture, const Enemy& e, int32_t cameraX, int32_t cameraY) {
   constexpr int64_t kMargin = 1024;
   const int64_t x = Sub32(e.X, cameraX);
   const int64_t y = Sub32(e.Y, cameraY);
@@ -82,16 +82,16 @@ void EndFrame(platform::Video& device, TSXScene& scene) {
   device.Present();
 }
 
-void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g) {
-  if (!g.CurrentMap) {
+void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g) {
+  if (!g.CurrentLevel) {
     return;
   }
-  const TMap& map = *g.CurrentMap;
+  const Level& map = *g.CurrentLevel;
   const int32_t cx = g.CameraX;
   const int32_t cy = g.CameraY;
 
-  const TBall& ball = map.Ball;
-  const TDDGTexture* ballPicture = pictures.BallTex.get();
+  const Ball& ball = map.Ball;
+  const SpriteTexture* ballPicture = pictures.BallTex.get();
   // There is one ball picture, and the ball always wears it.
   if (ballPicture != nullptr && BallShown(ball.HurtTimer)) {
     const auto halfW = static_cast<int32_t>(ballPicture->PictureWidth() / 2);
@@ -113,10 +113,10 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
 
   // Water after the ball, additive, so the ball shows lighter through it.
   // Water is never removed, and the pass has never asked.
-  if (const TDDGTexture* water = pictures.WallTex[kWater].get(); water != nullptr) {
+  if (const SpriteTexture* water = pictures.WallTex[kWater].get(); water != nullptr) {
     onScreen.Aim(screen, 0);
-    for (size_t i = 0; const Twall* found = onScreen.Next(i);) {
-      const Twall& w = *found;
+    for (size_t i = 0; const Wall* found = onScreen.Next(i);) {
+      const Wall& w = *found;
       if (w.Kind == kWater) {
         water->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAdditive);
       }
@@ -124,22 +124,22 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g)
   }
 
   onScreen.Aim(screen, 0);
-  TMap::RemovedScan removed(map);
-  for (size_t i = 0; const Twall* found = onScreen.Next(i);) {
-    const Twall& w = *found;
+  Level::RemovedScan removed(map);
+  for (size_t i = 0; const Wall* found = onScreen.Next(i);) {
+    const Wall& w = *found;
     if (w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
-    if (const TDDGTexture* picture = pictures.WallTex[w.Kind].get(); picture != nullptr) {
+    if (const SpriteTexture* picture = pictures.WallTex[w.Kind].get(); picture != nullptr) {
       picture->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAlpha);
     }
   }
 
-  for (const TEnemy& e : map.Enemies) {
+  for (const Enemy& e : map.Enemies) {
     if (e.Removed || !PictureSizes::HasEnemyPicture(e.Kind)) {
       continue;
     }
-    const TDDGTexture* picture = pictures.EnemyTex[e.Kind].get();
+    const SpriteTexture* picture = pictures.EnemyTex[e.Kind].get();
     if (picture == nullptr || !EnemyOnScreen(*picture, e, cx, cy)) {
       continue;
     }

@@ -8,14 +8,14 @@
 #include "zandolin/platform/Scene.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/FrameDrawing.h"
-#include "zandolin/presentation/UTitleMenu.h"
+#include "zandolin/presentation/TitlePicture.h"
 
 namespace zandolin::presentation {
 namespace {
 
 constexpr int kEffectCount = 2;
 
-PictureSize SizeOf(const TDDGTexture& t) {
+PictureSize SizeOf(const SpriteTexture& t) {
   return PictureSize{static_cast<int32_t>(t.PictureWidth()), static_cast<int32_t>(t.PictureHeight())};
 }
 
@@ -28,7 +28,7 @@ struct Presenter::Impl {
   int Volume = 100;
   bool Muted = false;
   GamePictures Pictures;
-  std::unique_ptr<TTitleMenu> TitleMenu;
+  std::unique_ptr<TitlePicture> TitleMenu;
   std::optional<LoadFailure> Halted;
 
   void Frame(const std::function<void()>& queue) {
@@ -60,7 +60,7 @@ Presenter::~Presenter() = default;
 
 bool Presenter::CreateTitleMenu(FileSource& files, LoadFailure& failure) {
   std::string error;
-  impl_->TitleMenu = TTitleMenu::Create(*impl_->Device, files, error);
+  impl_->TitleMenu = TitlePicture::Create(*impl_->Device, files, error);
   if (!impl_->TitleMenu) {
     failure = LoadFailure{kTitlePictureFile, error};
     return false;
@@ -108,7 +108,7 @@ bool Presenter::LoadEffects(FileSource& files, LoadFailure& failure) {
 
 bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFailure& failure) {
   GamePictures& p = impl_->Pictures;
-  const auto load = [&](const std::string& name, std::unique_ptr<TDDGTexture>& slot) {
+  const auto load = [&](const std::string& name, std::unique_ptr<SpriteTexture>& slot) {
     std::string error;
     slot = LoadPicture(*impl_->Device, files, name, error);
     if (!slot) {
@@ -136,7 +136,7 @@ bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFail
   return true;
 }
 
-void Presenter::DrawField(const Globals& g) {
+void Presenter::DrawField(const World& g) {
   impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
 }
 
@@ -159,8 +159,8 @@ void Presenter::PlayEffect(Effect effect) {
   }
 }
 
-void Presenter::ShowWindow(const Globals& g) {
-  impl_->Device->SetLifeBar(g.Life1.Visible, g.Life1.Width);
+void Presenter::ShowWindow(const World& g) {
+  impl_->Device->SetLifeBar(g.Life.Visible, g.Life.Width);
   impl_->Device->ShowWindow();
 }
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
 
 namespace zandolin::shell {
 
@@ -29,7 +29,7 @@ void Key(std::string& out, std::string_view name, bool first = false) {
   out += "\":";
 }
 
-void AppendBall(std::string& out, const TBall& b) {
+void AppendBall(std::string& out, const Ball& b) {
   out += '{';
   Key(out, "x", true);
   AppendInt(out, b.X);
@@ -58,7 +58,7 @@ void AppendBall(std::string& out, const TBall& b) {
   out += '}';
 }
 
-void AppendEnemy(std::string& out, const TEnemy& e) {
+void AppendEnemy(std::string& out, const Enemy& e) {
   out += '{';
   Key(out, "kind", true);
   AppendInt(out, e.Kind);
@@ -132,10 +132,10 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
 }
 
-std::string FrameDumpLine(int64_t frame, const Globals& g, std::string_view caption,
+std::string FrameDumpLine(int64_t frame, const World& g, std::string_view caption,
                           const std::vector<Effect>& effects) {
-  static const TMap kNoLevel;
-  const TMap& map = g.CurrentMap ? *g.CurrentMap : kNoLevel;
+  static const Level kNoLevel;
+  const Level& map = g.CurrentLevel ? *g.CurrentLevel : kNoLevel;
 
   std::string out;
   out.reserve(512 + map.Enemies.size() * 160);
@@ -143,7 +143,7 @@ std::string FrameDumpLine(int64_t frame, const Globals& g, std::string_view capt
   Key(out, "frame", true);
   AppendInt(out, frame);
   Key(out, "state");
-  AppendInt(out, g.GameState);
+  AppendInt(out, static_cast<uint8_t>(g.State));
   Key(out, "stage");
   AppendInt(out, g.StageNo);
   Key(out, "stageCount");
@@ -155,9 +155,9 @@ std::string FrameDumpLine(int64_t frame, const Globals& g, std::string_view capt
   AppendInt(out, g.CameraY);
   out += ']';
   Key(out, "lifeBar");
-  AppendInt(out, g.Life1.Width);
+  AppendInt(out, g.Life.Width);
   Key(out, "lifeBarVisible");
-  AppendBool(out, g.Life1.Visible);
+  AppendBool(out, g.Life.Visible);
   Key(out, "upHeld");
   AppendInt(out, g.UpHeldFrames);
   Key(out, "gravity");

@@ -4,11 +4,11 @@
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/presentation/Presenter.h"
-#include "zandolin/shell/FormParts.h"
+#include "zandolin/shell/GameWindowParts.h"
 
 namespace zandolin::shell {
 
-class WindowPart final : public FormWindow {
+class WindowPart final : public WindowInterface {
  public:
   explicit WindowPart(platform::MainWindow& window) : window_(window) {}
   void InitWindowMode() override { window_.Show(); }
@@ -19,7 +19,7 @@ class WindowPart final : public FormWindow {
   platform::MainWindow& window_;
 };
 
-class PresenterPart final : public FormPresenter {
+class PresenterPart final : public PresenterInterface {
  public:
   // Off: the frame's picture is not made (nobody will see it).
   bool Drawing = true;
@@ -40,14 +40,14 @@ class PresenterPart final : public FormPresenter {
     presentation::LoadFailure f;
     return Report(presenter_.LoadPictures(files_, pictures, f), f, failure);
   }
-  void DrawField(const Globals& g) override {
+  void DrawField(const World& g) override {
     if (Drawing) presenter_.DrawField(g);
   }
   void DrawTitle(int32_t stageNo) override {
     if (Drawing) presenter_.DrawTitle(stageNo);
   }
   void PlayEffect(Effect effect) override { presenter_.PlayEffect(effect); }
-  void ShowWindow(const Globals& g) override {
+  void ShowWindow(const World& g) override {
     if (Drawing) presenter_.ShowWindow(g);
   }
   void Release() override { presenter_.Release(); }

@@ -20,10 +20,10 @@
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/shell/DataFolder.h"
 #include "zandolin/shell/FrameDump.h"
+#include "zandolin/shell/GameWindow.h"
 #include "zandolin/shell/InputRouter.h"
 #include "zandolin/shell/Recording.h"
 #include "zandolin/shell/SettingsStore.h"
-#include "zandolin/shell/Unit1.h"
 #include "zandolin/shell/UserFolders.h"
 #include "zandolin/world/RandomKeys.h"
 
@@ -250,7 +250,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   platform::MillisecondClock& clock =
       o.Headless ? static_cast<platform::MillisecondClock&>(virtualClock) : systemClock;
 
-  TForm1 form(FormParts{windowPart, presenterPart, files, clock, *window});
+  GameWindow form(WindowParts{windowPart, presenterPart, files, clock, *window});
   bool badOutput = false;
 
   // The session's own recording is made with its first key, so sessions
@@ -288,7 +288,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
     if (extras.Random) {
       // The random player reacts to what the previous frame left on screen.
-      const GameView view{form.Game.GameState, form.Game.StageNo, form.Game.StageCount};
+      const GameView view{form.Game.State, form.Game.StageNo, form.Game.StageCount};
       for (const formats::KeyEvent& event : extras.Random->ForFrame(view)) {
         deliver(event);
       }

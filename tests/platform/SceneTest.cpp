@@ -21,8 +21,8 @@ class SceneTest : public ::testing::Test {
     Scene = std::make_unique<TSXScene>(*Device);
   }
 
-  std::unique_ptr<TDGTexture> Load(const std::string& bmp, uint32_t alpha = 0xFF) {
-    auto t = std::make_unique<TDGTexture>(*Device);
+  std::unique_ptr<DeviceTexture> Load(const std::string& bmp, uint32_t alpha = 0xFF) {
+    auto t = std::make_unique<DeviceTexture>(*Device);
     std::string error;
     EXPECT_TRUE(t->LoadFromMemory(bmp, "t.bmp", error)) << error;
     std::span<uint32_t> texels;
@@ -34,7 +34,7 @@ class SceneTest : public ::testing::Test {
     return t;
   }
 
-  void Quad(const TDGTexture& t, float x, float y, float w, float h, int32_t blend, bool smooth = false,
+  void Quad(const DeviceTexture& t, float x, float y, float w, float h, int32_t blend, bool smooth = false,
             bool overlay = true) {
     Scene->PushQuad(MakeVector2(x, y),
                     {MakeVertex(kWhite, 0, 0, 0, 0), MakeVertex(kWhite, w, 0, t.MaxU(), 0),

@@ -91,7 +91,7 @@ TEST_F(VideoTest, TextStaysOnTheWindowUntilThePresentAfterIt) {
 }
 
 TEST_F(VideoTest, LostDeviceIsResetAndTexturesComeBack) {
-  auto t = std::make_unique<TDGTexture>(*Device);
+  auto t = std::make_unique<DeviceTexture>(*Device);
   std::string error;
   ASSERT_TRUE(t->LoadFromMemory(testing::SolidBmp(8, 8, 0x336699), "t.bmp", error)) << error;
   for (SDL_EventType kind : {SDL_RENDER_TARGETS_RESET, SDL_RENDER_DEVICE_RESET}) {

@@ -175,29 +175,29 @@ TEST(QueueField, EveryObjectQueuedInOrder) {
         presentation::LoadPicture(*device, files, "pic\\E" + std::to_string(n) + ".bmp", error);
   }
   pictures.BallTex = presentation::LoadPicture(*device, files, "pic\\ball1.bmp", error);
-  Globals g;
-  g.CurrentMap.emplace();
-  g.CurrentMap->Ball.HurtTimer = -1;
+  World g;
+  g.CurrentLevel.emplace();
+  g.CurrentLevel->Ball.HurtTimer = -1;
   Stage stage;
   for (int kind : {1, 2, 3, 2}) {
-    Twall w;
+    Wall w;
     w.X = 100 * kind;
     w.Kind = static_cast<uint8_t>(kind);
     stage.Walls.push_back(w);
   }
   // Off the screen, with nothing of it to show: not queued at all.
-  stage.Walls.push_back(Twall{100000, 0, 1});
-  stage.Walls.push_back(Twall{0, -100000, 2});
-  g.CurrentMap->Layout = MakeStage(std::move(stage.Walls), g.Pictures);
-  TEnemy e;
+  stage.Walls.push_back(Wall{100000, 0, 1});
+  stage.Walls.push_back(Wall{0, -100000, 2});
+  g.CurrentLevel->Layout = MakeStage(std::move(stage.Walls), g.Pictures);
+  Enemy e;
   e.Kind = 7;
   e.Dir = 40;
   e.Y = 10;
-  g.CurrentMap->Enemies.push_back(e);
-  TEnemy far;  // off the screen: not queued either
+  g.CurrentLevel->Enemies.push_back(e);
+  Enemy far;  // off the screen: not queued either
   far.Kind = 1;
   far.X = 100000;
-  g.CurrentMap->Enemies.push_back(far);
+  g.CurrentLevel->Enemies.push_back(far);
   platform::TSXScene scene(*device);
   presentation::QueueField(scene, pictures, g);
   const auto& q = scene.Queue();

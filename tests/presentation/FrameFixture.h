@@ -7,7 +7,7 @@
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/testing/PictureFixtures.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
 
 namespace zandolin::testing {
 
@@ -64,29 +64,29 @@ class FrameTest : public ::testing::Test {
     Files = GameData();
     presentation::LoadFailure failure;
     ASSERT_TRUE(Show->LoadPictures(Files, G.Pictures, failure)) << failure.File << ": " << failure.Reason;
-    G.CurrentMap.emplace();
-    G.CurrentMap->Ball.HurtTimer = -1;
-    G.CurrentMap->Ball.X = -1000;  // off the screen unless a test wants it
-    G.Life1.Visible = false;
+    G.CurrentLevel.emplace();
+    G.CurrentLevel->Ball.HurtTimer = -1;
+    G.CurrentLevel->Ball.X = -1000;  // off the screen unless a test wants it
+    G.Life.Visible = false;
   }
 
-  TMap& Map() { return *G.CurrentMap; }
+  Level& Map() { return *G.CurrentLevel; }
 
   // Returns the index. The walls are the level's shared, read-only part, so
   // each add lays down a new set.
   size_t AddWall(int32_t x, int32_t y, uint8_t kind) {
-    Twall w;
+    Wall w;
     w.X = x;
     w.Y = y;
     w.Kind = kind;
-    std::vector<Twall> walls = Map().Walls();
+    std::vector<Wall> walls = Map().Walls();
     walls.push_back(w);
     Map().Layout = MakeStage(std::move(walls), G.Pictures);
     return Map().Walls().size() - 1;
   }
 
-  TEnemy& AddEnemy(int32_t x, int32_t y, uint8_t kind) {
-    TEnemy e;
+  Enemy& AddEnemy(int32_t x, int32_t y, uint8_t kind) {
+    Enemy e;
     e.X = x;
     e.Y = y;
     e.Kind = kind;
@@ -109,7 +109,7 @@ class FrameTest : public ::testing::Test {
   std::unique_ptr<platform::Video> Device;
   std::unique_ptr<presentation::Presenter> Show;
   MemoryFiles Files;
-  Globals G;
+  World G;
   std::vector<uint32_t> Window;
 };
 

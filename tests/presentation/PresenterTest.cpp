@@ -109,8 +109,8 @@ TEST_F(Title, LifeBarRectangleOverEverything) {
   presentation::LoadFailure failure;
   ASSERT_TRUE(Show->CreateTitleMenu(Files, failure)) << failure.Reason;
   Show->DrawTitle(G.StageNo);
-  G.Life1.Visible = true;
-  G.Life1.Width = 300;  // reaches over the label's corner
+  G.Life.Visible = true;
+  G.Life.Width = 300;  // reaches over the label's corner
   Show->ShowWindow(G);
   Read();
   const uint32_t red = 0xFFFF0000U;
@@ -121,8 +121,8 @@ TEST_F(Title, LifeBarRectangleOverEverything) {
   EXPECT_EQ(At(40, 7), Opaque(kTitleRgb));
   EXPECT_EQ(At(40, 41), Opaque(kTitleRgb));
   for (auto [visible, width] : {std::pair{false, 300}, {true, 0}, {true, -5}}) {
-    G.Life1.Visible = visible;
-    G.Life1.Width = width;
+    G.Life.Visible = visible;
+    G.Life.Width = width;
     Show->ShowWindow(G);
     Read();
     EXPECT_EQ(At(45, 10), Opaque(kTitleRgb)) << visible << " " << width;
@@ -170,7 +170,7 @@ TEST_P(BadPictures, FailWithFileAndReasonInTheDeviceLog) {
     files.Put(c.File, c.Bytes);
   }
   presentation::LoadFailure failure;
-  Globals g;
+  World g;
   const bool ok = std::string(c.File) == "Menu.bmp" ? show.CreateTitleMenu(files, failure)
                                                     : show.LoadPictures(files, g.Pictures, failure);
   EXPECT_FALSE(ok);
@@ -199,7 +199,7 @@ TEST(Log, UnwritableLogIsNoFailure) {
   device->Log() = platform::DeviceLog("/nonexistent-folder/x/" + std::string(platform::kDeviceLogName));
   presentation::Presenter show(*device);
   MemoryFiles files = GameData();
-  Globals g;
+  World g;
   presentation::LoadFailure failure;
   EXPECT_TRUE(show.LoadPictures(files, g.Pictures, failure));
 }

@@ -84,7 +84,7 @@ std::vector<Object> EveryEnemy(int64_t x, int64_t y) {
   return enemies;
 }
 
-struct Level {
+struct TestLevel {
   Params P;
   std::vector<Object> Walls;
   std::vector<Object> Enemies;
@@ -92,8 +92,8 @@ struct Level {
 
 // A stage around (x, y): the ball above a floor that reaches both ways, every
 // wall kind and every enemy kind in reach.
-Level Around(int64_t x, int64_t y) {
-  Level l;
+TestLevel Around(int64_t x, int64_t y) {
+  TestLevel l;
   l.P.BallX = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(x)));
   l.P.BallY = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(y)));
   l.Walls = Floor(x - 32LL * 40, y + 64, 120);
@@ -124,17 +124,17 @@ struct ExtremeCase {
   std::function<void(const std::vector<Frame>& frames)> Check = nullptr;
 };
 
-void WriteLevel(const fs::path& data, const Level& l) {
+void WriteLevel(const fs::path& data, const TestLevel& l) {
   WriteFile(data / "Map1.txt", MapText(l.P, l.Walls));
   WriteFile(data / "Enemy1.txt", EnemyText(l.Enemies));
 }
 
-std::function<void(const fs::path&)> Writes(const Level& l) {
+std::function<void(const fs::path&)> Writes(const TestLevel& l) {
   return [l](const fs::path& data) { WriteLevel(data, l); };
 }
 
-Level WithParams(const std::array<std::string, 7>& v) {
-  Level l = Around(100, 440);
+TestLevel WithParams(const std::array<std::string, 7>& v) {
+  TestLevel l = Around(100, 440);
   l.P.Gravity = v[0];
   l.P.Jump = v[1];
   l.P.Damage = v[2];
@@ -198,7 +198,7 @@ std::vector<ExtremeCase> Cases() {
   cases.push_back({"NearTheLowerLimits", Writes(Around(-kNear, -kNear)), 2000});
   {
     // The ball right at the seam, walls and enemies on both sides of it.
-    Level l = Around(2147483647LL - 200, 2147483647LL - 300);
+    TestLevel l = Around(2147483647LL - 200, 2147483647LL - 300);
     l.Walls = Floor(2147483647LL - 32LL * 30, 2147483647LL - 236, 60);
     cases.push_back({"AcrossTheSeam", Writes(l), 2000});
   }
@@ -221,14 +221,14 @@ std::vector<ExtremeCase> Cases() {
                    Outcome::Refused, "Menu.bmp"});
   {
     // Every wall is tested against the ball and every enemy in every frame.
-    Level l = Around(100, 440);
+    TestLevel l = Around(100, 440);
     for (int i = 0; i < 100000; ++i) {
       l.Walls.push_back({-40000 + 37LL * (i % 2000), 600 + 29LL * (i / 2000), 1 + i % 12});
     }
     cases.push_back({"AHundredThousandWalls", Writes(l), 200});
   }
   {
-    Level l = Around(100, 440);
+    TestLevel l = Around(100, 440);
     for (int kind = 1; kind <= 7; ++kind) {
       for (int i = 0; i < 50; ++i) l.Enemies.push_back({300, 380, kind});
     }
@@ -237,7 +237,7 @@ std::vector<ExtremeCase> Cases() {
   {
     // No floor and the fall limit and the gravity as high as they go: the
     // ball's y wraps round the 32-bit range again and again.
-    Level l;
+    TestLevel l;
     l.P.Gravity = "2147483647";
     l.P.MaxFall = "2147483647";
     l.P.Drain = "0";
@@ -267,7 +267,7 @@ std::vector<ExtremeCase> Cases() {
        2000});
   {
     // Kinds without pictures: 0, 11, 255 (and 256, which is 0 again).
-    Level l = Around(100, 440);
+    TestLevel l = Around(100, 440);
     for (const int kind : {0, 11, 255, 256}) {
       l.Walls.push_back({160, 440, kind});
       l.Enemies.push_back({200, 400, kind});

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "zandolin/shell/FrameDump.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
 
 namespace zandolin::shell {
 namespace {
@@ -46,16 +46,16 @@ TEST(JsonStringTest, EscapesWhatJsonNeedsAndKeepsUtf8) {
 }
 
 TEST(FrameDumpTest, HasEveryFieldInItsPlace) {
-  Globals g;
+  World g;
   g.StageNo = 2;
   g.StageCount = 3;
-  g.GameState = gsPause;
+  g.State = GameState::Pause;
   g.CameraX = -75;
   g.CameraY = 140;
-  g.Life1.Width = 650;
+  g.Life.Width = 650;
   g.UpHeldFrames = 4;
-  g.CurrentMap.emplace();
-  TMap& map = *g.CurrentMap;
+  g.CurrentLevel.emplace();
+  Level& map = *g.CurrentLevel;
   map.Gravity = 0.25;
   map.Ball.X = 10;
   map.Ball.Y = 20;
@@ -63,10 +63,10 @@ TEST(FrameDumpTest, HasEveryFieldInItsPlace) {
   map.Ball.SpeedY = -9.5;
   map.Ball.HurtTimer = -1;
   map.Ball.OnGround = true;
-  map.Layout = MakeStage(std::vector<Twall>(4, Twall{0, 0, kBreakable}), g.Pictures);
+  map.Layout = MakeStage(std::vector<Wall>(4, Wall{0, 0, kBreakable}), g.Pictures);
   map.RemoveWall(3);
   map.RemoveWall(1);
-  TEnemy& e = map.Enemies.emplace_back();
+  Enemy& e = map.Enemies.emplace_back();
   e.Kind = 7;
   e.X = 300;
   e.Y = 40;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "FormFixture.h"
+#include "GameWindowFixture.h"
 
 namespace zandolin::shell::testing {
 namespace {
@@ -99,7 +99,7 @@ TEST_F(FrameLoopTest, KeyPressedAndReleasedBetweenFramesIsNeverSeen) {
   Down(VK_RETURN);
   Up(VK_RETURN);
   Frame();
-  EXPECT_EQ(form->Game.GameState, gsTitle);
+  EXPECT_EQ(form->Game.State, GameState::Title);
   EXPECT_EQ(Count("FreeTitleMenu"), 0);
 }
 
@@ -107,11 +107,11 @@ TEST_F(FrameLoopTest, EnterHeldOnTheTitleStartsPlayOnceAndDoesNotPause) {
   Start();
   Down(VK_RETURN);
   Frame();
-  EXPECT_EQ(form->Game.GameState, gsPlay);
+  EXPECT_EQ(form->Game.State, GameState::Play);
   for (int i = 0; i < 5; ++i) {
     Repeat(VK_RETURN);
     Frame();
-    EXPECT_EQ(form->Game.GameState, gsPlay) << "held frame " << i;
+    EXPECT_EQ(form->Game.State, GameState::Play) << "held frame " << i;
   }
   EXPECT_EQ(Count("FreeTitleMenu"), 1);
 
@@ -120,17 +120,17 @@ TEST_F(FrameLoopTest, EnterHeldOnTheTitleStartsPlayOnceAndDoesNotPause) {
   Frame();
   Down(VK_RETURN);
   Frame();
-  EXPECT_EQ(form->Game.GameState, gsPause);
+  EXPECT_EQ(form->Game.State, GameState::Pause);
 
   // Resuming needs a release and a fresh press too.
   Repeat(VK_RETURN);
   Frame();
-  EXPECT_EQ(form->Game.GameState, gsPause);
+  EXPECT_EQ(form->Game.State, GameState::Pause);
   Up(VK_RETURN);
   Frame();
   Down(VK_RETURN);
   Frame();
-  EXPECT_EQ(form->Game.GameState, gsPlay);
+  EXPECT_EQ(form->Game.State, GameState::Play);
 }
 
 TEST_F(FrameLoopTest, SecondKeyWhileTheFirstIsHeldIsNoFreshPress) {
@@ -159,13 +159,13 @@ TEST_F(FrameLoopTest, SecondKeyWhileTheFirstIsHeldIsNoFreshPress) {
 
 TEST_F(FrameLoopTest, UnknownStateRunsNoRoutineButTheRestOfTheFrame) {
   Start();
-  form->Game.GameState = 9;
+  form->Game.State = static_cast<GameState>(9);
   Down(VK_RETURN);
   desktop.Cursor = {-5, 300};
   const int32_t before = form->LastFrameTime;
   Frame();
   EXPECT_EQ(Count("DrawTitle") + Count("DrawField"), 0);
-  EXPECT_EQ(form->Game.GameState, 9);
+  EXPECT_EQ(form->Game.State, static_cast<GameState>(9));
   EXPECT_TRUE(form->Game.KeyHeld);
   EXPECT_EQ(desktop.Moves.size(), 1U);
   EXPECT_EQ(form->LastFrameTime, before + 33);

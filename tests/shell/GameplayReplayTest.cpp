@@ -35,14 +35,14 @@ constexpr int kGoal = 7;
 constexpr int kTitleFrames = 1;  // play starts in frame 2 with this replay start
 constexpr std::string_view kStartPlay = "1 down enter\n2 up enter\n";
 
-struct Wall {
+struct TestWall {
   int X;
   int Y;
   int Kind;
 };
 
 // What a map file holds, as the integers written into it.
-struct Level {
+struct TestLevel {
   int Gravity = 40;    // x100
   int JumpPower = 90;  // x10
   int Damage = 50;
@@ -52,30 +52,30 @@ struct Level {
   int BallY = kRestY;
   int MaxFall = 800;  // x100
   int LifeDrain = 0;  // x10
-  std::vector<Wall> Walls;
+  std::vector<TestWall> Walls;
 };
 
-std::vector<Wall> Floor(int blocks, int y = kFloorY) {
-  std::vector<Wall> walls;
+std::vector<TestWall> Floor(int blocks, int y = kFloorY) {
+  std::vector<TestWall> walls;
   for (int i = 0; i < blocks; ++i) {
     walls.push_back({i * kTile, y, kBlock});
   }
   return walls;
 }
 
-std::vector<Wall> Then(std::vector<Wall> first, const std::vector<Wall>& second) {
+std::vector<TestWall> Then(std::vector<TestWall> first, const std::vector<TestWall>& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
 }
 
-std::string MapText(const Level& level) {
+std::string MapText(const TestLevel& level) {
   const auto line = [](int v) { return std::to_string(v) + "\n"; };
   std::string text = "gravity x100\n" + line(level.Gravity) + "jump power x10\n" + line(level.JumpPower) +
                      "damage\n" + line(level.Damage) + "acceleration x100\n" + line(level.Accel) +
                      "speed limit\n" + line(level.MaxSpeed) + "ball start x, y\n" + line(level.BallX) +
                      line(level.BallY) + "fall limit x100\n" + line(level.MaxFall) + "life drain x10\n" +
                      line(level.LifeDrain) + "walls: x, y, kind\n";
-  for (const Wall& w : level.Walls) {
+  for (const TestWall& w : level.Walls) {
     text += std::to_string(w.X) + "," + std::to_string(w.Y) + "," + std::to_string(w.Kind) + "\n";
   }
   return text;
@@ -117,7 +117,7 @@ class GameplayReplay : public ::testing::Test {
  protected:
   void SetUp() override { programrun::CopyPicturesAndWaves(data_); }
 
-  void WriteStage(int n, const Level& level) {
+  void WriteStage(int n, const TestLevel& level) {
     programrun::WriteFile(data_ / ("Map" + std::to_string(n) + ".txt"), MapText(level));
     programrun::WriteFile(data_ / ("Enemy" + std::to_string(n) + ".txt"), "enemies: x, y, kind\n");
   }
@@ -164,7 +164,7 @@ TEST_F(GameplayReplay, FallingBallLandsOnTheBlockAndStaysOnIt) {
   };
   for (const Case& c : {Case{"short drop", 300, 60, false}, Case{"long drop", 0, 90, true}}) {
     SCOPED_TRACE(c.Name);
-    Level level;
+    TestLevel level;
     level.BallY = c.StartY;
     level.Walls = Floor(8);
     WriteStage(1, level);
@@ -215,7 +215,7 @@ TEST_F(GameplayReplay, UpHeldLongerJumpsHigherAndTheBallLandsAgain) {
   int lastRise = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE("Up held " + std::to_string(c.Held) + " frames");
-    Level level;
+    TestLevel level;
     level.Walls = Floor(8);
     WriteStage(1, level);
     const PlayedFrames run = Play(std::string(kStartPlay) + std::to_string(kUpDown) + " down up\n" +
@@ -280,7 +280,7 @@ TEST_F(GameplayReplay, HealItemSetsLifeBackToExactly700) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Level level;
+    TestLevel level;
     level.BallX = 160;
     level.Damage = c.Damage;
     level.LifeDrain = c.LifeDrain;
@@ -317,7 +317,7 @@ TEST_F(GameplayReplay, OnlyABallFasterThanMaxSpeedBreaksTheBlock) {
   constexpr double kDrain = 1.0;
   for (const bool space : {true, false}) {
     SCOPED_TRACE(space ? "Right with Space" : "Right alone");
-    Level level;
+    TestLevel level;
     level.BallX = 64;
     level.LifeDrain = 10;
     level.Walls = Then({{kBlockX, kRestY, kBreakable}}, Floor(32));
@@ -354,8 +354,8 @@ TEST_F(GameplayReplay, OnlyABallFasterThanMaxSpeedBreaksTheBlock) {
 
 // Stage n has its floor and start lower and further right than stage n - 1,
 // so a dumped ball shows which level it is on.
-Level NumberedStage(int n) {
-  Level level;
+TestLevel NumberedStage(int n) {
+  TestLevel level;
   level.BallX = 60 + 20 * n;
   level.BallY = 300 + 40 * n;
   level.Walls = Then({{300, level.BallY, kGoal}}, Floor(20, level.BallY + kBall));
@@ -391,7 +391,7 @@ TEST_F(GameplayReplay, TouchingTheGoalClearsForOneFrameThenPlaysTheNextStage) {
     }
     EXPECT_EQ(Int(run[cleared - 1], "state"), 0);
 
-    const Level next = NumberedStage(c.Next);
+    const TestLevel next = NumberedStage(c.Next);
     const Json& fresh = run[cleared + 1];
     EXPECT_EQ(Int(fresh, "state"), 0);
     EXPECT_EQ(Int(fresh, "stage"), c.Next);
@@ -413,12 +413,12 @@ TEST_F(GameplayReplay, TouchingTheGoalClearsForOneFrameThenPlaysTheNextStage) {
 TEST_F(GameplayReplay, OutOfLifeOnStage2FallsOffAndComesBackToItsRebuiltTitle) {
   constexpr int kHealIndex = 0;
   constexpr int kEnter = 150;  // well after the title is back
-  Level first;
+  TestLevel first;
   first.Walls = Floor(8);
   WriteStage(1, first);
   // The ball starts on a heal item, so a played stage 2 has a wall missing
   // from its first frame on and a rebuilt one has it back.
-  Level second;
+  TestLevel second;
   second.BallX = 200;
   second.LifeDrain = 300;
   second.Walls = Then({{second.BallX, kRestY, kHeal}}, Floor(12));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FormFixture.h"
+#include "GameWindowFixture.h"
 #include "zandolin/shell/InputRouter.h"
 
 namespace zandolin::shell {

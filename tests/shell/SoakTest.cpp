@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::shell {
 namespace {
@@ -46,7 +46,7 @@ Visits ReadVisits(const fs::path& dump) {
     ++v.Frames;
     const int state = IntAfter(line, "\"state\":");
     ++v.States[state];
-    if (state == gsPlay) {
+    if (state == static_cast<int>(GameState::Play)) {
       ++v.PlayStages[IntAfter(line, "\"stage\":")];
     }
     v.StageCount = IntAfter(line, "\"stageCount\":");
@@ -82,10 +82,11 @@ TEST_F(SoakTest, RandomPlayOfTheShippedStagesRunsCleanAndGoesEverywhere) {
     all.StageCount = v.StageCount;
   }
   // Title, play and pause every time; a stage ends one way or the other.
-  EXPECT_GT(all.States[gsTitle], 0);
-  EXPECT_GT(all.States[gsPlay], kFrames);
-  EXPECT_GT(all.States[gsPause], 0);
-  EXPECT_GT(all.States[gsClear] + all.States[gsGameOver], 0);
+  EXPECT_GT(all.States[static_cast<int>(GameState::Title)], 0);
+  EXPECT_GT(all.States[static_cast<int>(GameState::Play)], kFrames);
+  EXPECT_GT(all.States[static_cast<int>(GameState::Pause)], 0);
+  EXPECT_GT(
+      all.States[static_cast<int>(GameState::Clear)] + all.States[static_cast<int>(GameState::GameOver)], 0);
   EXPECT_GE(all.PlayStages.size(), std::min<size_t>(static_cast<size_t>(all.StageCount), 2U));
 }
 

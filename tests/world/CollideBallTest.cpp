@@ -13,7 +13,7 @@ namespace zandolin {
 namespace {
 
 using testing::Numbers;
-using testing::World;
+using testing::WorldFixture;
 
 struct OverlapCase {
   Box A;
@@ -44,7 +44,7 @@ struct BallStart {
   double StepX, StepY, SpeedX, SpeedY;
 };
 
-void Place(TBall& b, const BallStart& s) {
+void Place(Ball& b, const BallStart& s) {
   b.X = s.X;
   b.Y = s.Y;
   b.StepX = s.StepX;
@@ -59,21 +59,21 @@ constexpr BallStart kFromLeft{-35, kWallY, 5, 0, 5, 0};  // predicted left -29, 
 
 TEST(CollideBall, LandingAndBumpingFromBelowOnSolidKinds) {
   for (const uint8_t kind : std::initializer_list<uint8_t>{1, 5, 6, 8, 9, 10}) {
-    World w;
+    WorldFixture w;
     w.AddWall(0, kWallY, kind);
-    Place(w.Ball(), kFalling);
+    Place(w.TheBall(), kFalling);
     CollideBall(w.g, {}, w.events);
-    EXPECT_TRUE(w.Ball().OnGround) << int{kind};
-    EXPECT_EQ(w.Ball().StepY, 0.0);
-    EXPECT_LE(w.Ball().SpeedY, 0.0);
+    EXPECT_TRUE(w.TheBall().OnGround) << int{kind};
+    EXPECT_EQ(w.TheBall().StepY, 0.0);
+    EXPECT_LE(w.TheBall().SpeedY, 0.0);
 
-    World up;
+    WorldFixture up;
     up.AddWall(0, kWallY, kind);
-    Place(up.Ball(), kRising);
+    Place(up.TheBall(), kRising);
     CollideBall(up.g, {}, up.events);
-    EXPECT_FALSE(up.Ball().OnGround) << int{kind};
-    EXPECT_EQ(up.Ball().StepY, 0.0);
-    EXPECT_EQ(up.Ball().SpeedY, 0.0);
+    EXPECT_FALSE(up.TheBall().OnGround) << int{kind};
+    EXPECT_EQ(up.TheBall().StepY, 0.0);
+    EXPECT_EQ(up.TheBall().SpeedY, 0.0);
   }
 }
 
@@ -84,11 +84,11 @@ TEST(CollideBall, LowestSevenRowsOfAWallAreNotPartOfIt) {
   };
   // From below with StepY -5: predicted top 125 only touches the box, 124 enters it.
   for (const Case c : {Case{0.0, false}, Case{-1.0, true}}) {
-    World w;
+    WorldFixture w;
     w.AddWall(0, kWallY, 1);
-    Place(w.Ball(), {0, 130, 0, -5, 0, c.SpeedY});
+    Place(w.TheBall(), {0, 130, 0, -5, 0, c.SpeedY});
     CollideBall(w.g, {}, w.events);
-    EXPECT_EQ(w.Ball().StepY == 0.0, c.Hit) << c.SpeedY;
+    EXPECT_EQ(w.TheBall().StepY == 0.0, c.Hit) << c.SpeedY;
   }
 }
 
@@ -104,12 +104,12 @@ TEST(CollideBall, SideHitStepsAwayAndKillsSpeedTowardTheWall) {
       {{-29, kWallY, 0, 0, 0, 0}, 0.0, 0.0},     // no step, no stop
   };
   for (const auto& c : cases) {
-    World w;
+    WorldFixture w;
     w.AddWall(0, kWallY, 1);
-    Place(w.Ball(), c.Start);
+    Place(w.TheBall(), c.Start);
     CollideBall(w.g, {}, w.events);
-    EXPECT_EQ(w.Ball().StepX, c.StepX) << c.Start.X << " " << c.Start.StepX;
-    EXPECT_EQ(w.Ball().SpeedX, c.SpeedX) << c.Start.X << " " << c.Start.StepX;
+    EXPECT_EQ(w.TheBall().StepX, c.StepX) << c.Start.X << " " << c.Start.StepX;
+    EXPECT_EQ(w.TheBall().SpeedX, c.SpeedX) << c.Start.X << " " << c.Start.StepX;
   }
 }
 
@@ -126,13 +126,13 @@ TEST(CollideBall, ConveyorsAndSpringsActOnlyOnLanding) {
       {8, kFromLeft, 0.0, 0.0},  {9, kFromLeft, 0.0, 0.0}, {10, kFromLeft, 0.0, 0.0},
   };
   for (const auto& c : cases) {
-    World w;
+    WorldFixture w;
     w.g.SpeedLimit = 14;
     w.AddWall(0, kWallY, c.Kind);
-    Place(w.Ball(), c.Start);
+    Place(w.TheBall(), c.Start);
     CollideBall(w.g, {}, w.events);
-    EXPECT_EQ(w.Ball().SpeedX, c.SpeedX) << int{c.Kind} << " from y " << c.Start.Y;
-    EXPECT_EQ(w.Ball().SpeedY, c.SpeedY) << int{c.Kind} << " from y " << c.Start.Y;
+    EXPECT_EQ(w.TheBall().SpeedX, c.SpeedX) << int{c.Kind} << " from y " << c.Start.Y;
+    EXPECT_EQ(w.TheBall().SpeedY, c.SpeedY) << int{c.Kind} << " from y " << c.Start.Y;
   }
 }
 
@@ -140,14 +140,14 @@ TEST(CollideBall, SideTestKeepsThePositionPredictedBeforeTheLanding) {
   // Landing on the right conveyor's corner turns SpeedX to 14, which would
   // now carry the ball's columns into the block; the side test still uses
   // the columns predicted at the start of this wall.
-  World w;
+  WorldFixture w;
   w.g.SpeedLimit = 14;
   w.AddWall(0, kWallY, 9);
-  Place(w.Ball(), {-29, 70, -1, 1, 0, 0});
+  Place(w.TheBall(), {-29, 70, -1, 1, 0, 0});
   CollideBall(w.g, {}, w.events);
-  EXPECT_TRUE(w.Ball().OnGround);
-  EXPECT_EQ(w.Ball().SpeedX, 14.0);
-  EXPECT_EQ(w.Ball().StepX, -1.0);
+  EXPECT_TRUE(w.TheBall().OnGround);
+  EXPECT_EQ(w.TheBall().SpeedX, 14.0);
+  EXPECT_EQ(w.TheBall().StepX, -1.0);
 }
 
 TEST(CollideBall, BreakableBlockBreaksOnlyAboveMaxSpeed) {
@@ -162,56 +162,56 @@ TEST(CollideBall, BreakableBlockBreaksOnlyAboveMaxSpeed) {
       {{-35, kWallY, 4, 0, 10, 0}, false},
   };
   for (const auto& c : cases) {
-    World w;
+    WorldFixture w;
     w.AddWall(0, kWallY, 6);
-    Place(w.Ball(), c.Start);
-    w.Ball().Life = 500.0;
+    Place(w.TheBall(), c.Start);
+    w.TheBall().Life = 500.0;
     CollideBall(w.g, {}, w.events);
     const std::string where = std::to_string(c.Start.X) + " speed " + std::to_string(c.Start.SpeedX);
     EXPECT_EQ(w.WallRemoved(0), c.Breaks) << where;
-    EXPECT_EQ(w.Ball().Life, c.Breaks ? 530.0 : 500.0) << where;
+    EXPECT_EQ(w.TheBall().Life, c.Breaks ? 530.0 : 500.0) << where;
     EXPECT_EQ(Numbers(w.events.Effects), c.Breaks ? std::vector<int32_t>{0} : std::vector<int32_t>{})
         << where;
     // A slow ball is stopped like by a solid block.
-    EXPECT_EQ(w.Ball().StepY == c.Start.StepY && w.Ball().StepX == c.Start.StepX, c.Breaks) << where;
+    EXPECT_EQ(w.TheBall().StepY == c.Start.StepY && w.TheBall().StepX == c.Start.StepX, c.Breaks) << where;
   }
 }
 
 TEST(CollideBall, BlockBrokenFromAboveHasNoSideEffectInTheSamePass) {
   // The ball overlaps the block in both tests.
-  World w;
+  WorldFixture w;
   w.AddWall(0, kWallY, 6);
-  Place(w.Ball(), {-20, 80, 3, 5, 11, 0});
+  Place(w.TheBall(), {-20, 80, 3, 5, 11, 0});
   CollideBall(w.g, {}, w.events);
   EXPECT_TRUE(w.WallRemoved(0));
-  EXPECT_EQ(w.Ball().StepX, 3.0);
-  EXPECT_EQ(w.Ball().StepY, 5.0);
+  EXPECT_EQ(w.TheBall().StepX, 3.0);
+  EXPECT_EQ(w.TheBall().StepY, 5.0);
   EXPECT_EQ(Numbers(w.events.Effects), std::vector<int32_t>{0});
 }
 
 TEST(CollideBall, SecondBouncerInOnePassLeavesTheBallAlone) {
   for (int bouncers : {1, 2}) {
-    World w;
+    WorldFixture w;
     for (int i = 0; i < bouncers; ++i) {
       w.AddWall(0, kWallY, 5);
     }
-    Place(w.Ball(), {10, kWallY, 3, 0, 5, 0});  // deep in both before and after reversal
+    Place(w.TheBall(), {10, kWallY, 3, 0, 5, 0});  // deep in both before and after reversal
     CollideBall(w.g, {}, w.events);
-    EXPECT_EQ(w.Ball().StepX, -3.0) << bouncers;
-    EXPECT_EQ(w.Ball().SpeedX, -5.0) << bouncers;
+    EXPECT_EQ(w.TheBall().StepX, -3.0) << bouncers;
+    EXPECT_EQ(w.TheBall().SpeedX, -5.0) << bouncers;
   }
   // Leftward entry, and no step at all.
-  World left;
+  WorldFixture left;
   left.AddWall(0, kWallY, 5);
-  Place(left.Ball(), {10, kWallY, -3, 0, -5, 0});
+  Place(left.TheBall(), {10, kWallY, -3, 0, -5, 0});
   CollideBall(left.g, {}, left.events);
-  EXPECT_EQ(left.Ball().StepX, 3.0);
-  World still;
+  EXPECT_EQ(left.TheBall().StepX, 3.0);
+  WorldFixture still;
   still.AddWall(0, kWallY, 5);
-  Place(still.Ball(), {10, kWallY, 0, 0, 4, 0});
+  Place(still.TheBall(), {10, kWallY, 0, 0, 4, 0});
   CollideBall(still.g, {}, still.events);
-  EXPECT_EQ(still.Ball().StepX, 0.0);
-  EXPECT_EQ(still.Ball().SpeedX, 4.0);
+  EXPECT_EQ(still.TheBall().StepX, 0.0);
+  EXPECT_EQ(still.TheBall().SpeedX, 4.0);
 }
 
 TEST(CollideBall, WaterAfterABlockClearsOnGroundButNotBefore) {
@@ -220,7 +220,7 @@ TEST(CollideBall, WaterAfterABlockClearsOnGroundButNotBefore) {
     bool OnGround;
   };
   for (const Case c : {Case{false, false}, Case{true, true}}) {
-    World w;
+    WorldFixture w;
     if (c.WaterFirst) {
       w.AddWall(0, 70, 2);
     }
@@ -228,9 +228,9 @@ TEST(CollideBall, WaterAfterABlockClearsOnGroundButNotBefore) {
     if (!c.WaterFirst) {
       w.AddWall(0, 70, 2);
     }
-    Place(w.Ball(), {0, 60, 0, 10, 0, 0.5});
+    Place(w.TheBall(), {0, 60, 0, 10, 0, 0.5});
     CollideBall(w.g, {}, w.events);
-    EXPECT_EQ(w.Ball().OnGround, c.OnGround) << c.WaterFirst;
+    EXPECT_EQ(w.TheBall().OnGround, c.OnGround) << c.WaterFirst;
     EXPECT_EQ(w.Map().Gravity, 0.07);
   }
 }
@@ -251,21 +251,21 @@ TEST(CollideBall, WaterLimitsSpeedsAndGivesAStrokeOnAFreshUp) {
       {1, 0.5, false, 0, -1, 1.0, 0.5, -1},
   };
   for (const auto& c : cases) {
-    World w;
+    WorldFixture w;
     w.g.LevelGravity = 0.3;
     w.AddWall(0, 60, 2);
-    Place(w.Ball(), {0, 60, 0, 0, c.SpeedX, c.SpeedY});
-    w.Ball().JumpTimer = c.JumpTimer;
+    Place(w.TheBall(), {0, 60, 0, 0, c.SpeedX, c.SpeedY});
+    w.TheBall().JumpTimer = c.JumpTimer;
     w.g.UpHeldFrames = c.UpHeld;
     KeyInput keys;
     keys.Up = c.Up;
     CollideBall(w.g, keys, w.events);
-    EXPECT_EQ(w.Ball().SpeedX, c.WantX) << c.SpeedX;
-    EXPECT_EQ(w.Ball().SpeedY, c.WantY) << c.SpeedY;
-    EXPECT_EQ(w.Ball().JumpTimer, c.WantJumpTimer) << c.Up << " " << c.UpHeld << " " << c.JumpTimer;
+    EXPECT_EQ(w.TheBall().SpeedX, c.WantX) << c.SpeedX;
+    EXPECT_EQ(w.TheBall().SpeedY, c.WantY) << c.SpeedY;
+    EXPECT_EQ(w.TheBall().JumpTimer, c.WantJumpTimer) << c.Up << " " << c.UpHeld << " " << c.JumpTimer;
     EXPECT_EQ(w.Map().Gravity, 0.07);
   }
-  World dry;
+  WorldFixture dry;
   dry.g.LevelGravity = 0.3;
   dry.Map().Gravity = 0.07;
   CollideBall(dry.g, {}, dry.events);
@@ -274,27 +274,27 @@ TEST(CollideBall, WaterLimitsSpeedsAndGivesAStrokeOnAFreshUp) {
 
 TEST(CollideBall, HealItemSetsFullLifeOnceAndOnlyFromAboveOrBelow) {
   for (double life : {100.0, 800.0}) {
-    World w;
+    WorldFixture w;
     w.AddWall(0, kWallY, 4);
-    Place(w.Ball(), kFalling);
-    w.Ball().Life = life;
+    Place(w.TheBall(), kFalling);
+    w.TheBall().Life = life;
     CollideBall(w.g, {}, w.events);
-    EXPECT_EQ(w.Ball().Life, 700.0) << life;
+    EXPECT_EQ(w.TheBall().Life, 700.0) << life;
     EXPECT_TRUE(w.WallRemoved(0));
-    EXPECT_FALSE(w.Ball().OnGround);  // an item, not a floor
-    w.Ball().Life = 50.0;
-    Place(w.Ball(), kFalling);
+    EXPECT_FALSE(w.TheBall().OnGround);  // an item, not a floor
+    w.TheBall().Life = 50.0;
+    Place(w.TheBall(), kFalling);
     CollideBall(w.g, {}, w.events);
-    EXPECT_EQ(w.Ball().Life, 50.0);
+    EXPECT_EQ(w.TheBall().Life, 50.0);
   }
-  World side;
+  WorldFixture side;
   side.AddWall(0, kWallY, 4);
-  Place(side.Ball(), kFromLeft);
-  side.Ball().Life = 100.0;
+  Place(side.TheBall(), kFromLeft);
+  side.TheBall().Life = 100.0;
   CollideBall(side.g, {}, side.events);
-  EXPECT_EQ(side.Ball().Life, 100.0);
+  EXPECT_EQ(side.TheBall().Life, 100.0);
   EXPECT_FALSE(side.WallRemoved(0));
-  EXPECT_EQ(side.Ball().StepX, 5.0);
+  EXPECT_EQ(side.TheBall().StepX, 5.0);
 }
 
 // A hazard at (0, 100) is entered only through its inset box (10, 110, 22, 122).
@@ -306,12 +306,12 @@ TEST(CollideBall, HazardHurtsOnlyAVulnerableBallButAlwaysThrowsItBack) {
   };
   const Case cases[] = {{-1, 650.0, {1}}, {5, 700.0, {}}, {0, 700.0, {}}};
   for (const auto& c : cases) {
-    World w;
+    WorldFixture w;
     w.AddWall(0, kWallY, 3);
-    Place(w.Ball(), {0, 80, 1, 5, 2, 4});
-    w.Ball().HurtTimer = c.HurtTimer;
+    Place(w.TheBall(), {0, 80, 1, 5, 2, 4});
+    w.TheBall().HurtTimer = c.HurtTimer;
     CollideBall(w.g, {}, w.events);
-    const TBall& b = w.Ball();
+    const Ball& b = w.TheBall();
     EXPECT_EQ(b.Life, c.Life) << c.HurtTimer;
     EXPECT_EQ(Numbers(w.events.Effects), c.Effects) << c.HurtTimer;
     EXPECT_TRUE(b.OnGround);
@@ -323,64 +323,64 @@ TEST(CollideBall, HazardHurtsOnlyAVulnerableBallButAlwaysThrowsItBack) {
 }
 
 TEST(CollideBall, HazardThrowBackFromBelowAndSideways) {
-  World w;
+  WorldFixture w;
   w.AddWall(0, kWallY, 3);
-  Place(w.Ball(), {0, 120, -2, -5, -1, -4});  // rising into it, moving left
-  w.Ball().HurtTimer = 10;
+  Place(w.TheBall(), {0, 120, -2, -5, -1, -4});  // rising into it, moving left
+  w.TheBall().HurtTimer = 10;
   CollideBall(w.g, {}, w.events);
-  EXPECT_FALSE(w.Ball().OnGround);
-  EXPECT_EQ(w.Ball().SpeedY, 2.0);
-  EXPECT_EQ(w.Ball().StepY, 0.0);
-  EXPECT_EQ(w.Ball().StepX, 1.0);
-  EXPECT_EQ(w.Ball().SpeedX, 1.0);
+  EXPECT_FALSE(w.TheBall().OnGround);
+  EXPECT_EQ(w.TheBall().SpeedY, 2.0);
+  EXPECT_EQ(w.TheBall().StepY, 0.0);
+  EXPECT_EQ(w.TheBall().StepX, 1.0);
+  EXPECT_EQ(w.TheBall().SpeedX, 1.0);
 }
 
 TEST(CollideBall, HazardAndGoalIgnoreAGrazingBall) {
   for (const uint8_t kind : std::initializer_list<uint8_t>{3, 7}) {
-    World w;
+    WorldFixture w;
     w.AddWall(0, kWallY, kind);
     // Overlaps the picture by 9 rows but not the inset box.
-    Place(w.Ball(), {0, 77, 0, 0, 0, 0});
-    w.Ball().HurtTimer = -1;
+    Place(w.TheBall(), {0, 77, 0, 0, 0, 0});
+    w.TheBall().HurtTimer = -1;
     CollideBall(w.g, {}, w.events);
-    EXPECT_EQ(w.g.GameState, gsPlay) << int{kind};
-    EXPECT_EQ(w.Ball().Life, 700.0) << int{kind};
+    EXPECT_EQ(w.g.State, GameState::Play) << int{kind};
+    EXPECT_EQ(w.TheBall().Life, 700.0) << int{kind};
   }
 }
 
 TEST(CollideBall, GoalClearsTheStageAndLaterWallsStillAct) {
-  World w;
+  WorldFixture w;
   w.AddWall(0, kWallY, 7);
   w.AddWall(0, kWallY, 4);
-  Place(w.Ball(), {0, 90, 0, 0, 0, 0});
-  w.Ball().Life = 10.0;
+  Place(w.TheBall(), {0, 90, 0, 0, 0, 0});
+  w.TheBall().Life = 10.0;
   CollideBall(w.g, {}, w.events);
-  EXPECT_EQ(w.g.GameState, gsClear);
-  EXPECT_EQ(w.Ball().Life, 700.0);
+  EXPECT_EQ(w.g.State, GameState::Clear);
+  EXPECT_EQ(w.TheBall().Life, 700.0);
 }
 
 TEST(CollideBall, WallsOfKindsWithoutPictureTakeNoPart) {
   for (const uint8_t kind : std::initializer_list<uint8_t>{0, 11, 200, 255}) {
-    World w;
+    WorldFixture w;
     w.AddWall(0, kWallY, kind);
-    Place(w.Ball(), {0, 90, 2, 5, 3, 4});
+    Place(w.TheBall(), {0, 90, 2, 5, 3, 4});
     CollideBall(w.g, {}, w.events);
-    EXPECT_EQ(w.Ball().StepY, 5.0) << int{kind};
-    EXPECT_EQ(w.Ball().StepX, 2.0) << int{kind};
-    EXPECT_FALSE(w.Ball().OnGround) << int{kind};
+    EXPECT_EQ(w.TheBall().StepY, 5.0) << int{kind};
+    EXPECT_EQ(w.TheBall().StepX, 2.0) << int{kind};
+    EXPECT_FALSE(w.TheBall().OnGround) << int{kind};
     EXPECT_FALSE(w.WallRemoved(0)) << int{kind};
   }
 }
 
 TEST(CollideBall, BoxesAtTheEdgeOfThe32BitRangeWrapWithoutFault) {
   // The wall's right edge wraps below its left, so its box is empty.
-  World w;
+  WorldFixture w;
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   w.AddWall(kMax - 10, kMax - 10, 1);
-  Place(w.Ball(), {kMax - 20, kMax - 20, 5, 5, 5, 5});
+  Place(w.TheBall(), {kMax - 20, kMax - 20, 5, 5, 5, 5});
   CollideBall(w.g, {}, w.events);
-  EXPECT_FALSE(w.Ball().OnGround);
-  EXPECT_EQ(w.Ball().StepY, 5.0);
+  EXPECT_FALSE(w.TheBall().OnGround);
+  EXPECT_EQ(w.TheBall().StepY, 5.0);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ PictureSizes Pictures() {
 class GameTest : public ::testing::Test {
  protected:
   MemoryFiles files{MemoryFiles::Names::AnyCase};
-  Globals g;
+  World g;
 
   GameTest() {
     // Stage 1: the goal right under the ball. Stage 2: a floor and a walker.
@@ -55,7 +55,7 @@ class GameTest : public ::testing::Test {
     (void)Frame({{KeyAction::Down, VK_RIGHT}});
     (void)Frame({{KeyAction::Up, VK_RIGHT}});
     (void)Frame({{KeyAction::Down, VK_RETURN}});
-    ASSERT_EQ(g.GameState, gsPlay);
+    ASSERT_EQ(g.State, GameState::Play);
   }
 };
 
@@ -66,32 +66,32 @@ TEST_F(GameTest, TitleShowsTheStageBeforeTheKeyAndEnterStartsPlay) {
   EXPECT_EQ(r.Picture, Shown::Title);
   EXPECT_EQ(r.TitleStage, 1);
   EXPECT_EQ(g.StageNo, 2);
-  EXPECT_EQ(g.CurrentMap->Ball.X, 200);  // rebuilt at once
+  EXPECT_EQ(g.CurrentLevel->Ball.X, 200);  // rebuilt at once
 
   // Right is let go and Enter pressed before one frame: Enter is no fresh
   // press, since the frame before ended with Right down.
   r = Frame({{KeyAction::Up, VK_RIGHT}, {KeyAction::Down, VK_RETURN}});
-  EXPECT_EQ(g.GameState, gsTitle);
+  EXPECT_EQ(g.State, GameState::Title);
   r = Frame({{KeyAction::Up, VK_RETURN}});
   r = Frame({{KeyAction::Down, VK_RETURN}});
   EXPECT_EQ(r.TitleStage, 2);
   EXPECT_EQ(r.TitleMenu, TitleMenuChange::Close);
-  EXPECT_EQ(g.GameState, gsPlay);
+  EXPECT_EQ(g.State, GameState::Play);
   r = Frame();
   EXPECT_EQ(r.Picture, Shown::Field);
-  EXPECT_EQ(g.GameState, gsPlay);  // Enter was still held: no pause
+  EXPECT_EQ(g.State, GameState::Play);  // Enter was still held: no pause
 }
 
 TEST_F(GameTest, ClearShowsNothingAndPlaysTheNextStage) {
   Start();
   (void)Frame({{KeyAction::Down, VK_RETURN}});
   FrameResult r = Frame({{KeyAction::Up, VK_RETURN}});
-  ASSERT_EQ(g.GameState, gsClear);
+  ASSERT_EQ(g.State, GameState::Clear);
   r = Frame();
   EXPECT_EQ(r.Picture, Shown::Nothing);
   EXPECT_EQ(g.StageNo, 2);
-  EXPECT_EQ(g.GameState, gsPlay);
-  EXPECT_EQ(g.CurrentMap->Ball.StepX, 0.01);
+  EXPECT_EQ(g.State, GameState::Play);
+  EXPECT_EQ(g.CurrentLevel->Ball.StepX, 0.01);
 }
 
 TEST_F(GameTest, BadNextStageIsReportedWithItsFileAndClosesTheWindow) {
@@ -107,33 +107,33 @@ TEST_F(GameTest, BadNextStageIsReportedWithItsFileAndClosesTheWindow) {
 
 TEST_F(GameTest, GameOverFallEndsOnTheTitleWithTheStageRebuilt) {
   StartStageTwo();
-  g.GameState = gsGameOver;
-  g.CurrentMap->Ball.X = 1234;
+  g.State = GameState::GameOver;
+  g.CurrentLevel->Ball.X = 1234;
   int frames = 0;
   FrameResult r;
   do {
     r = Frame();
     ++frames;
     EXPECT_EQ(r.Picture, Shown::Field);
-  } while (g.GameState == gsGameOver && frames < 200);
-  EXPECT_EQ(g.GameState, gsTitle);
+  } while (g.State == GameState::GameOver && frames < 200);
+  EXPECT_EQ(g.State, GameState::Title);
   EXPECT_EQ(r.TitleMenu, TitleMenuChange::Open);
   EXPECT_EQ(g.StageNo, 2);
-  EXPECT_EQ(g.CurrentMap->Ball.X, 200);
+  EXPECT_EQ(g.CurrentLevel->Ball.X, 200);
 }
 
 TEST_F(GameTest, PauseShowsEnemiesFacingByTheStepsTheyKept) {
   StartStageTwo();
   (void)Frame({{KeyAction::Up, VK_RETURN}});
   const FrameResult r = Frame({{KeyAction::Down, VK_RETURN}});
-  ASSERT_EQ(g.GameState, gsPause);
+  ASSERT_EQ(g.State, GameState::Pause);
   EXPECT_EQ(r.Picture, Shown::Field);
-  TEnemy& walker = g.CurrentMap->Enemies[0];
+  Enemy& walker = g.CurrentLevel->Enemies[0];
   walker.StepX = -0.5;
   walker.FacesLeft = false;
   const FrameResult paused = Frame();
   EXPECT_EQ(paused.Picture, Shown::Field);
-  EXPECT_TRUE(g.CurrentMap->Enemies[0].FacesLeft);
+  EXPECT_TRUE(g.CurrentLevel->Enemies[0].FacesLeft);
 }
 
 // The solver and the stage tools branch by copying: a copy plays on alone,
@@ -141,26 +141,26 @@ TEST_F(GameTest, PauseShowsEnemiesFacingByTheStepsTheyKept) {
 TEST_F(GameTest, CopyPlaysOnItsOwnAndSharesTheWalls) {
   files.Put("Map2.txt", MapText(200, {"200,140,6", "232,140,1", "264,140,4", "296,140,1"}));
   StartStageTwo();
-  Globals copy = g;
-  EXPECT_EQ(copy.CurrentMap->Layout.get(), g.CurrentMap->Layout.get());
+  World copy = g;
+  EXPECT_EQ(copy.CurrentLevel->Layout.get(), g.CurrentLevel->Layout.get());
 
   // The original dashes right, breaking the block and taking the item.
-  g.CurrentMap->Ball.SpeedX = 40;
+  g.CurrentLevel->Ball.SpeedX = 40;
   const std::vector<KeyEvent> dash{{KeyAction::Down, VK_SPACE}, {KeyAction::Down, VK_RIGHT}};
-  Globals again = g;
+  World again = g;
   std::vector<FrameResult> first;
   for (int i = 0; i < 20; ++i) first.push_back(Frame(i == 0 ? dash : std::vector<KeyEvent>{}));
-  EXPECT_FALSE(g.CurrentMap->RemovedWalls.empty());
-  EXPECT_TRUE(copy.CurrentMap->RemovedWalls.empty());
-  EXPECT_EQ(copy.CurrentMap->Ball.X, 200);
+  EXPECT_FALSE(g.CurrentLevel->RemovedWalls.empty());
+  EXPECT_TRUE(copy.CurrentLevel->RemovedWalls.empty());
+  EXPECT_EQ(copy.CurrentLevel->Ball.X, 200);
 
   for (int i = 0; i < 20; ++i) {
     const FrameResult r = RunFrame(again, i == 0 ? dash : std::vector<KeyEvent>{}, files);
     EXPECT_EQ(r.Effects, first[static_cast<size_t>(i)].Effects) << i;
   }
-  EXPECT_EQ(again.CurrentMap->RemovedWalls, g.CurrentMap->RemovedWalls);
-  EXPECT_EQ(again.CurrentMap->Ball.X, g.CurrentMap->Ball.X);
-  EXPECT_EQ(again.CurrentMap->Ball.Life, g.CurrentMap->Ball.Life);
+  EXPECT_EQ(again.CurrentLevel->RemovedWalls, g.CurrentLevel->RemovedWalls);
+  EXPECT_EQ(again.CurrentLevel->Ball.X, g.CurrentLevel->Ball.X);
+  EXPECT_EQ(again.CurrentLevel->Ball.Life, g.CurrentLevel->Ball.Life);
 }
 
 }  // namespace

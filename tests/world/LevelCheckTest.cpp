@@ -81,7 +81,7 @@ TEST(LevelCheck, ReportsEveryProblemAndTheFirstIsTheGamesOwn) {
     }
     EXPECT_EQ(got, c.Expected);
 
-    Globals g;
+    World g;
     g.StageNo = 2;
     const LevelBuild build = BuildLevel(g, files);
     ASSERT_EQ(build.Error.has_value(), !got.empty());

@@ -37,7 +37,7 @@ std::vector<std::string> MapHead() {
 
 class LevelLoaderTest : public ::testing::Test {
  protected:
-  Globals g;
+  World g;
   MemoryFiles files;
   std::vector<std::string> mapLines = MapHead();
   std::vector<std::string> enemyLines = {"enemies"};
@@ -225,7 +225,7 @@ TEST_F(LevelLoaderTest, ObjectLineFieldRule) {
     if (c.Fields) {
       ASSERT_FALSE(build.Error) << ErrorText(build);
       ASSERT_EQ(build.Map.Walls().size(), 1U);
-      const Twall& w = build.Map.Walls()[0];
+      const Wall& w = build.Map.Walls()[0];
       EXPECT_EQ(w.X, (*c.Fields)[0]);
       EXPECT_EQ(w.Y, (*c.Fields)[1]);
       EXPECT_EQ(w.Kind, (*c.Fields)[2]);
@@ -388,7 +388,7 @@ TEST_F(LevelLoaderTest, KindKeepsTheLowEightBitsAndCrushersGetTheirBottomLine) {
 
   // Kinds without a picture stay in the level; drawing and collision skip them.
   std::vector<int> wallKinds;
-  for (const Twall& w : build.Map.Walls()) {
+  for (const Wall& w : build.Map.Walls()) {
     wallKinds.push_back(w.Kind);
   }
   EXPECT_EQ(wallKinds, (std::vector<int>{1, 255, 0, 11, 10}));
@@ -438,8 +438,8 @@ TEST_F(LevelLoaderTest, CameraKeepsThreeQuartersOfItsOffset) {
 }
 
 TEST_F(LevelLoaderTest, NewLevelStartsWithAFreshBall) {
-  g.CurrentMap = Build().Map;
-  TBall& old = g.CurrentMap->Ball;
+  g.CurrentLevel = Build().Map;
+  Ball& old = g.CurrentLevel->Ball;
   old.Life = 3.0;
   old.HurtTimer = 40;
   old.SpeedX = 9.0;
@@ -447,8 +447,8 @@ TEST_F(LevelLoaderTest, NewLevelStartsWithAFreshBall) {
   old.OnGround = true;
   g.UpHeldFrames = 8;
 
-  g.CurrentMap = Build().Map;
-  const TBall& ball = g.CurrentMap->Ball;
+  g.CurrentLevel = Build().Map;
+  const Ball& ball = g.CurrentLevel->Ball;
   EXPECT_EQ(ball.Life, 700.0);
   EXPECT_EQ(ball.HurtTimer, 0);
   EXPECT_EQ(ball.SpeedX, 0.0);

@@ -10,19 +10,19 @@ namespace zandolin {
 namespace {
 
 using testing::Numbers;
-using testing::World;
+using testing::WorldFixture;
 
-void Frame(World& w, const KeyInput& keys = {}) { PlayFrame(w.g, keys, w.events); }
+void Frame(WorldFixture& w, const KeyInput& keys = {}) { PlayFrame(w.g, keys, w.events); }
 
 TEST(PlayFrame, LifeDrainsAndNeverExceedsTheMost) {
-  World w;
+  WorldFixture w;
   w.g.LifeDrain = -2.0;
-  w.Ball().Life = 699.0;
+  w.TheBall().Life = 699.0;
   Frame(w);
-  EXPECT_EQ(w.Ball().Life, 700.0);
+  EXPECT_EQ(w.TheBall().Life, 700.0);
   w.g.LifeDrain = 1.5;
   Frame(w);
-  EXPECT_EQ(w.Ball().Life, 698.5);
+  EXPECT_EQ(w.TheBall().Life, 698.5);
 }
 
 TEST(PlayFrame, LifeBarClosesATwentiethOfItsGap) {
@@ -40,46 +40,46 @@ TEST(PlayFrame, LifeBarClosesATwentiethOfItsGap) {
       {0, 700.0, 35, false},
   };
   for (const auto& c : cases) {
-    World w;
-    w.g.Life1.Width = c.Bar;
-    w.g.Life1.Visible = false;
-    w.Ball().Life = c.Life;
+    WorldFixture w;
+    w.g.Life.Width = c.Bar;
+    w.g.Life.Visible = false;
+    w.TheBall().Life = c.Life;
     Frame(w);
-    EXPECT_EQ(w.g.Life1.Width, c.NewBar) << c.Bar << " " << c.Life;
-    EXPECT_EQ(w.g.GameState, c.GameOver ? gsGameOver : gsPlay) << c.Bar << " " << c.Life;
-    EXPECT_TRUE(w.g.Life1.Visible);
+    EXPECT_EQ(w.g.Life.Width, c.NewBar) << c.Bar << " " << c.Life;
+    EXPECT_EQ(w.g.State, c.GameOver ? GameState::GameOver : GameState::Play) << c.Bar << " " << c.Life;
+    EXPECT_TRUE(w.g.Life.Visible);
   }
 }
 
 TEST(PlayFrame, LifeFarBelowZeroCannotWrapTheBarBackToPositive) {
-  World w;
-  w.g.Life1.Width = 5;
-  w.Ball().Life = -1e11;  // gap / 20 is beyond 32 bits
+  WorldFixture w;
+  w.g.Life.Width = 5;
+  w.TheBall().Life = -1e11;  // gap / 20 is beyond 32 bits
   Frame(w);
-  EXPECT_LE(w.g.Life1.Width, 0);
-  EXPECT_EQ(w.g.GameState, gsGameOver);
+  EXPECT_LE(w.g.Life.Width, 0);
+  EXPECT_EQ(w.g.State, GameState::GameOver);
 }
 
 TEST(PlayFrame, GameOverStateIsOverriddenByClearAndPauseInTheSameFrame) {
-  World w;
-  w.g.Life1.Width = 5;
-  w.Ball().Life = -200.0;
-  w.Ball().StepX = 3.0;
+  WorldFixture w;
+  w.g.Life.Width = 5;
+  w.TheBall().Life = -200.0;
+  w.TheBall().StepX = 3.0;
   w.AddWall(0, 0, 7);  // goal under the ball
   Frame(w);
-  EXPECT_EQ(w.g.GameState, gsClear);
-  EXPECT_EQ(w.Ball().X, 3);  // the frame ran on
+  EXPECT_EQ(w.g.State, GameState::Clear);
+  EXPECT_EQ(w.TheBall().X, 3);  // the frame ran on
 
   w.g.LastKey = VK_RETURN;
   w.g.KeyHeld = false;
   Frame(w);
-  EXPECT_EQ(w.g.GameState, gsPause);
-  w.g.GameState = gsPlay;
+  EXPECT_EQ(w.g.State, GameState::Pause);
+  w.g.State = GameState::Play;
   w.g.KeyHeld = true;  // Enter still held from before: no new pause
   w.SetWalls({});
-  w.g.Life1.Width = 500;
+  w.g.Life.Width = 500;
   Frame(w);
-  EXPECT_EQ(w.g.GameState, gsPlay);
+  EXPECT_EQ(w.g.State, GameState::Play);
 }
 
 TEST(PlayFrame, SteeringBrakingSpaceAndLimits) {
@@ -109,14 +109,14 @@ TEST(PlayFrame, SteeringBrakingSpaceAndLimits) {
       {7.0, false, false, false, 7.0, 10},    // no friction here
   };
   for (const auto& c : cases) {
-    World w;
-    w.Ball().SpeedX = c.SpeedX;
+    WorldFixture w;
+    w.TheBall().SpeedX = c.SpeedX;
     KeyInput keys;
     keys.Left = c.Left;
     keys.Right = c.Right;
     keys.Space = c.Space;
     Frame(w, keys);
-    EXPECT_DOUBLE_EQ(w.Ball().SpeedX, c.Want)
+    EXPECT_DOUBLE_EQ(w.TheBall().SpeedX, c.Want)
         << c.SpeedX << " L" << c.Left << " R" << c.Right << " S" << c.Space;
     EXPECT_EQ(w.g.SpeedLimit, c.Limit);
   }
@@ -136,18 +136,18 @@ TEST(PlayFrame, JumpStrengthFollowsHowLongUpWasHeld) {
       {true, 8, false, -9.0}, {true, 30, true, -9.0}, {false, 2, false, 0.0}, {false, 9, true, 0.0},
   };
   for (const auto& c : cases) {
-    World w;
-    w.Ball().OnGround = c.OnGround;
+    WorldFixture w;
+    w.TheBall().OnGround = c.OnGround;
     w.g.UpHeldFrames = c.Held;
     KeyInput keys;
     keys.Up = c.UpNow;
     Frame(w, keys);
-    EXPECT_DOUBLE_EQ(w.Ball().SpeedY, c.SpeedY) << c.OnGround << " held " << c.Held << " up " << c.UpNow;
+    EXPECT_DOUBLE_EQ(w.TheBall().SpeedY, c.SpeedY) << c.OnGround << " held " << c.Held << " up " << c.UpNow;
   }
 }
 
 TEST(PlayFrame, UpCounterCountsHeldFramesAndResetsOnRelease) {
-  World w;
+  WorldFixture w;
   KeyInput up;
   up.Up = true;
   Frame(w, up);
@@ -160,31 +160,31 @@ TEST(PlayFrame, UpCounterCountsHeldFramesAndResetsOnRelease) {
 // A ball standing on a floor reaches into it every frame (the extra pixel
 // of StepY), lands anew, and so can jump.
 TEST(PlayFrame, BallRestsOnAFloorAndHoldingUpJumpsInTheNinthFrame) {
-  World w;
+  WorldFixture w;
   w.g.LevelGravity = 0.5;
   w.Map().Gravity = 0.5;
   w.AddWall(0, 132, 1);
-  w.Ball().Y = 100;
+  w.TheBall().Y = 100;
   KeyInput up;
   up.Up = true;
   for (int frame = 1; frame <= 8; ++frame) {
     Frame(w, up);
-    EXPECT_EQ(w.Ball().Y, 100) << frame;
-    EXPECT_TRUE(w.Ball().OnGround) << frame;
+    EXPECT_EQ(w.TheBall().Y, 100) << frame;
+    EXPECT_TRUE(w.TheBall().OnGround) << frame;
   }
   Frame(w, up);
-  EXPECT_LT(w.Ball().Y, 100);
-  EXPECT_FALSE(w.Ball().OnGround);
+  EXPECT_LT(w.TheBall().Y, 100);
+  EXPECT_FALSE(w.TheBall().OnGround);
 }
 
 TEST(PlayFrame, FallAddsOnePixelBeyondMaxFall) {
-  World w;
+  WorldFixture w;
   w.g.MaxFall = 8.0;
   w.Map().Gravity = 0.5;
-  w.Ball().SpeedY = 8.0;
+  w.TheBall().SpeedY = 8.0;
   Frame(w);
-  EXPECT_EQ(w.Ball().SpeedY, 8.0);
-  EXPECT_EQ(w.Ball().Y, 9);
+  EXPECT_EQ(w.TheBall().SpeedY, 8.0);
+  EXPECT_EQ(w.TheBall().Y, 9);
 }
 
 TEST(PlayFrame, MoveTruncatesTheSumAndKeepsTheStepsFraction) {
@@ -201,12 +201,12 @@ TEST(PlayFrame, MoveTruncatesTheSumAndKeepsTheStepsFraction) {
       {-10, 2.7, -7, 0.7},
   };
   for (const auto& c : cases) {
-    World w;
-    w.Ball().X = c.X;
-    w.Ball().StepX = c.StepX;
+    WorldFixture w;
+    w.TheBall().X = c.X;
+    w.TheBall().StepX = c.StepX;
     Frame(w);
-    EXPECT_EQ(w.Ball().X, c.NewX) << c.X << " " << c.StepX;
-    EXPECT_NEAR(w.Ball().StepX, c.Remainder, 1e-12) << c.X << " " << c.StepX;
+    EXPECT_EQ(w.TheBall().X, c.NewX) << c.X << " " << c.StepX;
+    EXPECT_NEAR(w.TheBall().StepX, c.Remainder, 1e-12) << c.X << " " << c.StepX;
   }
 }
 
@@ -217,13 +217,13 @@ TEST(PlayFrame, SteadyStepsOfSixTenthsOfAPixel) {
   };
   const Case cases[] = {{-3.0, {9, 7, 6, 4, 3}}, {3.0, {10, 11, 11, 12, 13}}};
   for (const auto& c : cases) {
-    World w;
-    w.Ball().X = 10;
-    w.Ball().SpeedX = c.SpeedX;
+    WorldFixture w;
+    w.TheBall().X = 10;
+    w.TheBall().SpeedX = c.SpeedX;
     std::vector<int32_t> xs;
     for (int i = 0; i < 5; ++i) {
       Frame(w);
-      xs.push_back(w.Ball().X);
+      xs.push_back(w.TheBall().X);
     }
     EXPECT_EQ(xs, c.Xs) << c.SpeedX;
   }
@@ -241,10 +241,10 @@ TEST(PlayFrame, CameraCatchesUpAQuarterAcrossAndHalfDown) {
       {350, 300, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    World w;
-    w.Ball().X = c.BallX;
-    w.Ball().Y = c.BallY;
-    w.Ball().StepY = -1.0;  // cancels the frame's extra pixel so the ball stays put
+    WorldFixture w;
+    w.TheBall().X = c.BallX;
+    w.TheBall().Y = c.BallY;
+    w.TheBall().StepY = -1.0;  // cancels the frame's extra pixel so the ball stays put
     w.g.CameraX = c.CameraX;
     w.g.CameraY = c.CameraY;
     Frame(w);
@@ -254,33 +254,33 @@ TEST(PlayFrame, CameraCatchesUpAQuarterAcrossAndHalfDown) {
 }
 
 TEST(PlayFrame, RollFollowsTheWholeStep) {
-  World w;
-  w.Ball().StepX = 0.5;
-  w.Ball().SpeedX = 5.0;
+  WorldFixture w;
+  w.TheBall().StepX = 0.5;
+  w.TheBall().SpeedX = 5.0;
   Frame(w);
-  EXPECT_DOUBLE_EQ(w.Ball().Angle, 0.06 * 1.5);
+  EXPECT_DOUBLE_EQ(w.TheBall().Angle, 0.06 * 1.5);
 }
 
 // A step of exactly -2.0 leaves a fraction of +0, which alone would face right.
 TEST(PlayFrame, EnemiesFaceByTheirWholeStepAsDrawn) {
-  World w;
-  w.Ball().SpeedX = 8.5;  // 1.7 px per frame
+  WorldFixture w;
+  w.TheBall().SpeedX = 8.5;  // 1.7 px per frame
   w.AddEnemy(500, 500, 6);
   w.AddEnemy(600, 500, 6);
-  w.Enemy(0).Dir = -1;
+  w.EnemyAt(0).Dir = -1;
   Frame(w);
-  EXPECT_EQ(w.Ball().X, 1);
-  EXPECT_NEAR(w.Ball().StepX, 0.7, 1e-12);
-  EXPECT_EQ(w.Enemy(0).StepX, 0.0);
-  EXPECT_TRUE(w.Enemy(0).FacesLeft);
-  EXPECT_FALSE(w.Enemy(1).FacesLeft);
-  EXPECT_EQ(w.Enemy(0).X, 498);
-  EXPECT_EQ(w.Enemy(1).X, 602);
+  EXPECT_EQ(w.TheBall().X, 1);
+  EXPECT_NEAR(w.TheBall().StepX, 0.7, 1e-12);
+  EXPECT_EQ(w.EnemyAt(0).StepX, 0.0);
+  EXPECT_TRUE(w.EnemyAt(0).FacesLeft);
+  EXPECT_FALSE(w.EnemyAt(1).FacesLeft);
+  EXPECT_EQ(w.EnemyAt(0).X, 498);
+  EXPECT_EQ(w.EnemyAt(1).X, 602);
 }
 
 // A dash chaser sits still on a slow ball and touches it every frame.
 TEST(PlayFrame, HurtAtMostOnceInSixtyOneFrames) {
-  World w;
+  WorldFixture w;
   w.g.Pictures.Enemy[4] = {400, 400};
   w.AddEnemy(-100, -100, 4);
   std::vector<int> hurtFrames;
@@ -293,32 +293,32 @@ TEST(PlayFrame, HurtAtMostOnceInSixtyOneFrames) {
   }
   // A new ball's HurtTimer is 0, so it cannot be hurt in the first frame.
   EXPECT_EQ(hurtFrames, (std::vector<int>{2, 63, 124}));
-  EXPECT_EQ(w.Ball().Life, 700.0 - 3 * 50);
+  EXPECT_EQ(w.TheBall().Life, 700.0 - 3 * 50);
 }
 
 TEST(PlayFrame, TwoHurtingContactsInOneFrameCostDamageOnce) {
-  World w;
-  w.Ball().HurtTimer = -1;
-  w.Ball().X = 100;
-  w.Ball().Y = 100;
-  w.Ball().StepY = -1.0;
+  WorldFixture w;
+  w.TheBall().HurtTimer = -1;
+  w.TheBall().X = 100;
+  w.TheBall().Y = 100;
+  w.TheBall().StepY = -1.0;
   w.AddWall(100, 100, 3);
   w.AddEnemy(100, 100, 3);
   w.AddEnemy(100, 100, 2);
   Frame(w);
-  EXPECT_EQ(w.Ball().Life, 650.0);
+  EXPECT_EQ(w.TheBall().Life, 650.0);
   EXPECT_EQ(Numbers(w.events.Effects), std::vector<int32_t>{1});
-  EXPECT_EQ(w.Ball().HurtTimer, 59);
+  EXPECT_EQ(w.TheBall().HurtTimer, 59);
 }
 
 TEST(PlayFrame, WaterStrokeLiftsInTheSameFrame) {
-  World w;
+  WorldFixture w;
   w.AddWall(0, 0, 2);
   KeyInput up;
   up.Up = true;
   Frame(w, up);
-  EXPECT_EQ(w.Ball().JumpTimer, 20);
-  EXPECT_DOUBLE_EQ(w.Ball().SpeedY, -9.0 / 20);
+  EXPECT_EQ(w.TheBall().JumpTimer, 20);
+  EXPECT_DOUBLE_EQ(w.TheBall().SpeedY, -9.0 / 20);
 }
 
 TEST(PlayFrame, LiveEnemiesUndoTheWaterGravity) {
@@ -327,12 +327,12 @@ TEST(PlayFrame, LiveEnemiesUndoTheWaterGravity) {
     double Gravity;
   };
   for (const Case c : {Case{false, false, 0.07}, Case{true, false, 0.3}, Case{true, true, 0.07}}) {
-    World w;
+    WorldFixture w;
     w.g.LevelGravity = 0.3;
     w.AddWall(0, 0, 2);
     if (c.Enemy) {
       w.AddEnemy(5000, 5000, 3);
-      w.Enemy(0).Removed = c.Removed;
+      w.EnemyAt(0).Removed = c.Removed;
     }
     Frame(w);
     EXPECT_EQ(w.Map().Gravity, c.Gravity) << c.Enemy << c.Removed;
@@ -340,11 +340,11 @@ TEST(PlayFrame, LiveEnemiesUndoTheWaterGravity) {
 }
 
 TEST(PlayFrame, NoLevelShowsTheBarAndDoesNothingElse) {
-  Globals g;
-  g.Life1.Visible = false;
+  World g;
+  g.Life.Visible = false;
   FrameEvents events;
   PlayFrame(g, {}, events);
-  EXPECT_TRUE(g.Life1.Visible);
+  EXPECT_TRUE(g.Life.Visible);
   EXPECT_TRUE(events.Effects.empty());
 }
 

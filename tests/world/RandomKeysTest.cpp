@@ -10,7 +10,7 @@
 #include <string>
 
 #include "zandolin/world/RandomKeys.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin {
 namespace {
@@ -45,7 +45,7 @@ TEST(SplitMix64Test, RangesStayInside) {
 struct TitleModel {
   int32_t StageCount = 8;
   int32_t StageNo = 1;
-  uint8_t State = gsTitle;
+  GameState State = GameState::Title;
   int32_t LastKey = 0;
   bool KeyHeld = false;
   int PlayFramesLeft = 0;
@@ -56,13 +56,13 @@ struct TitleModel {
   // Returns the stage that play started on, or 0.
   int32_t RunFrame(bool pressedThisFrame) {
     int32_t started = 0;
-    if (State == gsTitle) {
+    if (State == GameState::Title) {
       const bool fresh = !KeyHeld && LastKey != 0;
       if (pressedThisFrame && !fresh) {
         ++LostPresses;
       }
       if (fresh && LastKey == VK_RETURN) {
-        State = gsPlay;
+        State = GameState::Play;
         PlayFramesLeft = 40;
         started = StageNo;
       } else if (fresh && (LastKey == VK_LEFT || LastKey == VK_RIGHT)) {
@@ -71,7 +71,7 @@ struct TitleModel {
         if (StageNo > StageCount) StageNo = 1;
       }
     } else if (--PlayFramesLeft == 0) {
-      State = gsTitle;
+      State = GameState::Title;
     }
     KeyHeld = LastKey != 0;
     return started;
@@ -84,12 +84,12 @@ TEST(RandomKeysTest, TitlePressesAreAllFreshAndReachEveryStage) {
   std::map<int32_t, int> starts;
   for (int frame = 0; frame < 40000; ++frame) {
     bool pressed = false;
-    const uint8_t shown = game.State;
+    const GameState shown = game.State;
     for (const formats::KeyEvent& e : keys.ForFrame({game.State, game.StageNo, game.StageCount})) {
       pressed = pressed || e.Action == KeyAction::Down;
       game.Deliver(e);
     }
-    if (const int32_t stage = game.RunFrame(pressed && shown == gsTitle); stage != 0) {
+    if (const int32_t stage = game.RunFrame(pressed && shown == GameState::Title); stage != 0) {
       ++starts[stage];
     }
   }
@@ -109,7 +109,7 @@ TEST(RandomKeysTest, EveryKeyGoesUpAgainAndPlayUsesAllKeys) {
   std::map<int32_t, int> down;
   std::map<int32_t, int> balance;
   for (int frame = 0; frame < 20000; ++frame) {
-    for (const formats::KeyEvent& e : keys.ForFrame({gsPlay, 1, 1})) {
+    for (const formats::KeyEvent& e : keys.ForFrame({GameState::Play, 1, 1})) {
       if (e.Action == KeyAction::Down) {
         ++down[e.Key];
         ASSERT_EQ(balance[e.Key]++, 0) << "key " << e.Key << " went down twice";
@@ -130,7 +130,7 @@ TEST(RandomKeysTest, SameSeedSameKeysOtherSeedOtherKeys) {
     RandomKeys keys(seed);
     std::string text;
     for (int frame = 0; frame < 3000; ++frame) {
-      for (const formats::KeyEvent& e : keys.ForFrame({gsPlay, 1, 1})) {
+      for (const formats::KeyEvent& e : keys.ForFrame({GameState::Play, 1, 1})) {
         text += std::to_string(frame) + ":" + std::to_string(static_cast<int>(e.Action)) + ":" +
                 std::to_string(e.Key) + " ";
       }

@@ -11,7 +11,7 @@ namespace zandolin {
 namespace {
 
 using testing::Numbers;
-using testing::World;
+using testing::WorldFixture;
 
 TEST(NextStage, GoesOnAndWrapsAfterTheLast) {
   struct Case {
@@ -51,9 +51,9 @@ struct Fall {
 
 // Runs the sequence to its end: the ball's top starts 300 below the camera's.
 Fall RunFall(double stepX, int32_t startBelowCamera = 300) {
-  World w;
+  WorldFixture w;
   w.g.CameraY = 1000;
-  TBall& b = w.Ball();
+  Ball& b = w.TheBall();
   b.X = 100;
   b.Y = 1000 + startBelowCamera;
   b.StepX = stepX;
@@ -96,26 +96,26 @@ TEST(GameOverFall, LastPlayStepKeepsActingSideways) {
 }
 
 TEST(GameOverFall, BallAlreadyOffScreenStillHopsAndEndsInTheFirstFrame) {
-  World w;
-  w.Ball().Y = 700;
+  WorldFixture w;
+  w.TheBall().Y = 700;
   EXPECT_TRUE(GameOverFall(w.g));
-  EXPECT_TRUE(w.Ball().DeathStarted);
-  EXPECT_EQ(w.Ball().SpeedY, -9.5);
-  EXPECT_EQ(w.Ball().Y, 690);
+  EXPECT_TRUE(w.TheBall().DeathStarted);
+  EXPECT_EQ(w.TheBall().SpeedY, -9.5);
+  EXPECT_EQ(w.TheBall().Y, 690);
 }
 
 TEST(GameOverFall, TheHopIsGivenOnlyOnce) {
-  World w;
+  WorldFixture w;
   EXPECT_FALSE(GameOverFall(w.g));
   EXPECT_FALSE(GameOverFall(w.g));
-  EXPECT_EQ(w.Ball().SpeedY, -9.0);
+  EXPECT_EQ(w.TheBall().SpeedY, -9.0);
 }
 
 TEST(GameOverFall, DistanceBelowTheCameraWrapsAt32Bits) {
-  World w;
+  WorldFixture w;
   w.g.CameraY = std::numeric_limits<int32_t>::max() - 100;
-  w.Ball().Y = std::numeric_limits<int32_t>::min() + 600;  // 701 below, across the wrap
-  w.Ball().DeathStarted = true;
+  w.TheBall().Y = std::numeric_limits<int32_t>::min() + 600;  // 701 below, across the wrap
+  w.TheBall().DeathStarted = true;
   EXPECT_TRUE(GameOverFall(w.g));
 }
 

@@ -16,31 +16,31 @@ namespace zandolin {
 namespace {
 
 using testing::Numbers;
-using testing::World;
+using testing::WorldFixture;
 
 constexpr double kPi = std::numbers::pi;
 
 // One enemy's share of a play frame: its update, then only the fractions of
 // its steps are kept, as after drawing.
-void Step(World& w, size_t i) {
-  UpdateEnemy(w.g, w.Enemy(i), w.events);
-  w.Enemy(i).StepX = Frac(w.Enemy(i).StepX);
-  w.Enemy(i).StepY = Frac(w.Enemy(i).StepY);
+void Step(WorldFixture& w, size_t i) {
+  UpdateEnemy(w.g, w.EnemyAt(i), w.events);
+  w.EnemyAt(i).StepX = Frac(w.EnemyAt(i).StepX);
+  w.EnemyAt(i).StepY = Frac(w.EnemyAt(i).StepY);
 }
 
-std::vector<int32_t> MovesX(World& w, size_t i, int frames) {
+std::vector<int32_t> MovesX(WorldFixture& w, size_t i, int frames) {
   std::vector<int32_t> moves;
   for (int f = 0; f < frames; ++f) {
-    const int32_t before = w.Enemy(i).X;
+    const int32_t before = w.EnemyAt(i).X;
     Step(w, i);
-    moves.push_back(w.Enemy(i).X - before);
+    moves.push_back(w.EnemyAt(i).X - before);
   }
   return moves;
 }
 
-void BallFarAway(World& w) {
-  w.Ball().X = 100000;
-  w.Ball().Y = 100000;
+void BallFarAway(WorldFixture& w) {
+  w.TheBall().X = 100000;
+  w.TheBall().Y = 100000;
 }
 
 TEST(UpdateEnemy, WholePixelsPerFrameByKind) {
@@ -57,10 +57,10 @@ TEST(UpdateEnemy, WholePixelsPerFrameByKind) {
       {4, -10.5, {10, 10, 10, 10}}, {5, 0.0, {5, 5, 5, 5}}, {6, 0.0, {2, 2, 2, 2}},
   };
   for (const auto& c : cases) {
-    World w;
-    w.Ball().X = 100000;
-    w.Ball().Y = 0;
-    w.Ball().SpeedX = c.BallSpeedX;
+    WorldFixture w;
+    w.TheBall().X = 100000;
+    w.TheBall().Y = 0;
+    w.TheBall().SpeedX = c.BallSpeedX;
     w.AddEnemy(0, 0, c.Kind);
     EXPECT_EQ(MovesX(w, 0, 4), c.Moves) << int{c.Kind};
   }
@@ -68,77 +68,77 @@ TEST(UpdateEnemy, WholePixelsPerFrameByKind) {
 
 TEST(UpdateEnemy, LeftwardStepMovesByItsWholePartAlone) {
   // At positive coordinates a truncated sum would overshoot by a pixel.
-  World w;
-  w.Ball().X = -100000;
-  w.Ball().Y = 50;
+  WorldFixture w;
+  w.TheBall().X = -100000;
+  w.TheBall().Y = 50;
   w.AddEnemy(100, 50, 3);
   EXPECT_EQ(MovesX(w, 0, 3), (std::vector<int32_t>{-3, -3, -3}));
   w.AddEnemy(100, 500, 2);
-  w.Enemy(1).Dir = -1;
+  w.EnemyAt(1).Dir = -1;
   EXPECT_EQ(MovesX(w, 1, 4), (std::vector<int32_t>{-1, -2, -1, -2}));
 }
 
 TEST(UpdateEnemy, ChaserOnTheBallSetsOffToTheRight) {
-  World w;
-  w.Ball().X = 50;
-  w.Ball().Y = 50;
-  w.Ball().HurtTimer = 5;
+  WorldFixture w;
+  w.TheBall().X = 50;
+  w.TheBall().Y = 50;
+  w.TheBall().HurtTimer = 5;
   w.AddEnemy(50, 50, 3);
   Step(w, 0);
-  EXPECT_EQ(w.Enemy(0).X, 53);
-  EXPECT_EQ(w.Enemy(0).Y, 50);
+  EXPECT_EQ(w.EnemyAt(0).X, 53);
+  EXPECT_EQ(w.EnemyAt(0).Y, 50);
 }
 
 TEST(UpdateEnemy, ChaserHeadsStraightAtTheBall) {
-  World w;
-  w.Ball().X = 0;
-  w.Ball().Y = 1000;
+  WorldFixture w;
+  w.TheBall().X = 0;
+  w.TheBall().Y = 1000;
   w.AddEnemy(0, 0, 3);
   Step(w, 0);
-  EXPECT_EQ(w.Enemy(0).X, 0);
-  EXPECT_EQ(w.Enemy(0).Y, 3);
+  EXPECT_EQ(w.EnemyAt(0).X, 0);
+  EXPECT_EQ(w.EnemyAt(0).Y, 3);
 }
 
 TEST(UpdateEnemy, WalkerTurnsAtAWallAndWalksBack) {
-  World w;
+  WorldFixture w;
   BallFarAway(w);
   w.AddWall(30, 0, 1);  // reached by the first step's columns
   w.AddEnemy(0, 0, 2);
   Step(w, 0);
-  EXPECT_EQ(w.Enemy(0).Dir, -1);
-  EXPECT_EQ(w.Enemy(0).X, -1);
+  EXPECT_EQ(w.EnemyAt(0).Dir, -1);
+  EXPECT_EQ(w.EnemyAt(0).X, -1);
   Step(w, 0);
-  EXPECT_EQ(w.Enemy(0).X, -2);
-  EXPECT_EQ(w.Enemy(0).Dir, -1);
+  EXPECT_EQ(w.EnemyAt(0).X, -2);
+  EXPECT_EQ(w.EnemyAt(0).Dir, -1);
 }
 
 TEST(UpdateEnemy, WalkersIgnoreWallsThatDoNotBlockThem) {
   for (const uint8_t kind : std::initializer_list<uint8_t>{2, 4, 7, 0, 11}) {
-    World w;
+    WorldFixture w;
     BallFarAway(w);
     w.AddWall(30, 0, kind);
     w.AddEnemy(0, 0, 2);
     Step(w, 0);
-    EXPECT_EQ(w.Enemy(0).Dir, 0) << int{kind};
-    EXPECT_EQ(w.Enemy(0).X, 1) << int{kind};
+    EXPECT_EQ(w.EnemyAt(0).Dir, 0) << int{kind};
+    EXPECT_EQ(w.EnemyAt(0).X, 1) << int{kind};
   }
 }
 
 TEST(UpdateEnemy, FallingWalkerLandsAndAHopperHopsInTheNextFrame) {
   for (const uint8_t kind : std::initializer_list<uint8_t>{1, 2}) {
-    World w;
+    WorldFixture w;
     BallFarAway(w);
     w.g.LevelGravity = 0.5;
     w.g.Pictures.Wall[1] = {640, 32};
     w.AddWall(-300, 100, 1);
     w.AddEnemy(0, 40, kind);
     int frames = 0;
-    while (w.Enemy(0).SpeedY >= 0 && frames < 100) {
+    while (w.EnemyAt(0).SpeedY >= 0 && frames < 100) {
       Step(w, 0);
       ++frames;
-      if (w.Enemy(0).Landed) {
-        EXPECT_EQ(w.Enemy(0).SpeedY, 0.0);
-        EXPECT_LE(w.Enemy(0).Y, 68);  // never sinks into the floor's box
+      if (w.EnemyAt(0).Landed) {
+        EXPECT_EQ(w.EnemyAt(0).SpeedY, 0.0);
+        EXPECT_LE(w.EnemyAt(0).Y, 68);  // never sinks into the floor's box
         if (kind == 2) {
           break;
         }
@@ -146,8 +146,8 @@ TEST(UpdateEnemy, FallingWalkerLandsAndAHopperHopsInTheNextFrame) {
     }
     ASSERT_LT(frames, 100);
     if (kind == 1) {
-      EXPECT_EQ(w.Enemy(0).SpeedY, -5.0 + 0.5);
-      EXPECT_FALSE(w.Enemy(0).Landed);
+      EXPECT_EQ(w.EnemyAt(0).SpeedY, -5.0 + 0.5);
+      EXPECT_FALSE(w.EnemyAt(0).Landed);
     }
   }
 }
@@ -159,15 +159,15 @@ TEST(UpdateEnemy, WalkerMeetsTheBallHurtingItUnlessTheBallIsFast) {
   };
   for (const Case c : {Case{10.0, false}, Case{-10.0, false}, Case{10.5, true}, Case{-10.5, true}}) {
     for (const uint8_t kind : std::initializer_list<uint8_t>{1, 2}) {
-      World w;
-      w.Ball().X = 0;
-      w.Ball().Y = 0;
-      w.Ball().SpeedX = c.SpeedX;
-      w.Ball().HurtTimer = -1;
+      WorldFixture w;
+      w.TheBall().X = 0;
+      w.TheBall().Y = 0;
+      w.TheBall().SpeedX = c.SpeedX;
+      w.TheBall().HurtTimer = -1;
       w.AddEnemy(0, 0, kind);
-      UpdateEnemy(w.g, w.Enemy(0), w.events);
-      EXPECT_EQ(w.Enemy(0).Removed, c.Defeated) << c.SpeedX << " kind " << int{kind};
-      EXPECT_EQ(w.Ball().Life, c.Defeated ? 700.0 : 650.0) << c.SpeedX;
+      UpdateEnemy(w.g, w.EnemyAt(0), w.events);
+      EXPECT_EQ(w.EnemyAt(0).Removed, c.Defeated) << c.SpeedX << " kind " << int{kind};
+      EXPECT_EQ(w.TheBall().Life, c.Defeated ? 700.0 : 650.0) << c.SpeedX;
       ASSERT_FALSE(w.events.Effects.empty());
       EXPECT_EQ(w.events.Effects.front(), c.Defeated ? Effect::Smash : Effect::Hurt);
     }
@@ -176,13 +176,13 @@ TEST(UpdateEnemy, WalkerMeetsTheBallHurtingItUnlessTheBallIsFast) {
 
 TEST(UpdateEnemy, OnlyWalkersAndHoppersCanBeDefeated) {
   for (const uint8_t kind : std::initializer_list<uint8_t>{3, 4, 5}) {
-    World w;
-    w.Ball().SpeedX = 15.0;
-    w.Ball().HurtTimer = -1;
+    WorldFixture w;
+    w.TheBall().SpeedX = 15.0;
+    w.TheBall().HurtTimer = -1;
     w.AddEnemy(0, 0, kind);
-    UpdateEnemy(w.g, w.Enemy(0), w.events);
-    EXPECT_FALSE(w.Enemy(0).Removed) << int{kind};
-    EXPECT_EQ(w.Ball().Life, 650.0) << int{kind};
+    UpdateEnemy(w.g, w.EnemyAt(0), w.events);
+    EXPECT_FALSE(w.EnemyAt(0).Removed) << int{kind};
+    EXPECT_EQ(w.TheBall().Life, 650.0) << int{kind};
   }
 }
 
@@ -193,12 +193,12 @@ TEST(UpdateEnemy, EnemyHitBoxLeavesOutItsLowestSevenRows) {
   };
   // A chaser at (0, 0), 32 high: its box against the ball ends at row 25.
   for (const Case c : {Case{25, false}, Case{24, true}}) {
-    World w;
-    w.Ball().Y = c.BallY;
-    w.Ball().HurtTimer = -1;
+    WorldFixture w;
+    w.TheBall().Y = c.BallY;
+    w.TheBall().HurtTimer = -1;
     w.AddEnemy(0, 0, 3);
-    UpdateEnemy(w.g, w.Enemy(0), w.events);
-    EXPECT_EQ(w.Ball().Life < 700.0, c.Hurt) << c.BallY;
+    UpdateEnemy(w.g, w.EnemyAt(0), w.events);
+    EXPECT_EQ(w.TheBall().Life < 700.0, c.Hurt) << c.BallY;
   }
 }
 
@@ -216,8 +216,8 @@ TEST(UpdateEnemy, BallLandsOnAMovingPlatformOnlyFromOutside) {
       {-35, 100, 6, 0, 0, false},  // from the side
   };
   for (const auto& c : cases) {
-    World w;
-    TBall& b = w.Ball();
+    WorldFixture w;
+    Ball& b = w.TheBall();
     b.X = c.X;
     b.Y = c.Y;
     b.StepX = c.StepX;
@@ -225,7 +225,7 @@ TEST(UpdateEnemy, BallLandsOnAMovingPlatformOnlyFromOutside) {
     b.SpeedY = c.SpeedY;
     b.HurtTimer = -1;
     w.AddEnemy(0, 100, 6);
-    UpdateEnemy(w.g, w.Enemy(0), w.events);
+    UpdateEnemy(w.g, w.EnemyAt(0), w.events);
     EXPECT_EQ(b.OnGround, c.Lands) << c.X << "," << c.Y;
     EXPECT_EQ(b.StepY, c.Lands ? 0.0 : c.StepY) << c.X << "," << c.Y;
     EXPECT_EQ(b.StepX, c.StepX) << c.X << "," << c.Y;
@@ -240,38 +240,38 @@ TEST(UpdateEnemy, BallRisingIntoACrusherIsKnockedDownOnlyNearItsFoot) {
     bool Knocked;
   };
   for (const Case c : {Case{301, true}, Case{300, false}}) {
-    World w;
-    w.Ball().Y = c.BallY;
-    w.Ball().StepY = -3;
-    w.Ball().SpeedY = -2;
+    WorldFixture w;
+    w.TheBall().Y = c.BallY;
+    w.TheBall().StepY = -3;
+    w.TheBall().SpeedY = -2;
     w.AddEnemy(0, 200, 7);
-    UpdateEnemy(w.g, w.Enemy(0), w.events);
-    EXPECT_EQ(w.Ball().StepY, c.Knocked ? 1.0 : -3.0) << c.BallY;
-    EXPECT_EQ(w.Ball().SpeedY, c.Knocked ? 1.0 : -2.0) << c.BallY;
+    UpdateEnemy(w.g, w.EnemyAt(0), w.events);
+    EXPECT_EQ(w.TheBall().StepY, c.Knocked ? 1.0 : -3.0) << c.BallY;
+    EXPECT_EQ(w.TheBall().SpeedY, c.Knocked ? 1.0 : -2.0) << c.BallY;
   }
 }
 
 TEST(UpdateEnemy, CrusherCarriesABallLandingOnIt) {
-  World w;
-  w.Ball().Y = 160;
-  w.Ball().StepY = 5;
-  w.Ball().SpeedY = 4;
-  w.Ball().HurtTimer = -1;
+  WorldFixture w;
+  w.TheBall().Y = 160;
+  w.TheBall().StepY = 5;
+  w.TheBall().SpeedY = 4;
+  w.TheBall().HurtTimer = -1;
   w.AddEnemy(0, 200, 7);
-  UpdateEnemy(w.g, w.Enemy(0), w.events);
+  UpdateEnemy(w.g, w.EnemyAt(0), w.events);
   // Rising from rest: the crusher's step is -0.15.
-  EXPECT_DOUBLE_EQ(w.Ball().StepY, -0.15 - 3.0);
-  EXPECT_DOUBLE_EQ(w.Ball().SpeedY, -0.15 - 5.0);
-  EXPECT_TRUE(w.Ball().OnGround);
-  EXPECT_EQ(w.Ball().Life, 700.0);
+  EXPECT_DOUBLE_EQ(w.TheBall().StepY, -0.15 - 3.0);
+  EXPECT_DOUBLE_EQ(w.TheBall().SpeedY, -0.15 - 5.0);
+  EXPECT_TRUE(w.TheBall().OnGround);
+  EXPECT_EQ(w.TheBall().Life, 700.0);
   EXPECT_TRUE(w.events.Effects.empty());
 }
 
 TEST(UpdateEnemy, RiddenCrusherTakes2000LifePerBlockingWallInItsZone) {
-  World w;
-  w.Ball().Y = 160;
-  w.Ball().StepY = 5;
-  w.Ball().SpeedY = 4;
+  WorldFixture w;
+  w.TheBall().Y = 160;
+  w.TheBall().StepY = 5;
+  w.TheBall().SpeedY = 4;
   w.AddWall(0, 130, 1);  // reaches rows 160 and 161 of the zone
   w.AddWall(0, 129, 5);
   w.AddWall(0, 130, 2);  // water does not crush
@@ -279,8 +279,8 @@ TEST(UpdateEnemy, RiddenCrusherTakes2000LifePerBlockingWallInItsZone) {
   w.Map().RemoveWall(3);
   w.AddWall(0, 128, 1);  // ends at row 160: just touches the zone
   w.AddEnemy(0, 200, 7);
-  UpdateEnemy(w.g, w.Enemy(0), w.events);
-  EXPECT_EQ(w.Ball().Life, 700.0 - 4000.0);
+  UpdateEnemy(w.g, w.EnemyAt(0), w.events);
+  EXPECT_EQ(w.TheBall().Life, 700.0 - 4000.0);
 }
 
 TEST(UpdateEnemy, BallPushingIntoACrusherSideStopsDead) {
@@ -298,18 +298,18 @@ TEST(UpdateEnemy, BallPushingIntoACrusherSideStopsDead) {
       {-20, 190, 3, 5, 4, false},
   };
   for (const auto& c : cases) {
-    World w;
-    w.Ball().X = c.X;
-    w.Ball().Y = c.Y;
-    w.Ball().StepX = c.StepX;
-    w.Ball().SpeedX = 5;
-    w.Ball().StepY = c.StepY;
-    w.Ball().SpeedY = c.SpeedY;
+    WorldFixture w;
+    w.TheBall().X = c.X;
+    w.TheBall().Y = c.Y;
+    w.TheBall().StepX = c.StepX;
+    w.TheBall().SpeedX = 5;
+    w.TheBall().StepY = c.StepY;
+    w.TheBall().SpeedY = c.SpeedY;
     w.AddEnemy(0, 200, 7);
-    UpdateEnemy(w.g, w.Enemy(0), w.events);
-    EXPECT_EQ(w.Ball().StepX, c.Stopped ? 0.0 : c.StepX) << c.X << "," << c.Y;
-    EXPECT_EQ(w.Ball().SpeedX, c.Stopped ? 0.0 : 5.0) << c.X << "," << c.Y;
-    EXPECT_EQ(w.Ball().X, c.X);
+    UpdateEnemy(w.g, w.EnemyAt(0), w.events);
+    EXPECT_EQ(w.TheBall().StepX, c.Stopped ? 0.0 : c.StepX) << c.X << "," << c.Y;
+    EXPECT_EQ(w.TheBall().SpeedX, c.Stopped ? 0.0 : 5.0) << c.X << "," << c.Y;
+    EXPECT_EQ(w.TheBall().X, c.X);
   }
 }
 
@@ -319,23 +319,23 @@ struct CrusherRun {
   int Turns = 0;
 };
 
-CrusherRun RunCrusher(World& w, int frames) {
+CrusherRun RunCrusher(WorldFixture& w, int frames) {
   CrusherRun run;
-  int32_t mode = w.Enemy(0).Mode;
+  int32_t mode = w.EnemyAt(0).Mode;
   for (int f = 0; f < frames; ++f) {
     Step(w, 0);
-    run.TopmostY = std::min(run.TopmostY, w.Enemy(0).Y);
-    run.LowestY = std::max(run.LowestY, w.Enemy(0).Y);
-    if (w.Enemy(0).Mode != mode) {
+    run.TopmostY = std::min(run.TopmostY, w.EnemyAt(0).Y);
+    run.LowestY = std::max(run.LowestY, w.EnemyAt(0).Y);
+    if (w.EnemyAt(0).Mode != mode) {
       ++run.Turns;
-      mode = w.Enemy(0).Mode;
+      mode = w.EnemyAt(0).Mode;
     }
   }
   return run;
 }
 
 TEST(UpdateEnemy, CrusherRisesToItsCeilingFallsAndRisesAgain) {
-  World w;
+  WorldFixture w;
   BallFarAway(w);
   w.AddWall(0, 150, 1);   // ceiling box rows 150..174
   w.AddEnemy(0, 180, 7);  // bottom line 300
@@ -347,11 +347,11 @@ TEST(UpdateEnemy, CrusherRisesToItsCeilingFallsAndRisesAgain) {
   EXPECT_GT(run.LowestY, 250);  // falls until its top is under 50 px from the foot
   EXPECT_LE(run.LowestY, 300);
   EXPECT_GE(run.Turns, 4);
-  EXPECT_EQ(w.Enemy(0).Dir, 300);
+  EXPECT_EQ(w.EnemyAt(0).Dir, 300);
 }
 
 TEST(UpdateEnemy, ShortCrusherStaysAtItsCeiling) {
-  World w;
+  WorldFixture w;
   BallFarAway(w);
   w.g.Pictures.Enemy[7] = {32, 60};
   w.AddWall(0, 150, 1);
@@ -365,13 +365,13 @@ TEST(UpdateEnemy, ShortCrusherStaysAtItsCeiling) {
 }
 
 TEST(UpdateEnemy, CrusherWithoutCeilingKeepsRising) {
-  World w;
+  WorldFixture w;
   BallFarAway(w);
   w.AddEnemy(0, 180, 7);
   const CrusherRun run = RunCrusher(w, 40);
   EXPECT_EQ(run.Turns, 0);
-  EXPECT_LT(w.Enemy(0).Y, 180 - 100);
-  EXPECT_NEAR(w.Enemy(0).SpeedY, -0.15 * 40, 1e-9);
+  EXPECT_LT(w.EnemyAt(0).Y, 180 - 100);
+  EXPECT_NEAR(w.EnemyAt(0).SpeedY, -0.15 * 40, 1e-9);
 }
 
 TEST(UpdateEnemy, BouncingFlierMirrorsItsHeadingAtWalls) {
@@ -390,45 +390,45 @@ TEST(UpdateEnemy, BouncingFlierMirrorsItsHeadingAtWalls) {
       {-0.5, 1000, 1000, -0.5},          // negative is kept
   };
   for (const auto& c : cases) {
-    World w;
+    WorldFixture w;
     BallFarAway(w);
     w.AddWall(c.WallX, c.WallY, 1);
     w.AddEnemy(100, 100, 5);
-    w.Enemy(0).Heading = c.Heading;
-    UpdateEnemy(w.g, w.Enemy(0), w.events);
-    EXPECT_NEAR(w.Enemy(0).Heading, c.Want, 1e-12) << c.Heading;
+    w.EnemyAt(0).Heading = c.Heading;
+    UpdateEnemy(w.g, w.EnemyAt(0), w.events);
+    EXPECT_NEAR(w.EnemyAt(0).Heading, c.Want, 1e-12) << c.Heading;
   }
 }
 
 TEST(UpdateEnemy, RemovedEnemyDoesNothingAtAll) {
-  World w;
+  WorldFixture w;
   w.g.LevelGravity = 0.3;
   w.Map().Gravity = 0.07;
-  w.Ball().HurtTimer = -1;
+  w.TheBall().HurtTimer = -1;
   w.AddEnemy(0, 0, 2);
-  w.Enemy(0).Removed = true;
-  UpdateEnemy(w.g, w.Enemy(0), w.events);
+  w.EnemyAt(0).Removed = true;
+  UpdateEnemy(w.g, w.EnemyAt(0), w.events);
   EXPECT_EQ(w.Map().Gravity, 0.07);
-  EXPECT_EQ(w.Enemy(0).X, 0);
-  EXPECT_EQ(w.Ball().Life, 700.0);
+  EXPECT_EQ(w.EnemyAt(0).X, 0);
+  EXPECT_EQ(w.TheBall().Life, 700.0);
 }
 
 TEST(UpdateEnemy, EnemiesOfKindsWithoutPictureNeitherMoveNorTouch) {
   for (const uint8_t kind : std::initializer_list<uint8_t>{0, 8, 255}) {
-    World w;
+    WorldFixture w;
     w.g.LevelGravity = 0.3;
     w.Map().Gravity = 0.07;
-    w.Ball().HurtTimer = -1;
-    w.Ball().StepY = 3;
+    w.TheBall().HurtTimer = -1;
+    w.TheBall().StepY = 3;
     w.AddWall(0, 20, 1);
     w.AddEnemy(0, 0, kind);
     for (int f = 0; f < 3; ++f) {
       Step(w, 0);
     }
-    EXPECT_EQ(w.Enemy(0).X, 0) << int{kind};
-    EXPECT_EQ(w.Enemy(0).Y, 0) << int{kind};
-    EXPECT_EQ(w.Ball().Life, 700.0) << int{kind};
-    EXPECT_FALSE(w.Ball().OnGround) << int{kind};
+    EXPECT_EQ(w.EnemyAt(0).X, 0) << int{kind};
+    EXPECT_EQ(w.EnemyAt(0).Y, 0) << int{kind};
+    EXPECT_EQ(w.TheBall().Life, 700.0) << int{kind};
+    EXPECT_FALSE(w.TheBall().OnGround) << int{kind};
     EXPECT_FALSE(w.events.EnemyError) << int{kind};
     // Still a live enemy: the level's gravity is put back.
     EXPECT_EQ(w.Map().Gravity, 0.3) << int{kind};
@@ -449,12 +449,12 @@ TEST(UpdateEnemy, MovementGuardReportsANonFiniteResultAndTheFrameGoesOn) {
       {2, 0.0, 0.0, std::numeric_limits<double>::max()},  // max + 1.5 is max; not an error
   };
   for (const auto& c : cases) {
-    World w;
+    WorldFixture w;
     BallFarAway(w);
     w.g.LevelGravity = 0.3;
     w.Map().Gravity = 0.07;
     w.AddEnemy(10, 10, c.Kind);
-    TEnemy& e = w.Enemy(0);
+    Enemy& e = w.EnemyAt(0);
     e.Heading = c.Heading;
     e.SpeedY = c.SpeedY;
     e.StepX = c.StepX;
@@ -470,9 +470,9 @@ TEST(UpdateEnemy, MovementGuardReportsANonFiniteResultAndTheFrameGoesOn) {
 }
 
 TEST(UpdateEnemy, NoErrorInOrdinaryFrames) {
-  World w;
+  WorldFixture w;
   w.g.LevelGravity = 0.5;
-  w.Ball().X = 200;
+  w.TheBall().X = 200;
   for (uint8_t kind = 1; kind <= 7; ++kind) {
     w.AddEnemy(kind * 40, 0, kind);
   }

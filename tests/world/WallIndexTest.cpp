@@ -12,8 +12,8 @@
 
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/Stage.h"
-#include "zandolin/world/UDefs.h"
 #include "zandolin/world/WallCursor.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin {
 namespace {
@@ -23,13 +23,13 @@ constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
 // Every field play can change, doubles by their bits, so two runs compare
 // exactly (NaN included).
-std::string Dump(const Globals& g, const FrameEvents& events) {
+std::string Dump(const World& g, const FrameEvents& events) {
   std::ostringstream out;
   const auto bits = [&](double v) { out << std::bit_cast<uint64_t>(v) << ' '; };
-  const TMap& map = *g.CurrentMap;
-  const TBall& b = map.Ball;
-  out << int{g.GameState} << ' ' << g.CameraX << ' ' << g.CameraY << ' ' << g.Life1.Width << ' '
-      << g.UpHeldFrames << ' ' << g.SpeedLimit << ' ';
+  const Level& map = *g.CurrentLevel;
+  const Ball& b = map.Ball;
+  out << int{static_cast<uint8_t>(g.State)} << ' ' << g.CameraX << ' ' << g.CameraY << ' ' << g.Life.Width
+      << ' ' << g.UpHeldFrames << ' ' << g.SpeedLimit << ' ';
   bits(map.Gravity);
   out << "| " << b.X << ' ' << b.Y << ' ' << b.JumpTimer << ' ' << b.HurtTimer << ' ' << b.OnGround << ' ';
   for (const double v : {b.StepX, b.StepY, b.SpeedX, b.SpeedY, b.Angle, b.Life}) bits(v);
@@ -38,7 +38,7 @@ std::string Dump(const Globals& g, const FrameEvents& events) {
   out << " | effects";
   for (const Effect e : events.Effects) out << ' ' << static_cast<int>(e);
   out << " | " << events.EnemyError;
-  for (const TEnemy& e : map.Enemies) {
+  for (const Enemy& e : map.Enemies) {
     out << "\n"
         << int{e.Kind} << ' ' << e.X << ' ' << e.Y << ' ' << e.Removed << ' ' << e.Dir << ' ' << e.Mode << ' '
         << e.Landed << ' ' << e.FacesLeft << ' ';
@@ -49,21 +49,21 @@ std::string Dump(const Globals& g, const FrameEvents& events) {
 
 enum class Layout : uint8_t { Dense, Sparse, Overlapping, Huge, WrapEdges };
 
-struct Level {
-  Globals Game;
+struct TestLevel {
+  World Game;
   std::string Name;
 };
 
 // A random level around the ball: walls of every kind (and of kinds without a
 // picture), enemies of every kind, pictures of ordinary or huge sizes.
-Level MakeLevel(Layout layout, uint32_t seed) {
+TestLevel MakeLevel(Layout layout, uint32_t seed) {
   std::mt19937 random(seed);
   const auto between = [&](int64_t lo, int64_t hi) {
     return lo + static_cast<int64_t>(random() % static_cast<uint64_t>(hi - lo + 1));
   };
-  Level level;
+  TestLevel level;
   level.Name = "layout " + std::to_string(static_cast<int>(layout)) + " seed " + std::to_string(seed);
-  Globals& g = level.Game;
+  World& g = level.Game;
   g.Pictures.Ball = {28, 28};
   for (auto& size : g.Pictures.Wall) size = {32, 39};
   for (auto& size : g.Pictures.Enemy) size = {32, 39};
@@ -85,7 +85,7 @@ Level MakeLevel(Layout layout, uint32_t seed) {
   g.MaxSpeed = 10 + static_cast<int32_t>(random() % 10);
   g.MaxFall = 8.0;
   g.LifeDrain = -1.0;  // nobody dies, so the runs stay long
-  g.GameState = gsPlay;
+  g.State = GameState::Play;
 
   int64_t originX = 0;
   int64_t originY = 0;
@@ -96,9 +96,9 @@ Level MakeLevel(Layout layout, uint32_t seed) {
   }
   const int64_t spread = layout == Layout::Sparse ? 6000 : 900;
   const int walls = layout == Layout::Sparse ? 300 : 700;
-  std::vector<Twall> list;
+  std::vector<Wall> list;
   for (int i = 0; i < walls; ++i) {
-    Twall w;
+    Wall w;
     int64_t x = originX + between(-spread, spread);
     int64_t y = originY + between(-400, 600);
     if (layout == Layout::Dense || layout == Layout::WrapEdges) {
@@ -115,8 +115,8 @@ Level MakeLevel(Layout layout, uint32_t seed) {
     w.Kind = static_cast<uint8_t>(pick <= 10 ? pick : (pick == 11 ? 11 : (pick == 12 ? 255 : 1)));
     list.push_back(w);
   }
-  g.CurrentMap.emplace();
-  TMap& map = *g.CurrentMap;
+  g.CurrentLevel.emplace();
+  Level& map = *g.CurrentLevel;
   map.Gravity = g.LevelGravity;
   map.Layout = MakeStage(std::move(list), g.Pictures);
   map.Ball.X = static_cast<int32_t>(static_cast<uint32_t>(originX + between(-200, 200)));
@@ -124,7 +124,7 @@ Level MakeLevel(Layout layout, uint32_t seed) {
   map.Ball.HurtTimer = -1;
   const int enemies = static_cast<int>(between(20, 300));
   for (int i = 0; i < enemies; ++i) {
-    TEnemy e;
+    Enemy e;
     e.Kind = static_cast<uint8_t>(random() % 9);  // 0 and 8 have no picture
     e.X = static_cast<int32_t>(static_cast<uint32_t>(originX + between(-spread, spread)));
     e.Y = static_cast<int32_t>(static_cast<uint32_t>(originY + between(-300, 500)));
@@ -135,9 +135,9 @@ Level MakeLevel(Layout layout, uint32_t seed) {
 }
 
 // The same play on the index and on the full loops, frame by frame.
-void ExpectSameRun(const Level& level, uint32_t keySeed, int frames) {
-  Globals indexed = level.Game;
-  Globals full = level.Game;
+void ExpectSameRun(const TestLevel& level, uint32_t keySeed, int frames) {
+  World indexed = level.Game;
+  World full = level.Game;
   std::mt19937 random(keySeed);
   KeyInput keys;
   FrameEvents a;
@@ -166,7 +166,7 @@ TEST(WallIndex, PlaysExactlyAsTheFullLoops) {
   for (const Layout layout :
        {Layout::Dense, Layout::Sparse, Layout::Overlapping, Layout::Huge, Layout::WrapEdges}) {
     for (uint32_t seed = 1; seed <= 8; ++seed) {
-      const Level level = MakeLevel(layout, seed);
+      const TestLevel level = MakeLevel(layout, seed);
       ExpectSameRun(level, seed * 7919U, 300);
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -179,13 +179,13 @@ TEST(WallIndex, FindsEveryWallThatReachesTheRegionInFileOrder) {
   WallIndex::WallSizes sizes{};
   for (auto& s : sizes) s = {32, 39};
   sizes[4] = {16384, 40};  // a huge picture lives in a coarser level
-  std::vector<Twall> walls;
+  std::vector<Wall> walls;
   std::mt19937 random(3);
   for (int i = 0; i < 2000; ++i) {
-    walls.push_back(Twall{static_cast<int32_t>(random() % 20000) - 10000,
-                          static_cast<int32_t>(random() % 2000), static_cast<uint8_t>(random() % 12)});
+    walls.push_back(Wall{static_cast<int32_t>(random() % 20000) - 10000,
+                         static_cast<int32_t>(random() % 2000), static_cast<uint8_t>(random() % 12)});
   }
-  walls.push_back(Twall{kMax - 10, 100, 1});  // at the end of the range: always a candidate
+  walls.push_back(Wall{kMax - 10, 100, 1});  // at the end of the range: always a candidate
   const WallIndex index(walls, sizes);
   std::vector<FoundWall> candidates;
   std::vector<uint32_t> found;
@@ -206,7 +206,7 @@ TEST(WallIndex, FindsEveryWallThatReachesTheRegionInFileOrder) {
     }
     std::vector<uint32_t> expected;
     for (uint32_t i = from; i < walls.size(); ++i) {
-      const Twall& w = walls[i];
+      const Wall& w = walls[i];
       if (!PictureSizes::HasWallPicture(w.Kind)) continue;
       const PictureSize s = sizes[w.Kind];
       const bool touches = int64_t{w.X} < region.Right && int64_t{w.X} + s.Width > region.Left &&
@@ -235,49 +235,49 @@ TEST(WallIndex, LevelsMadeToBloatTheGridStaySmallAndPlayTheSame) {
   struct Case {
     const char* Name;
     int Walls;
-    std::function<Twall(std::mt19937&, int)> Make;
+    std::function<Wall(std::mt19937&, int)> Make;
     bool HugePictures;
   };
   const auto anywhere = [](std::mt19937& r) { return static_cast<int32_t>(r()); };
   const std::vector<Case> cases{
       {"spread over the whole range", 20000,
        [&](std::mt19937& r, int) {
-         return Twall{anywhere(r), anywhere(r), static_cast<uint8_t>(1 + r() % 10)};
+         return Wall{anywhere(r), anywhere(r), static_cast<uint8_t>(1 + r() % 10)};
        },
        false},
       {"pictures of 16384 px spread over the whole range", 20000,
        [&](std::mt19937& r, int) {
-         return Twall{anywhere(r), anywhere(r), static_cast<uint8_t>(1 + r() % 10)};
+         return Wall{anywhere(r), anywhere(r), static_cast<uint8_t>(1 + r() % 10)};
        },
        true},
       {"all on one tile", 100000,
        [](std::mt19937& r, int) {
-         return Twall{64, 600, static_cast<uint8_t>(1 + r() % 10)};
+         return Wall{64, 600, static_cast<uint8_t>(1 + r() % 10)};
        },
        false},
       {"a diagonal across the range", 20000,
        [](std::mt19937&, int i) {
          const auto v = static_cast<int32_t>(static_cast<uint32_t>(i) * 214748U);
-         return Twall{v, v, 1};
+         return Wall{v, v, 1};
        },
        false},
       {"half on one tile, half in the corners", 40000,
        [](std::mt19937& r, int i) {
-         if (i % 2 == 0) return Twall{64, 600, 1};
-         return Twall{r() % 2 == 0 ? kMin + 100 : kMax - 16000, r() % 2 == 0 ? kMin + 100 : kMax - 16000, 6};
+         if (i % 2 == 0) return Wall{64, 600, 1};
+         return Wall{r() % 2 == 0 ? kMin + 100 : kMax - 16000, r() % 2 == 0 ? kMin + 100 : kMax - 16000, 6};
        },
        true},
   };
   for (const Case& c : cases) {
-    Level level = MakeLevel(Layout::Dense, 5);
-    Globals& g = level.Game;
+    TestLevel level = MakeLevel(Layout::Dense, 5);
+    World& g = level.Game;
     if (c.HugePictures) {
       for (auto& size : g.Pictures.Wall) size = {16384, 16384};
     }
     std::mt19937 random(17);
-    std::vector<Twall> walls;
+    std::vector<Wall> walls;
     for (int i = 0; i < c.Walls; ++i) walls.push_back(c.Make(random, i));
-    TMap& map = *g.CurrentMap;
+    Level& map = *g.CurrentLevel;
     map.Layout = MakeStage(std::move(walls), g.Pictures);
     map.Enemies.resize(std::min<std::size_t>(map.Enemies.size(), 4));
     map.Ball.X = 60;

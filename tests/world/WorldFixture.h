@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "zandolin/world/UDefs.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::testing {
 
@@ -18,12 +18,12 @@ inline std::vector<int32_t> Numbers(const std::vector<Effect>& effects) {
   return out;
 }
 
-struct World {
-  Globals g;
+struct WorldFixture {
+  World g;
   FrameEvents events;
 
-  World() {
-    g.CurrentMap.emplace();
+  WorldFixture() {
+    g.CurrentLevel.emplace();
     g.Pictures.Ball = {32, 32};
     for (auto& size : g.Pictures.Wall) {
       size = {32, 32};
@@ -40,29 +40,29 @@ struct World {
     g.SpeedLimit = 10;
     g.MaxFall = 8.0;
     g.LifeDrain = 0.0;
-    g.GameState = gsPlay;
+    g.State = GameState::Play;
   }
 
-  TMap& Map() { return *g.CurrentMap; }
-  TBall& Ball() { return g.CurrentMap->Ball; }
+  Level& Map() { return *g.CurrentLevel; }
+  Ball& TheBall() { return g.CurrentLevel->Ball; }
 
   // Returns the index. The walls are the level's shared, read-only part, so
   // each add lays down a new set.
   size_t AddWall(int32_t x, int32_t y, uint8_t kind) {
-    Twall w;
+    Wall w;
     w.X = x;
     w.Y = y;
     w.Kind = kind;
-    std::vector<Twall> walls = Map().Walls();
+    std::vector<Wall> walls = Map().Walls();
     walls.push_back(w);
     SetWalls(std::move(walls));
     return Map().Walls().size() - 1;
   }
-  void SetWalls(std::vector<Twall> walls) { Map().Layout = MakeStage(std::move(walls), g.Pictures); }
+  void SetWalls(std::vector<Wall> walls) { Map().Layout = MakeStage(std::move(walls), g.Pictures); }
 
   // As the level reader does: a crusher's bottom line is its foot at rest.
   size_t AddEnemy(int32_t x, int32_t y, uint8_t kind) {
-    TEnemy e;
+    Enemy e;
     e.X = x;
     e.Y = y;
     e.Kind = kind;
@@ -73,9 +73,9 @@ struct World {
     return Map().Enemies.size() - 1;
   }
 
-  const Twall& Wall(size_t i) { return Map().Walls()[i]; }
+  const Wall& WallAt(size_t i) { return Map().Walls()[i]; }
   bool WallRemoved(size_t i) { return Map().WallRemoved(i); }
-  TEnemy& Enemy(size_t i) { return Map().Enemies[i]; }
+  Enemy& EnemyAt(size_t i) { return Map().Enemies[i]; }
 };
 
 }  // namespace zandolin::testing

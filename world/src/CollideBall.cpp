@@ -5,8 +5,8 @@
 #include "Rules.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/PlayFrame.h"
-#include "zandolin/world/UMap.h"
 #include "zandolin/world/WallCursor.h"
 #include "zandolin/world/Wrap.h"
 
@@ -20,9 +20,9 @@ constexpr double kWaterGravity = 0.07;
 constexpr double kBlockBonus = 30.0;
 
 struct Pass {
-  Globals& G;
-  TMap& Map;
-  TBall& B;
+  World& G;
+  Level& Map;
+  Ball& B;
   const KeyInput& Keys;
   FrameEvents& Events;
   bool EnteredRightward;
@@ -31,7 +31,7 @@ struct Pass {
 [[nodiscard]] bool IsFast(const Pass& p) { return rules::IsFast(p.G, p.B); }
 
 void SolidStopVertical(Pass& p, uint8_t kind) {
-  TBall& b = p.B;
+  Ball& b = p.B;
   if (rules::StopVertically(b.StepY, b.SpeedY) != rules::VerticalStop::Landed) {
     return;
   }
@@ -47,7 +47,7 @@ void SolidStopVertical(Pass& p, uint8_t kind) {
   }
 }
 
-void SolidStopHorizontal(TBall& b) {
+void SolidStopHorizontal(Ball& b) {
   if (b.StepX > 0) {
     b.StepX = -1.0;
     if (b.SpeedX > 0) {
@@ -67,8 +67,8 @@ void BreakBlock(Pass& p, size_t wall) {
   p.Events.PlayEffect(Effect::Smash);
 }
 
-void VerticalEffect(Pass& p, const Twall& w, size_t wall) {
-  TBall& b = p.B;
+void VerticalEffect(Pass& p, const Wall& w, size_t wall) {
+  Ball& b = p.B;
   switch (w.Kind) {
     case kSolid:
     case kBouncer:
@@ -107,8 +107,8 @@ void VerticalEffect(Pass& p, const Twall& w, size_t wall) {
   }
 }
 
-void HorizontalEffect(Pass& p, const Twall& w, size_t wall) {
-  TBall& b = p.B;
+void HorizontalEffect(Pass& p, const Wall& w, size_t wall) {
+  Ball& b = p.B;
   switch (w.Kind) {
     case kSolid:
     case kConveyorLeft:
@@ -147,7 +147,7 @@ void HorizontalEffect(Pass& p, const Twall& w, size_t wall) {
 
 // Hurt and throw back; the throw-back happens even while the ball cannot be hurt.
 void HazardResponse(Pass& p) {
-  TBall& b = p.B;
+  Ball& b = p.B;
   HurtBall(p.G, p.Events);
   if (b.StepY > 0) {
     b.OnGround = true;
@@ -175,15 +175,15 @@ void HazardResponse(Pass& p) {
   }
 }
 
-[[nodiscard]] int32_t PredictX(const TBall& b) {
+[[nodiscard]] int32_t PredictX(const Ball& b) {
   return TruncToInt32(static_cast<double>(b.X) + b.StepX + b.SpeedX / 5);
 }
-[[nodiscard]] int32_t PredictY(const TBall& b) {
+[[nodiscard]] int32_t PredictY(const Ball& b) {
   return TruncToInt32(static_cast<double>(b.Y) + b.StepY + b.SpeedY);
 }
 
 // Every box the tests below make of a ball predicted at (px, py).
-[[nodiscard]] Region BallRegion(const Globals& g, const TBall& b, int64_t px, int64_t py) {
+[[nodiscard]] Region BallRegion(const World& g, const Ball& b, int64_t px, int64_t py) {
   const int64_t bw = g.Pictures.Ball.Width;
   const int64_t bh = g.Pictures.Ball.Height;
   const int64_t x = b.X;
@@ -195,9 +195,9 @@ void HazardResponse(Pass& p) {
       .Get();
 }
 
-void TestWall(Pass& p, const Twall& w, size_t i, int32_t px, int32_t py) {
-  TBall& b = p.B;
-  Globals& g = p.G;
+void TestWall(Pass& p, const Wall& w, size_t i, int32_t px, int32_t py) {
+  Ball& b = p.B;
+  World& g = p.G;
   const int32_t bw = g.Pictures.Ball.Width;
   const int32_t bh = g.Pictures.Ball.Height;
   const PictureSize size = g.Pictures.Wall[w.Kind];
@@ -210,7 +210,7 @@ void TestWall(Pass& p, const Twall& w, size_t i, int32_t px, int32_t py) {
       if (w.Kind == kHazard) {
         HazardResponse(p);
       } else {
-        g.GameState = gsClear;
+        g.State = GameState::Clear;
       }
     }
     return;
@@ -233,9 +233,9 @@ void TestWall(Pass& p, const Twall& w, size_t i, int32_t px, int32_t py) {
 
 }  // namespace
 
-void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
-  TMap& map = *g.CurrentMap;
-  TBall& b = map.Ball;
+void CollideBall(World& g, const KeyInput& keys, FrameEvents& events) {
+  Level& map = *g.CurrentLevel;
+  Ball& b = map.Ball;
   b.OnGround = false;
   map.Gravity = g.LevelGravity;
   Pass p{g, map, b, keys, events, b.StepX >= 0};
@@ -247,9 +247,9 @@ void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events) {
   thread_local std::vector<FoundWall> scratch;
   WallCursor cursor(map, g.Pictures, scratch);
   cursor.Aim(BallRegion(g, b, px, py), 0);
-  TMap::RemovedScan removed(map);
-  for (size_t i = 0; const Twall* found = cursor.Next(i);) {
-    const Twall& w = *found;
+  Level::RemovedScan removed(map);
+  for (size_t i = 0; const Wall* found = cursor.Next(i);) {
+    const Wall& w = *found;
     if (!PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
       continue;
     }

@@ -11,19 +11,19 @@ namespace zandolin {
 namespace {
 
 struct Frame {
-  Globals& G;
+  World& G;
   FileSource& Files;
   FrameResult& Result;
   FrameEvents Events;
 };
 
-// The TMap constructor in the frame that needs it: the old level goes, the
+// The Level constructor in the frame that needs it: the old level goes, the
 // new one replaces it even when its files are bad (such a level is never
 // played: the window closes).
 void RebuildLevel(Frame& f) {
-  f.G.CurrentMap.reset();
+  f.G.CurrentLevel.reset();
   LevelBuild build = BuildLevel(f.G, f.Files);
-  f.G.CurrentMap = std::move(build.Map);
+  f.G.CurrentLevel = std::move(build.Map);
   if (build.Error) {
     f.Result.Failure = std::move(build.Error);
     f.Result.CloseWindow = true;
@@ -36,8 +36,8 @@ void PlayState(Frame& f) {
 }
 
 void TitleState(Frame& f) {
-  Globals& g = f.G;
-  g.Life1.Visible = false;
+  World& g = f.G;
+  g.Life.Visible = false;
   // The label shows the stage as it was before this frame's key.
   f.Result.Picture = Shown::Title;
   f.Result.TitleStage = g.StageNo;
@@ -47,7 +47,7 @@ void TitleState(Frame& f) {
   switch (g.LastKey) {
     case VK_RETURN:
       // Play starts next frame on the level that is already built.
-      g.GameState = gsPlay;
+      g.State = GameState::Play;
       f.Result.TitleMenu = TitleMenuChange::Close;
       break;
     case VK_LEFT:
@@ -63,32 +63,32 @@ void TitleState(Frame& f) {
 
 void ClearState(Frame& f) {
   // Draws nothing: the window keeps the last picture of play for this frame.
-  Globals& g = f.G;
+  World& g = f.G;
   g.StageNo = NextStage(g.StageNo, g.StageCount);
   RebuildLevel(f);
-  TBall& ball = g.CurrentMap->Ball;
+  Ball& ball = g.CurrentLevel->Ball;
   ball.StepX = ball.StepX + 0.01;
-  g.GameState = gsPlay;
+  g.State = GameState::Play;
 }
 
 void PauseState(Frame& f) {
-  Globals& g = f.G;
+  World& g = f.G;
   f.Result.Picture = Shown::Field;
-  if (g.CurrentMap) {
-    FaceByStep(*g.CurrentMap);
+  if (g.CurrentLevel) {
+    FaceByStep(*g.CurrentLevel);
   }
   if (!g.KeyHeld && g.LastKey == VK_RETURN) {
-    g.GameState = gsPlay;
+    g.State = GameState::Play;
   }
 }
 
 void GameOverState(Frame& f) {
-  Globals& g = f.G;
+  World& g = f.G;
   f.Result.Picture = Shown::Field;
-  if (!g.CurrentMap || !GameOverFall(g)) {
+  if (!g.CurrentLevel || !GameOverFall(g)) {
     return;
   }
-  g.GameState = gsTitle;
+  g.State = GameState::Title;
   f.Result.TitleMenu = TitleMenuChange::Open;
   RebuildLevel(f);
 }
@@ -99,14 +99,14 @@ constexpr std::array<void (*)(Frame&), 5> kStateRoutines{&PlayState, &TitleState
 
 }  // namespace
 
-std::optional<LevelLoadError> StartGame(Globals& g, const PictureSizes& pictures, FileSource& files) {
+std::optional<LevelLoadError> StartGame(World& g, const PictureSizes& pictures, FileSource& files) {
   g.StageNo = 1;
-  g.GameState = gsTitle;
+  g.State = GameState::Title;
   // Kind-7 enemies take their bottom line from the pictures, so the level
   // comes after them.
   g.Pictures = pictures;
   LevelBuild build = BuildLevel(g, files);
-  g.CurrentMap = std::move(build.Map);
+  g.CurrentLevel = std::move(build.Map);
   if (build.Error) {
     return std::move(build.Error);
   }
@@ -114,7 +114,7 @@ std::optional<LevelLoadError> StartGame(Globals& g, const PictureSizes& pictures
   return std::nullopt;
 }
 
-void HandleKey(Globals& g, const formats::KeyEvent& event) {
+void HandleKey(World& g, const formats::KeyEvent& event) {
   const bool down = event.Action != formats::KeyAction::Up;
   // GetKeyState is only ever asked about the steering keys.
   switch (event.Key) {
@@ -138,7 +138,7 @@ void HandleKey(Globals& g, const formats::KeyEvent& event) {
   g.LastKey = down ? event.Key : 0;
 }
 
-FrameResult RunFrame(Globals& g, std::span<const formats::KeyEvent> keys, FileSource& files) {
+FrameResult RunFrame(World& g, std::span<const formats::KeyEvent> keys, FileSource& files) {
   for (const formats::KeyEvent& event : keys) {
     HandleKey(g, event);
   }
@@ -146,7 +146,7 @@ FrameResult RunFrame(Globals& g, std::span<const formats::KeyEvent> keys, FileSo
   Frame frame{g, files, result, {}};
   // The state is read once: a state set during the frame acts in the next.
   // A code outside the table runs no routine.
-  if (const uint8_t state = g.GameState; state < kStateRoutines.size()) {
+  if (const auto state = static_cast<uint8_t>(g.State); state < kStateRoutines.size()) {
     kStateRoutines[state](frame);
   }
   result.Effects = std::move(frame.Events.Effects);

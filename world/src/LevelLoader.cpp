@@ -30,24 +30,24 @@ constexpr std::size_t kShownTextLimit = 40;
 struct ParameterLine {
   std::size_t Index;
   const char* Meaning;
-  void (*Apply)(Globals& g, TMap& map, int32_t value);
+  void (*Apply)(World& g, Level& map, int32_t value);
 };
 
 constexpr std::array<ParameterLine, 9> kParameterLines{{
     {1, "LevelGravity * 100",
-     [](Globals& g, TMap&, int32_t v) { g.LevelGravity = static_cast<double>(v) / 100.0; }},
+     [](World& g, Level&, int32_t v) { g.LevelGravity = static_cast<double>(v) / 100.0; }},
     {3, "JumpPower * 10",
-     [](Globals& g, TMap& map, int32_t v) {
+     [](World& g, Level& map, int32_t v) {
        g.JumpPower = static_cast<double>(v) / 10.0;
        map.Gravity = g.LevelGravity;
      }},
-    {5, "Damage", [](Globals& g, TMap&, int32_t v) { g.Damage = v; }},
-    {7, "Accel * 100", [](Globals& g, TMap&, int32_t v) { g.Accel = static_cast<double>(v) / 100.0; }},
-    {9, "MaxSpeed", [](Globals& g, TMap&, int32_t v) { g.MaxSpeed = v; }},
-    {11, "the ball's start X", [](Globals&, TMap& map, int32_t v) { map.Ball.X = v; }},
-    {12, "the ball's start Y", [](Globals&, TMap& map, int32_t v) { map.Ball.Y = v; }},
-    {14, "MaxFall * 100", [](Globals& g, TMap&, int32_t v) { g.MaxFall = static_cast<double>(v) / 100.0; }},
-    {16, "LifeDrain * 10", [](Globals& g, TMap&, int32_t v) { g.LifeDrain = static_cast<double>(v) / 10.0; }},
+    {5, "Damage", [](World& g, Level&, int32_t v) { g.Damage = v; }},
+    {7, "Accel * 100", [](World& g, Level&, int32_t v) { g.Accel = static_cast<double>(v) / 100.0; }},
+    {9, "MaxSpeed", [](World& g, Level&, int32_t v) { g.MaxSpeed = v; }},
+    {11, "the ball's start X", [](World&, Level& map, int32_t v) { map.Ball.X = v; }},
+    {12, "the ball's start Y", [](World&, Level& map, int32_t v) { map.Ball.Y = v; }},
+    {14, "MaxFall * 100", [](World& g, Level&, int32_t v) { g.MaxFall = static_cast<double>(v) / 100.0; }},
+    {16, "LifeDrain * 10", [](World& g, Level&, int32_t v) { g.LifeDrain = static_cast<double>(v) / 10.0; }},
 }};
 
 // Text of the file as it goes into a message: bytes outside printable ASCII
@@ -127,8 +127,7 @@ uint8_t KindOf(int32_t number) noexcept {
   return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU);
 }
 
-std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& map,
-                                          std::vector<Twall>& walls) {
+std::optional<LevelLoadError> ReadMapFile(World& g, FileSource& files, Level& map, std::vector<Wall>& walls) {
   const std::string file = "Map" + std::to_string(g.StageNo) + ".txt";
   const std::optional<std::string> text = files.Read(file);
   if (!text) {
@@ -161,7 +160,7 @@ std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& m
     if (auto error = ReadObject(file, i, lines[i], fields)) {
       return error;
     }
-    Twall& wall = walls.emplace_back();
+    Wall& wall = walls.emplace_back();
     wall.X = fields.X;
     wall.Y = fields.Y;
     wall.Kind = KindOf(fields.KindNumber);
@@ -169,7 +168,7 @@ std::optional<LevelLoadError> ReadMapFile(Globals& g, FileSource& files, TMap& m
   return std::nullopt;
 }
 
-std::optional<LevelLoadError> ReadEnemyFile(Globals& g, FileSource& files, TMap& map) {
+std::optional<LevelLoadError> ReadEnemyFile(World& g, FileSource& files, Level& map) {
   const std::string file = "Enemy" + std::to_string(g.StageNo) + ".txt";
   const std::optional<std::string> text = files.Read(file);
   if (!text) {
@@ -185,7 +184,7 @@ std::optional<LevelLoadError> ReadEnemyFile(Globals& g, FileSource& files, TMap&
     if (auto error = ReadObject(file, i, lines[i], fields)) {
       return error;
     }
-    TEnemy& enemy = map.Enemies.emplace_back();
+    Enemy& enemy = map.Enemies.emplace_back();
     enemy.X = fields.X;
     enemy.Y = fields.Y;
     enemy.Kind = KindOf(fields.KindNumber);
@@ -200,10 +199,10 @@ std::optional<LevelLoadError> ReadEnemyFile(Globals& g, FileSource& files, TMap&
 
 }  // namespace
 
-LevelBuild BuildLevel(Globals& g, FileSource& files) {
+LevelBuild BuildLevel(World& g, FileSource& files) {
   LevelBuild build;
-  TMap& map = build.Map;
-  std::vector<Twall> walls;
+  Level& map = build.Map;
+  std::vector<Wall> walls;
   build.Error = ReadMapFile(g, files, map, walls);
   map.Layout = MakeStage(std::move(walls), g.Pictures);
   if (!build.Error) {

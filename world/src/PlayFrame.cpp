@@ -8,7 +8,7 @@
 #include "Rules.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
@@ -42,7 +42,7 @@ void EaseLifeBar(LifeBar& bar, double life) {
   }
 }
 
-void Steer(Globals& g, TBall& b, const KeyInput& keys) {
+void Steer(World& g, Ball& b, const KeyInput& keys) {
   if (keys.Left) {
     b.SpeedX = b.SpeedX - g.Accel;
     if (b.SpeedX > 0) {
@@ -81,7 +81,7 @@ void Steer(Globals& g, TBall& b, const KeyInput& keys) {
 
 // A tap is judged on the frame Up is seen released; a long hold jumps at once.
 // The count is the one the previous frame left.
-void StartJump(const Globals& g, TBall& b, const KeyInput& keys) {
+void StartJump(const World& g, Ball& b, const KeyInput& keys) {
   if (!b.OnGround) {
     return;
   }
@@ -100,13 +100,13 @@ void StartJump(const Globals& g, TBall& b, const KeyInput& keys) {
 
 // The walls near an enemy some places further down the list are fetched
 // while those before it move, so on a long stage no enemy waits on memory.
-void UpdateEnemies(Globals& g, FrameEvents& events) {
-  TMap& map = *g.CurrentMap;
-  std::vector<TEnemy>& enemies = map.Enemies;
+void UpdateEnemies(World& g, FrameEvents& events) {
+  Level& map = *g.CurrentLevel;
+  std::vector<Enemy>& enemies = map.Enemies;
   const WallIndex& index = map.Layout->Index;
   constexpr std::size_t kCellsAhead = 8;
   constexpr std::size_t kWallsAhead = 4;
-  const auto around = [&](const TEnemy& e) {
+  const auto around = [&](const Enemy& e) {
     constexpr int64_t kReach = 16;  // a frame's step and the insets
     const PictureSize size = PictureSizes::HasEnemyPicture(e.Kind) ? g.Pictures.Enemy[e.Kind] : PictureSize{};
     const int64_t x = e.X;
@@ -125,23 +125,23 @@ void UpdateEnemies(Globals& g, FrameEvents& events) {
 
 }  // namespace
 
-void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events) {
-  g.Life1.Visible = true;
-  if (!g.CurrentMap) {
+void PlayFrame(World& g, const KeyInput& keys, FrameEvents& events) {
+  g.Life.Visible = true;
+  if (!g.CurrentLevel) {
     return;
   }
-  TMap& map = *g.CurrentMap;
-  TBall& b = map.Ball;
+  Level& map = *g.CurrentLevel;
+  Ball& b = map.Ball;
 
   b.Life = b.Life - g.LifeDrain;
   if (b.Life > rules::kFullLife) {
     b.Life = rules::kFullLife;
   }
-  EaseLifeBar(g.Life1, b.Life);
+  EaseLifeBar(g.Life, b.Life);
   // Game over does not end the frame: the rest still runs, and a clear or a
   // pause set later in the frame wins.
-  if (g.Life1.Width <= 0) {
-    g.GameState = gsGameOver;
+  if (g.Life.Width <= 0) {
+    g.State = GameState::GameOver;
   }
 
   Steer(g, b, keys);
@@ -181,7 +181,7 @@ void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events) {
   // changes after this point.
   b.StepX = Frac(b.StepX);
   b.StepY = Frac(b.StepY);
-  for (TEnemy& e : map.Enemies) {
+  for (Enemy& e : map.Enemies) {
     e.FacesLeft = e.StepX < 0;
     e.StepX = Frac(e.StepX);
     e.StepY = Frac(e.StepY);
@@ -190,12 +190,12 @@ void PlayFrame(Globals& g, const KeyInput& keys, FrameEvents& events) {
   g.UpHeldFrames = keys.Up ? Add32(g.UpHeldFrames, 1) : 0;
 
   if (g.LastKey == VK_RETURN && !g.KeyHeld) {
-    g.GameState = gsPause;
+    g.State = GameState::Pause;
   }
 }
 
-void HurtBall(Globals& g, FrameEvents& events) {
-  TBall& b = g.CurrentMap->Ball;
+void HurtBall(World& g, FrameEvents& events) {
+  Ball& b = g.CurrentLevel->Ball;
   if (b.HurtTimer < 0) {
     b.Life = b.Life - static_cast<double>(g.Damage);
     b.HurtTimer = 60;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin {
 
@@ -45,17 +45,17 @@ std::vector<KeyEvent> RandomKeys::ForFrame(const GameView& view) {
     }
   }
 
-  if (view.State != gsTitle) {
+  if (view.State != GameState::Title) {
     planned_ = false;
   }
   switch (view.State) {
-    case gsTitle:
+    case GameState::Title:
       OnTitle(view, out);
       break;
-    case gsPlay:
+    case GameState::Play:
       OnPlay(out);
       break;
-    case gsPause:
+    case GameState::Pause:
       OnPause(out);
       break;
     default:

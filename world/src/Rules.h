@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::rules {
 
@@ -20,7 +20,7 @@ inline constexpr double kFullLife = 700.0;
 
 // A fast ball breaks blocks and knocks out walkers and hoppers. Exactly
 // MaxSpeed is not fast.
-[[nodiscard]] inline bool IsFast(const Globals& g, const TBall& b) noexcept {
+[[nodiscard]] inline bool IsFast(const World& g, const Ball& b) noexcept {
   return std::fabs(b.SpeedX) > static_cast<double>(g.MaxSpeed);
 }
 
@@ -56,8 +56,8 @@ namespace zandolin {
 
 // The field drawn outside a play frame (pause, game-over fall) shows the
 // enemies facing by their steps as they stand.
-inline void FaceByStep(TMap& map) noexcept {
-  for (TEnemy& e : map.Enemies) {
+inline void FaceByStep(Level& map) noexcept {
+  for (Enemy& e : map.Enemies) {
     e.FacesLeft = e.StepX < 0;
   }
 }

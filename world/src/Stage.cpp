@@ -4,7 +4,7 @@
 
 namespace zandolin {
 
-std::shared_ptr<const Stage> MakeStage(std::vector<Twall> walls, const PictureSizes& pictures) {
+std::shared_ptr<const Stage> MakeStage(std::vector<Wall> walls, const PictureSizes& pictures) {
   auto stage = std::make_shared<Stage>();
   stage->Index = WallIndex(walls, pictures.Wall);
   stage->Walls = std::move(walls);

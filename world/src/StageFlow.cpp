@@ -1,7 +1,7 @@
 #include "zandolin/world/StageFlow.h"
 
 #include "Rules.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
@@ -22,9 +22,9 @@ int32_t ChooseStage(int32_t stageNo, int32_t stageCount, int32_t delta) {
   return stageNo;
 }
 
-bool GameOverFall(Globals& g) {
-  TMap& map = *g.CurrentMap;
-  TBall& b = map.Ball;
+bool GameOverFall(World& g) {
+  Level& map = *g.CurrentLevel;
+  Ball& b = map.Ball;
   if (!b.DeathStarted) {
     b.SpeedY = -10.0;
     b.DeathStarted = true;

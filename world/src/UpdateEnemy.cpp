@@ -8,8 +8,8 @@
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/PlayFrame.h"
-#include "zandolin/world/UMap.h"
 #include "zandolin/world/WallCursor.h"
 #include "zandolin/world/Wrap.h"
 
@@ -38,17 +38,17 @@ constexpr double kCrushDamage = 2000.0;
   return true;
 }
 
-[[nodiscard]] bool ChaseBall(const TBall& b, TEnemy& e, double speed) {
+[[nodiscard]] bool ChaseBall(const Ball& b, Enemy& e, double speed) {
   // ArcTan2(0, 0) is 0: a chaser sitting on the ball sets off to the right.
   const double a = std::atan2(static_cast<double>(Sub32(b.Y, e.Y)), static_cast<double>(Sub32(b.X, e.X)));
   return Store(e.StepX, speed * std::cos(a)) && Store(e.StepY, speed * std::sin(a));
 }
 
-[[nodiscard]] bool Walk(TEnemy& e, double step) {
+[[nodiscard]] bool Walk(Enemy& e, double step) {
   return Store(e.StepX, e.Dir < 0 ? e.StepX - step : e.StepX + step);
 }
 
-[[nodiscard]] bool MovementRule(const Globals& g, const TBall& b, TEnemy& e) {
+[[nodiscard]] bool MovementRule(const World& g, const Ball& b, Enemy& e) {
   switch (e.Kind) {
     case kHopper:
       if (!Walk(e, 1.0)) {
@@ -95,8 +95,8 @@ constexpr double kCrushDamage = 2000.0;
   }
 }
 
-void ContactWithBall(Globals& g, TEnemy& e, PictureSize es, int32_t qx, int32_t qy, FrameEvents& events) {
-  TBall& b = g.CurrentMap->Ball;
+void ContactWithBall(World& g, Enemy& e, PictureSize es, int32_t qx, int32_t qy, FrameEvents& events) {
+  Ball& b = g.CurrentLevel->Ball;
   const int32_t bw = g.Pictures.Ball.Width;
   const int32_t bh = g.Pictures.Ball.Height;
   const Box verticalBox{Add32(b.X, kSideInset), qy, Sub32(Add32(b.X, bw), kSideInset), Add32(qy, bh)};
@@ -135,9 +135,9 @@ void ContactWithBall(Globals& g, TEnemy& e, PictureSize es, int32_t qx, int32_t 
   }
 }
 
-void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int32_t qy) {
-  TMap& map = *g.CurrentMap;
-  TBall& b = map.Ball;
+void CrusherContact(World& g, const Enemy& e, PictureSize es, int32_t qx, int32_t qy) {
+  Level& map = *g.CurrentLevel;
+  Ball& b = map.Ball;
   const int32_t bw = g.Pictures.Ball.Width;
   const int32_t bh = g.Pictures.Ball.Height;
   const Box column{e.X, e.Y, Add32(e.X, es.Width), e.BottomLine()};
@@ -159,9 +159,9 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
               .Add(e.X, static_cast<int64_t>(e.Y) - 40, static_cast<int64_t>(e.X) + es.Width, e.BottomLine())
               .Get(),
           0);
-      TMap::RemovedScan removed(map);
-      for (size_t i = 0; const Twall* found = cursor.Next(i);) {
-        const Twall& w = *found;
+      Level::RemovedScan removed(map);
+      for (size_t i = 0; const Wall* found = cursor.Next(i);) {
+        const Wall& w = *found;
         if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
           continue;
         }
@@ -182,8 +182,8 @@ void CrusherContact(Globals& g, const TEnemy& e, PictureSize es, int32_t qx, int
 
 // The crusher's column against the walls: it only stops vertically, and a
 // tall rising column that reaches a ceiling turns to fall.
-void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
-  const TMap& map = *g.CurrentMap;
+void CrusherWalls(const World& g, Enemy& e, PictureSize es) {
+  const Level& map = *g.CurrentLevel;
   int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
   const auto region = [&] {
     return RegionOf()
@@ -201,9 +201,9 @@ void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
                       static_cast<int64_t>(e.X) + es.Width - kSideInset, e.BottomLine())
                  .Get(),
              0);
-  TMap::RemovedScan removed(map);
-  for (size_t i = 0; const Twall* found = cursor.Next(i);) {
-    const Twall& w = *found;
+  Level::RemovedScan removed(map);
+  for (size_t i = 0; const Wall* found = cursor.Next(i);) {
+    const Wall& w = *found;
     if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
@@ -230,7 +230,7 @@ void CrusherWalls(const Globals& g, TEnemy& e, PictureSize es) {
   }
 }
 
-void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
+void EnemyWalls(const World& g, Enemy& e, PictureSize es) {
   // The predicted position is computed afresh for every wall; it changes only
   // when a wall changes a step, so it is recomputed just then, and the walls
   // after that one are looked for again around the new boxes.
@@ -251,7 +251,7 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
              y + es.Height)
         .Get();
   };
-  const TMap& map = *g.CurrentMap;
+  const Level& map = *g.CurrentLevel;
   thread_local std::vector<FoundWall> scratch;
   WallCursor cursor(map, g.Pictures, scratch);
   {
@@ -269,11 +269,11 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
                    .Get(),
                0);
   }
-  TMap::RemovedScan removed(map);
+  Level::RemovedScan removed(map);
   int32_t aimedX = ex;
   int32_t aimedY = ey;
-  for (size_t i = 0; const Twall* found = cursor.Next(i);) {
-    const Twall& w = *found;
+  for (size_t i = 0; const Wall* found = cursor.Next(i);) {
+    const Wall& w = *found;
     if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
       continue;
     }
@@ -317,12 +317,12 @@ void EnemyWalls(const Globals& g, TEnemy& e, PictureSize es) {
 
 }  // namespace
 
-void UpdateEnemy(Globals& g, TEnemy& e, FrameEvents& events) {
+void UpdateEnemy(World& g, Enemy& e, FrameEvents& events) {
   if (e.Removed) {
     return;
   }
-  TMap& map = *g.CurrentMap;
-  const TBall& b = map.Ball;
+  Level& map = *g.CurrentLevel;
+  const Ball& b = map.Ball;
 
   if (!MovementRule(g, b, e)) {
     events.EnemyError = true;

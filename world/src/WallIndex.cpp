@@ -104,7 +104,7 @@ void ReserveLarge(std::vector<T>& v, std::size_t count) {
 
 }  // namespace
 
-WallIndex::WallIndex(const std::vector<Twall>& walls, const WallSizes& sizes)
+WallIndex::WallIndex(const std::vector<Wall>& walls, const WallSizes& sizes)
     : sizes_(sizes), built_(true), large_(walls.size() > kLargeGrid), wallCount_(walls.size()) {
   // The level of every kind's picture; kLevels for pictures too large for
   // any, which are tested always.
@@ -129,7 +129,7 @@ WallIndex::WallIndex(const std::vector<Twall>& walls, const WallSizes& sizes)
     Entry Box;
   };
   const auto place = [&](std::size_t i, Placed& at) {
-    const Twall& w = walls[i];
+    const Wall& w = walls[i];
     if (!PictureSizes::HasWallPicture(w.Kind)) {
       return false;
     }
@@ -163,7 +163,7 @@ WallIndex::WallIndex(const std::vector<Twall>& walls, const WallSizes& sizes)
   Placed at;
   for (std::size_t i = 0; i < walls.size(); ++i) {
     if (!place(i, at)) {
-      const Twall& w = walls[i];
+      const Wall& w = walls[i];
       if (PictureSizes::HasWallPicture(w.Kind)) {
         always_.push_back(FoundWall{static_cast<uint32_t>(i), w});
       }

@@ -15,8 +15,8 @@
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/world/Game.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
-#include "zandolin/world/UMap.h"
 
 namespace zandolin::checker {
 namespace {
@@ -43,15 +43,15 @@ struct Bounds {
   }
 };
 
-Bounds StageBounds(const TMap& map, const PictureSizes& p) {
+Bounds StageBounds(const Level& map, const PictureSizes& p) {
   Bounds b;
   b.Add(map.Ball.X, map.Ball.Y, p.Ball.Width, p.Ball.Height);
-  for (const Twall& w : map.Walls()) {
+  for (const Wall& w : map.Walls()) {
     if (PictureSizes::HasWallPicture(w.Kind)) {
       b.Add(w.X, w.Y, p.Wall[w.Kind].Width, p.Wall[w.Kind].Height);
     }
   }
-  for (const TEnemy& e : map.Enemies) {
+  for (const Enemy& e : map.Enemies) {
     if (e.Kind == kCrusher) {
       b.Add(e.X, e.Y, 50, static_cast<int64_t>(e.Dir) - e.Y);
     } else if (PictureSizes::HasEnemyPicture(e.Kind)) {
@@ -131,7 +131,7 @@ bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText
   }
   // The game from program start, frame by frame through the world's own
   // frame entry, as the program runs it.
-  Globals g;
+  World g;
   if (const auto failure = StartGame(g, sizes, files)) {
     error = DescribeLevelLoadError(*failure);
     return false;
@@ -146,7 +146,7 @@ bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText
         events.push_back((*keys)[next].Event);
       }
     }
-    const bool playing = g.GameState == gsPlay && g.StageNo == stage;
+    const bool playing = g.State == GameState::Play && g.StageNo == stage;
     const FrameResult result = RunFrame(g, events, files);
     if (result.Failure) {
       error = DescribeLevelLoadError(*result.Failure);
@@ -155,12 +155,12 @@ bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText
     if (!playing) {
       continue;
     }
-    const TBall& ball = g.CurrentMap->Ball;
+    const Ball& ball = g.CurrentLevel->Ball;
     BallTrack::Step step;
     step.X = ball.X + sizes.Ball.Width / 2;
     step.Y = ball.Y + sizes.Ball.Height / 2;
     step.Hurt = std::find(result.Effects.begin(), result.Effects.end(), Effect::Hurt) != result.Effects.end();
-    step.Clear = g.GameState == gsClear;
+    step.Clear = g.State == GameState::Clear;
     track.Steps.push_back(step);
     if (step.Clear) {
       break;
@@ -176,23 +176,23 @@ bool DrawOverview(FileSource& files, int32_t stage, int32_t maxWidth, const std:
     return false;
   }
   presentation::Presenter presenter(*video);
-  Globals g;
+  World g;
   presentation::LoadFailure failure;
   if (!presenter.LoadPictures(files, g.Pictures, failure)) {
     error = failure.File + ": " + failure.Reason;
     return false;
   }
   g.StageNo = stage;
-  g.GameState = gsPlay;
-  g.Life1.Visible = false;
+  g.State = GameState::Play;
+  g.Life.Visible = false;
   LevelBuild build = BuildLevel(g, files);
   if (build.Error) {
     error = DescribeLevelLoadError(*build.Error);
     return false;
   }
-  g.CurrentMap = std::move(build.Map);
+  g.CurrentLevel = std::move(build.Map);
 
-  Bounds b = StageBounds(*g.CurrentMap, g.Pictures);
+  Bounds b = StageBounds(*g.CurrentLevel, g.Pictures);
   if (track) {
     // The path may leave the stage (a jump above it, a fall for good); the
     // picture follows it a screen's height at most.

@@ -14,8 +14,8 @@
 #include "zandolin/formats/WaveFile.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
-#include "zandolin/world/UMap.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin::checker {
@@ -41,7 +41,7 @@ bool BlocksBall(uint8_t kind) {
 
 bool BlocksEnemies(uint8_t kind) { return BlocksBall(kind) || kind == kHazard; }
 
-Box WallBox(const Twall& w, const PictureSizes& p) {
+Box WallBox(const Wall& w, const PictureSizes& p) {
   const PictureSize s = p.Wall[w.Kind];
   return {w.X, w.Y, Add32(w.X, s.Width), Add32(w.Y, s.Height - kHangingRows)};
 }
@@ -148,16 +148,16 @@ std::string FormatFinding(const Finding& f) {
   return line + f.Text;
 }
 
-std::vector<Finding> StageWarnings(const Globals& built, int32_t stage) {
+std::vector<Finding> StageWarnings(const World& built, int32_t stage) {
   std::vector<Finding> out;
-  const TMap& map = *built.CurrentMap;
+  const Level& map = *built.CurrentLevel;
   const PictureSizes& p = built.Pictures;
 
   std::vector<Box> ballWalls;
   std::vector<Box> enemyWalls;
   bool goal = false;
   for (std::size_t i = 0; i < map.Walls().size(); ++i) {
-    const Twall& w = map.Walls()[i];
+    const Wall& w = map.Walls()[i];
     if (!PictureSizes::HasWallPicture(w.Kind)) {
       out.push_back(AtObject(stage, false, i,
                              "wall kind " + std::to_string(w.Kind) +
@@ -176,7 +176,7 @@ std::vector<Finding> StageWarnings(const Globals& built, int32_t stage) {
     return std::any_of(walls.begin(), walls.end(), [&](const Box& w) { return RectsOverlap(b, w); });
   };
 
-  const TBall& ball = map.Ball;
+  const Ball& ball = map.Ball;
   const Box ballBox{Add32(ball.X, 2), ball.Y, Add32(ball.X, p.Ball.Width - 2), Add32(ball.Y, p.Ball.Height)};
   if (inside(ballBox, ballWalls)) {
     out.push_back(
@@ -192,7 +192,7 @@ std::vector<Finding> StageWarnings(const Globals& built, int32_t stage) {
   // it the ball can never get there. Breakable blocks can be smashed, so
   // they do not bury it.
   for (std::size_t i = 0; i < map.Walls().size(); ++i) {
-    const Twall& w = map.Walls()[i];
+    const Wall& w = map.Walls()[i];
     if (w.Kind != kGoal) {
       continue;
     }
@@ -200,7 +200,7 @@ std::vector<Finding> StageWarnings(const Globals& built, int32_t stage) {
     const Box inner{Add32(w.X, kInset), Add32(w.Y, kInset), Add32(w.X, s.Width - kInset),
                     Add32(w.Y, s.Height - kInset)};
     std::vector<Box> near;
-    for (const Twall& other : map.Walls()) {
+    for (const Wall& other : map.Walls()) {
       if (BlocksBall(other.Kind) && other.Kind != kBreakable && RectsOverlap(inner, WallBox(other, p))) {
         near.push_back(WallBox(other, p));
       }
@@ -211,7 +211,7 @@ std::vector<Finding> StageWarnings(const Globals& built, int32_t stage) {
   }
 
   for (std::size_t i = 0; i < map.Enemies.size(); ++i) {
-    const TEnemy& e = map.Enemies[i];
+    const Enemy& e = map.Enemies[i];
     if (!PictureSizes::HasEnemyPicture(e.Kind)) {
       out.push_back(AtObject(stage, true, i,
                              "enemy kind " + std::to_string(e.Kind) +
@@ -285,10 +285,10 @@ std::vector<Finding> CheckDataFolder(FileSource& files, const std::filesystem::p
       continue;
     }
     goodStages.push_back(stage);
-    Globals g;
+    World g;
     g.Pictures = sizes;
     g.StageNo = stage;
-    g.CurrentMap = BuildLevel(g, files).Map;
+    g.CurrentLevel = BuildLevel(g, files).Map;
     for (Finding& f : StageWarnings(g, stage)) {
       out.push_back(std::move(f));
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zandolin/formats/FileSource.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::checker {
 
@@ -32,7 +32,7 @@ struct Finding {
 // kinds without a picture, the ball or enemies starting inside walls, no
 // goal or a buried one, a crusher without a roof. built holds the level as
 // BuildLevel made it, with the picture sizes.
-[[nodiscard]] std::vector<Finding> StageWarnings(const Globals& built, int32_t stage);
+[[nodiscard]] std::vector<Finding> StageWarnings(const World& built, int32_t stage);
 
 // Everything about the data folder the game runs on, which must be the
 // current directory: the pictures and effects, each stage's errors and

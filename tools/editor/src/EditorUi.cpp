@@ -18,8 +18,8 @@
 #include "StageDocument.h"
 #include "zandolin/world/Game.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
-#include "zandolin/world/UMap.h"
 
 namespace zandolin::editor {
 namespace {
@@ -96,7 +96,7 @@ struct Editor::State {
   std::optional<StageDocument> Doc;
   std::vector<Problem> Errors;             // what the game would refuse in the stage as it stands
   std::vector<checker::Finding> Warnings;  // what loads but cannot work as meant
-  Globals Built;                           // the stage as the game builds it, for drawing
+  World Built;                             // the stage as the game builds it, for drawing
   uint64_t Version = 1;                    // counts changes; tiles older than it are drawn again
   std::map<std::pair<int64_t, int64_t>, Tile> Tiles;
   std::vector<void*> Icons;  // palette pictures by slot
@@ -140,7 +140,7 @@ struct Editor::State {
     bool On = false;
     bool FromStart = true;
     bool Over = false;  // cleared or game over; the picture stays
-    Globals Game;
+    World Game;
     MemoryFiles Files;           // the stage as it stood when play began
     KeyInput Held;               // the keys down before this frame
     std::vector<KeyInput> Keys;  // one per play frame, for the replay
@@ -263,26 +263,26 @@ struct Editor::State {
     }
     Play.Files = StageFiles();
     MemoryFiles& files = Play.Files;
-    Play.Game = Globals();
+    Play.Game = World();
     Play.Held = KeyInput{};
-    Globals& g = Play.Game;
+    World& g = Play.Game;
     g.Pictures = View->Pictures();
     g.StageNo = Doc->Stage();
     g.StageCount = Doc->Stage();
-    g.GameState = gsPlay;
-    g.Life1.Visible = true;
-    g.CurrentMap = BuildLevel(g, files).Map;
+    g.State = GameState::Play;
+    g.Life.Visible = true;
+    g.CurrentLevel = BuildLevel(g, files).Map;
     Play.FromStart = fromStart;
     if (!fromStart) {
       const auto [wx, wy] = ToWorld(ImGui::GetIO().MousePos);
       const Point p = SnapBall(static_cast<int32_t>(std::floor(wx)), static_cast<int32_t>(std::floor(wy)));
-      g.CurrentMap->Ball.X = p.X;
-      g.CurrentMap->Ball.Y = p.Y;
+      g.CurrentLevel->Ball.X = p.X;
+      g.CurrentLevel->Ball.Y = p.Y;
     }
     // The camera where it settles around the ball, as the player would see it
     // after a moment.
-    g.CameraX = g.CurrentMap->Ball.X - ClientWidth / 2 + 50;
-    g.CameraY = g.CurrentMap->Ball.Y - ClientHeight / 2;
+    g.CameraX = g.CurrentLevel->Ball.X - ClientWidth / 2 + 50;
+    g.CameraY = g.CurrentLevel->Ball.Y - ClientHeight / 2;
     Play.Keys.clear();
     Play.Due = 0.0;
     Play.Over = false;
@@ -329,7 +329,7 @@ struct Editor::State {
       change(Play.Held.Space, keys.Space, formats::kKeySpace);
       Play.Held = keys;
       Play.Keys.push_back(keys);
-      Globals& g = Play.Game;
+      World& g = Play.Game;
       const FrameResult result = RunFrame(g, events, Play.Files);
       if (result.Picture == Shown::Field) {
         std::string error;
@@ -337,9 +337,9 @@ struct Editor::State {
           Play.Texture = Textures.Upload(Play.Pixels, ClientWidth, ClientHeight, Play.Texture);
         }
       }
-      if (g.GameState == gsClear) {
+      if (g.State == GameState::Clear) {
         FinishPlay(true);
-      } else if (g.GameState == gsGameOver) {
+      } else if (g.State == GameState::GameOver) {
         FinishPlay(false);
       }
     }
@@ -350,7 +350,7 @@ struct Editor::State {
 
   void FinishPlay(bool cleared) {
     Play.Over = true;
-    const TBall& ball = Play.Game.CurrentMap->Ball;
+    const Ball& ball = Play.Game.CurrentLevel->Ball;
     const std::string frames = std::to_string(Play.Keys.size());
     if (!cleared) {
       Play.Result = "Game over after " + frames + " frames. Esc: back to editing";
@@ -483,12 +483,12 @@ struct Editor::State {
     files.Put("Enemy" + std::to_string(n) + ".txt", Doc->EnemyText());
     Errors = CheckLevelTexts(n, files.Get("Map" + std::to_string(n) + ".txt"),
                              files.Get("Enemy" + std::to_string(n) + ".txt"));
-    Built = Globals();
+    Built = World();
     Built.Pictures = View->Pictures();
     Built.StageNo = n;
-    Built.GameState = gsPlay;
-    Built.Life1.Visible = false;
-    Built.CurrentMap = BuildLevel(Built, files).Map;
+    Built.State = GameState::Play;
+    Built.Life.Visible = false;
+    Built.CurrentLevel = BuildLevel(Built, files).Map;
     Warnings.clear();
     if (Errors.empty()) {
       Warnings = checker::StageWarnings(Built, n);

@@ -27,7 +27,7 @@ std::unique_ptr<GameView> GameView::Create(FileSource& files, std::string& error
   return view;
 }
 
-bool GameView::Draw(const Globals& g, bool withLifeBar, std::vector<uint32_t>& argb, std::string& error) {
+bool GameView::Draw(const World& g, bool withLifeBar, std::vector<uint32_t>& argb, std::string& error) {
   presenter_->DrawField(g);
   presenter_->ShowWindow(g);
   if (!withLifeBar) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zandolin/formats/FileSource.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::platform {
 class Video;
@@ -33,8 +33,7 @@ class GameView {
 
   // g's field at g's camera, 800 x 600, ARGB row by row; the life bar only
   // when withLifeBar.
-  [[nodiscard]] bool Draw(const Globals& g, bool withLifeBar, std::vector<uint32_t>& argb,
-                          std::string& error);
+  [[nodiscard]] bool Draw(const World& g, bool withLifeBar, std::vector<uint32_t>& argb, std::string& error);
 
   // A picture of the game by its name ("pic\W3.bmp"), black keyed out.
   struct Picture {

@@ -104,8 +104,8 @@ double GoalDistance::RiseOf(double v0) const {
   return -top;
 }
 
-GoalDistance::GoalDistance(const Globals& game) {
-  const TMap& map = *game.CurrentMap;
+GoalDistance::GoalDistance(const World& game) {
+  const Level& map = *game.CurrentLevel;
   const PictureSizes& pictures = game.Pictures;
   gravity_ = game.LevelGravity;
   maxFall_ = game.MaxFall;
@@ -116,9 +116,9 @@ GoalDistance::GoalDistance(const Globals& game) {
   int64_t right = std::numeric_limits<int64_t>::min();
   int64_t bottom = right;
   bool goal = false;
-  const std::vector<Twall>& walls = map.Walls();
+  const std::vector<Wall>& walls = map.Walls();
   for (size_t i = 0; i < walls.size(); ++i) {
-    const Twall& w = walls[i];
+    const Wall& w = walls[i];
     if (!PictureSizes::HasWallPicture(w.Kind) || map.WallRemoved(i)) {
       continue;
     }
@@ -174,13 +174,13 @@ GoalDistance::GoalDistance(const Globals& game) {
   };
   const Box64 ballBox{kSideInset, 0, bw - kSideInset, bh};
   const Box64 touchBox{kTouchInset, kTouchInset, bw - kTouchInset, bh - kTouchInset};
-  const bool platforms = std::any_of(map.Enemies.begin(), map.Enemies.end(), [](const TEnemy& e) {
+  const bool platforms = std::any_of(map.Enemies.begin(), map.Enemies.end(), [](const Enemy& e) {
     return e.Kind == kPlatform && PictureSizes::HasEnemyPicture(e.Kind);
   });
   const PictureSize platform = pictures.Enemy[kPlatform];
   const Box64 platformBox{kSideInset, 0, platform.Width - kSideInset, platform.Height - kFootRows};
   for (size_t i = 0; i < walls.size(); ++i) {
-    const Twall& w = walls[i];
+    const Wall& w = walls[i];
     if (!PictureSizes::HasWallPicture(w.Kind) || map.WallRemoved(i)) {
       continue;
     }
@@ -220,7 +220,7 @@ GoalDistance::GoalDistance(const Globals& game) {
   const auto inGrid = [&](int64_t i, int64_t j) { return i >= 0 && j >= 0 && i < columns_ && j < rows_; };
   // Where the ball can stand on what moves: along a platform's track until a
   // wall turns it, and up a crusher's column to the ceiling that stops it.
-  for (const TEnemy& e : map.Enemies) {
+  for (const Enemy& e : map.Enemies) {
     if (e.Removed || !PictureSizes::HasEnemyPicture(e.Kind)) {
       continue;
     }
@@ -388,7 +388,7 @@ double GoalDistance::CellDistance(int64_t i, int64_t j, int32_t k) const {
   return kUnreachable;
 }
 
-double GoalDistance::At(const TBall& ball) const {
+double GoalDistance::At(const Ball& ball) const {
   double rise = 0.0;
   if (ball.OnGround) {
     rise = static_cast<double>(jumpCells_ * cell_);

@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "zandolin/world/UDefs.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::solver {
 
@@ -33,13 +33,13 @@ class GoalDistance {
 
   // Built from the level as it stands (removed walls count as gone), with the
   // level's gravity and jump power.
-  explicit GoalDistance(const Globals& game);
+  explicit GoalDistance(const World& game);
 
   [[nodiscard]] bool HasGoal() const { return hasGoal_; }
 
   // In pixels, for the ball as it is (its place, whether it stands and how
   // fast it rises); kUnreachable when no free path leads from there to a goal.
-  [[nodiscard]] double At(const TBall& ball) const;
+  [[nodiscard]] double At(const Ball& ball) const;
   // The same for a ball at (x, y) that can still rise `rise` pixels.
   [[nodiscard]] double At(int32_t x, int32_t y, double rise) const;
 

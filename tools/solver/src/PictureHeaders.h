@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "zandolin/formats/FileSource.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::solver {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "zandolin/formats/Replay.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::solver {
 

@@ -13,8 +13,8 @@
 
 #include "GoalDistance.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/PlayFrame.h"
-#include "zandolin/world/UMap.h"
 
 namespace zandolin::solver {
 namespace {
@@ -80,7 +80,7 @@ struct Trail {
 };
 
 struct Node {
-  Globals Game;  // the whole game; its walls are shared, the rest copied
+  World Game;  // the whole game; its walls are shared, the rest copied
   int32_t ParentTrail = -1;
   uint8_t Action = 0;
   double Score = 0.0;
@@ -114,9 +114,9 @@ struct Node {
 // apart land on the same tiles), while keys as fine as a pixel a frame and a
 // quarter of it left the beam full of near twins and the search ten times as
 // slow on stage 12.
-[[nodiscard]] uint64_t KeyOf(const Globals& g) {
-  const TMap& map = *g.CurrentMap;
-  const TBall& b = map.Ball;
+[[nodiscard]] uint64_t KeyOf(const World& g) {
+  const Level& map = *g.CurrentLevel;
+  const Ball& b = map.Ball;
   uint64_t h = 0;
   h = Mix(h, b.X >> 1);
   h = Mix(h, b.Y >> 1);
@@ -131,14 +131,14 @@ struct Node {
   for (const uint32_t i : map.RemovedWalls) {
     h = Mix(h, i);
   }
-  for (const TEnemy& e : map.Enemies) {
+  for (const Enemy& e : map.Enemies) {
     h = Mix(h, e.Removed ? -1 : (e.X >> 2));
     h = Mix(h, e.Y >> 2);
   }
   return h;
 }
 
-[[nodiscard]] uint64_t PlaceOf(const TBall& b) {
+[[nodiscard]] uint64_t PlaceOf(const Ball& b) {
   uint64_t h = 0;
   h = Mix(h, b.X >> 4);
   h = Mix(h, b.Y >> 4);
@@ -159,7 +159,7 @@ struct Expansion {
 
 class Pass {
  public:
-  Pass(const Globals& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames, int32_t stallFrames,
+  Pass(const World& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames, int32_t stallFrames,
        int32_t threads, const SearchSettings& settings, double deadline)
       : start_(start),
         guide_(guide),
@@ -173,7 +173,7 @@ class Pass {
     // can stop the ball's fall again: such a state is as good as lost, and
     // dropping it at once keeps it from crowding the beam while it falls.
     lostAt_ = guide.Bottom();
-    for (const TEnemy& e : start.CurrentMap->Enemies) {
+    for (const Enemy& e : start.CurrentLevel->Enemies) {
       if (e.Kind == kPlatform && PictureSizes::HasEnemyPicture(e.Kind)) {
         lostAt_ = std::max(lostAt_, static_cast<int64_t>(e.Y) + start.Pictures.Enemy[e.Kind].Height);
       } else if (e.Kind == kCrusher) {
@@ -192,8 +192,8 @@ class Pass {
     int32_t frames = 0;
     double nearest = GoalDistance::kUnreachable;
     int32_t nearedAt = 0;
-    int32_t nearestX = start_.CurrentMap->Ball.X;
-    int32_t nearestY = start_.CurrentMap->Ball.Y;
+    int32_t nearestX = start_.CurrentLevel->Ball.X;
+    int32_t nearestY = start_.CurrentLevel->Ball.Y;
     // How far the pass got, for every way it can end without a clear.
     const auto furthest = [&]() {
       return "; nearest the goal at (" + std::to_string(nearestX) + ", " + std::to_string(nearestY) +
@@ -228,8 +228,8 @@ class Pass {
           if (child.Distance < nearest - 1.0) {
             nearest = child.Distance;
             nearedAt = frames + step_;
-            nearestX = child.Game.CurrentMap->Ball.X;
-            nearestY = child.Game.CurrentMap->Ball.Y;
+            nearestX = child.Game.CurrentLevel->Ball.X;
+            nearestY = child.Game.CurrentLevel->Ball.Y;
           }
           if (seen_.count(child.Key) != 0) {
             continue;  // the beam held this state before
@@ -256,7 +256,7 @@ class Pass {
       }
       Select(children);
       if (settings_.Progress && (frames / step_) % 25 == 0) {
-        const TBall& best = children.front().Game.CurrentMap->Ball;
+        const Ball& best = children.front().Game.CurrentLevel->Ball;
         settings_.Progress("play frame " + std::to_string(frames) + ": " + std::to_string(children.size()) +
                            " states, best at (" + std::to_string(best.X) + ", " + std::to_string(best.Y) +
                            ") life " + std::to_string(static_cast<int>(best.Life)) + " score " +
@@ -284,7 +284,7 @@ class Pass {
     std::atomic<size_t> next{0};
     std::atomic<bool> late{false};
     const auto work = [&]() {
-      Globals scratch;
+      World scratch;
       FrameEvents events;
       for (size_t n = next++; n < beam.size(); n = next++) {
         if (late.load(std::memory_order_relaxed)) {
@@ -309,7 +309,7 @@ class Pass {
     return late;
   }
 
-  void Expand(const Node& parent, Globals& g, FrameEvents& events, Expansion& out) const {
+  void Expand(const Node& parent, World& g, FrameEvents& events, Expansion& out) const {
     for (size_t a = 0; a < kActions.size(); ++a) {
       g = parent.Game;
       bool dead = false;
@@ -317,19 +317,19 @@ class Pass {
         events.Reset();
         PlayFrame(g, KeysOf(kActions[a], f), events);
         ++out.States;
-        const TBall& b = g.CurrentMap->Ball;
-        if (b.Life <= 0.0 || g.Life1.Width <= 0 || g.GameState == gsGameOver) {
+        const Ball& b = g.CurrentLevel->Ball;
+        if (b.Life <= 0.0 || g.Life.Width <= 0 || g.State == GameState::GameOver) {
           dead = true;
           break;
         }
-        if (g.GameState == gsClear) {
+        if (g.State == GameState::Clear) {
           out.ClearAction = static_cast<int32_t>(a);
           out.ClearFrames = f + 1;
           out.ClearLife = b.Life;
           return;
         }
       }
-      const TBall& b = g.CurrentMap->Ball;
+      const Ball& b = g.CurrentLevel->Ball;
       if (dead || b.Y >= lostAt_) {
         continue;
       }
@@ -400,7 +400,7 @@ class Pass {
     result.LifeLeft = lifeLeft;
   }
 
-  const Globals& start_;
+  const World& start_;
   const GoalDistance& guide_;
   int32_t beam_;
   int32_t step_;
@@ -443,11 +443,11 @@ struct PassPlan {
 
 }  // namespace
 
-SearchResult SearchForClear(const Globals& start, const SearchSettings& settings) {
+SearchResult SearchForClear(const World& start, const SearchSettings& settings) {
   SearchResult result;
   const double begun = ProcessorSeconds();
   const double deadline = begun + settings.BudgetSeconds;
-  if (!start.CurrentMap) {
+  if (!start.CurrentLevel) {
     result.Why = "no level";
     return result;
   }
@@ -457,7 +457,7 @@ SearchResult SearchForClear(const Globals& start, const SearchSettings& settings
     return result;
   }
   if (settings.Progress) {
-    const double from = guide.At(start.CurrentMap->Ball);
+    const double from = guide.At(start.CurrentLevel->Ball);
     settings.Progress("guide: cells of " + std::to_string(guide.CellSize()) + " px, a jump rises " +
                       std::to_string(guide.JumpCells()) + " of them; the start is " +
                       (from >= GoalDistance::kNoKnownWay

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::solver {
 
@@ -33,9 +33,9 @@ struct SearchResult {
 };
 
 // start is the game as it stands when play of the stage begins (state
-// gsPlay, the level built). The result is the same for the same start and
+// GameState::Play, the level built). The result is the same for the same start and
 // settings, whatever the number of threads, unless the time budget ends a
 // pass. The budget counts the processor time of every thread.
-[[nodiscard]] SearchResult SearchForClear(const Globals& start, const SearchSettings& settings);
+[[nodiscard]] SearchResult SearchForClear(const World& start, const SearchSettings& settings);
 
 }  // namespace zandolin::solver

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "zandolin/world/Game.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/PlayFrame.h"
-#include "zandolin/world/UMap.h"
 
 namespace zandolin::solver {
 namespace {
@@ -51,15 +51,15 @@ bool PlayReplay(FileSource& files, const PictureSizes& pictures,
                 const std::vector<formats::ReplayEvent>& keys, int64_t lastFrame, ReplayCheck& check,
                 std::string& error) {
   check = ReplayCheck{};
-  Globals game;
+  World game;
   if (const auto failure = StartGame(game, pictures, files)) {
     error = DescribeLevelLoadError(*failure);
     return false;
   }
-  check.LowestLife = game.CurrentMap->Ball.Life;
+  check.LowestLife = game.CurrentLevel->Ball.Life;
   KeyFeed feed(keys);
   for (int64_t frame = 1; frame <= lastFrame; ++frame) {
-    const uint8_t state = game.GameState;
+    const GameState state = game.State;
     const FrameResult result = RunFrame(game, feed.ForFrame(frame), files);
     if (result.Failure) {
       error = DescribeLevelLoadError(*result.Failure);
@@ -69,17 +69,17 @@ bool PlayReplay(FileSource& files, const PictureSizes& pictures,
       check.NextStage = game.StageNo;
       return true;
     }
-    if (state == gsPlay) {
-      check.LowestLife = std::min(check.LowestLife, game.CurrentMap->Ball.Life);
+    if (state == GameState::Play) {
+      check.LowestLife = std::min(check.LowestLife, game.CurrentLevel->Ball.Life);
     }
-    if (game.GameState == gsGameOver) {
+    if (game.State == GameState::GameOver) {
       check.GameOver = true;
     }
-    if (game.GameState == gsClear) {
+    if (game.State == GameState::Clear) {
       check.Cleared = true;
       check.ClearFrame = frame;
       check.ClearedStage = game.StageNo;
-      check.LifeAtClear = game.CurrentMap->Ball.Life;
+      check.LifeAtClear = game.CurrentLevel->Ball.Life;
     }
   }
   return true;
@@ -90,7 +90,7 @@ namespace {
 // Program start through the title keys that start `stage`, up to the moment
 // its first play frame begins. Empty when that worked, else why not.
 [[nodiscard]] std::string StartStage(FileSource& files, const PictureSizes& pictures, int32_t stage,
-                                     const formats::TitleOpening& opening, Globals& game) {
+                                     const formats::TitleOpening& opening, World& game) {
   if (const auto failure = StartGame(game, pictures, files)) {
     return DescribeLevelLoadError(*failure);
   }
@@ -108,7 +108,7 @@ namespace {
   for (const formats::KeyEvent& key : feed.ForFrame(opening.FirstPlayFrame)) {
     HandleKey(game, key);
   }
-  if (game.GameState != gsPlay || game.StageNo != stage) {
+  if (game.State != GameState::Play || game.StageNo != stage) {
     return "the title screen did not start the stage";
   }
   return {};
@@ -150,21 +150,21 @@ namespace {
 
 // What play changes, compared exactly: two games that agree on it play on
 // alike under the same keys, so far as their walls let them.
-[[nodiscard]] bool SamePlay(const Globals& a, const Globals& b) {
-  const TMap& ma = *a.CurrentMap;
-  const TMap& mb = *b.CurrentMap;
-  const TBall& x = ma.Ball;
-  const TBall& y = mb.Ball;
+[[nodiscard]] bool SamePlay(const World& a, const World& b) {
+  const Level& ma = *a.CurrentLevel;
+  const Level& mb = *b.CurrentLevel;
+  const Ball& x = ma.Ball;
+  const Ball& y = mb.Ball;
   if (x.X != y.X || x.Y != y.Y || x.JumpTimer != y.JumpTimer || x.HurtTimer != y.HurtTimer ||
       x.StepX != y.StepX || x.StepY != y.StepY || x.SpeedX != y.SpeedX || x.SpeedY != y.SpeedY ||
-      x.Life != y.Life || x.OnGround != y.OnGround || a.GameState != b.GameState ||
-      a.Life1.Width != b.Life1.Width || ma.Gravity != mb.Gravity || ma.RemovedWalls != mb.RemovedWalls ||
+      x.Life != y.Life || x.OnGround != y.OnGround || a.State != b.State || a.Life.Width != b.Life.Width ||
+      ma.Gravity != mb.Gravity || ma.RemovedWalls != mb.RemovedWalls ||
       ma.Enemies.size() != mb.Enemies.size()) {
     return false;
   }
   for (size_t i = 0; i < ma.Enemies.size(); ++i) {
-    const TEnemy& e = ma.Enemies[i];
-    const TEnemy& f = mb.Enemies[i];
+    const Enemy& e = ma.Enemies[i];
+    const Enemy& f = mb.Enemies[i];
     if (e.X != f.X || e.Y != f.Y || e.Kind != f.Kind || e.Removed != f.Removed || e.Dir != f.Dir ||
         e.Mode != f.Mode || e.StepX != f.StepX || e.StepY != f.StepY || e.SpeedY != f.SpeedY ||
         e.Heading != f.Heading || e.Landed != f.Landed) {
@@ -224,7 +224,7 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
   Solution s;
   const std::string name = "stage " + std::to_string(stage);
   const formats::TitleOpening opening = formats::OpenStage(stage);
-  Globals game;
+  World game;
   if (const std::string why = StartStage(files, pictures, stage, opening, game); !why.empty()) {
     s.Summary = name + ": " + why;
     return s;
@@ -233,24 +233,24 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
   // The earlier proof's keys, as far as they play alike on the stage as it
   // was and as it is.
   std::vector<KeyInput> kept;
-  Globals from = game;
+  World from = game;
   bool clearedAlready = false;
   if (earlier != nullptr) {
     EarlierFiles before(files, stage, *earlier);
-    Globals was;
+    World was;
     if (StartStage(before, pictures, stage, opening, was).empty() && SamePlay(was, game)) {
       const std::vector<KeyInput> held = HeldKeys(earlier->Keys, opening.FirstPlayFrame);
-      Globals is = game;
+      World is = game;
       FrameEvents events;
       size_t alike = 0;
       for (; alike < held.size(); ++alike) {
         PlayFrame(was, held[alike], events);
         PlayFrame(is, held[alike], events);
         events.Reset();
-        if (!SamePlay(was, is) || is.GameState == gsGameOver) {
+        if (!SamePlay(was, is) || is.State == GameState::GameOver) {
           break;
         }
-        if (is.GameState == gsClear) {
+        if (is.State == GameState::Clear) {
           clearedAlready = true;
           ++alike;
           break;

@@ -10,14 +10,14 @@
 #include "ReplayKeys.h"
 #include "Search.h"
 #include "zandolin/formats/FileSource.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::solver {
 
 // What a replay does when played from program start.
 struct ReplayCheck {
   bool Cleared = false;
-  int64_t ClearFrame = 0;  // program frame that ended in gsClear
+  int64_t ClearFrame = 0;  // program frame that ended in GameState::Clear
   int32_t ClearedStage = 0;
   int32_t NextStage = 0;    // the stage the frame after the clear plays
   double LowestLife = 0.0;  // over every play frame up to the clear

@@ -20,28 +20,28 @@ constexpr int32_t kTile = 32;
 constexpr int32_t kGround = 480;
 constexpr int32_t kBall = 28;
 
-struct Level {
-  std::vector<Twall> Walls;
+struct Terrain {
+  std::vector<Wall> Walls;
   double Gravity = 0.4;  // a jump rises 76 px: two tiles, not three
   double Jump = 9.0;
 };
 
-Globals Game(const Level& level) {
-  Globals g;
+World Game(const Terrain& level) {
+  World g;
   g.Pictures = testing::ShippedPictureSizes();
   g.LevelGravity = level.Gravity;
   g.JumpPower = level.Jump;
   g.MaxFall = 8.0;
-  g.CurrentMap.emplace();
-  g.CurrentMap->Gravity = level.Gravity;
-  g.CurrentMap->Layout = MakeStage(level.Walls, g.Pictures);
+  g.CurrentLevel.emplace();
+  g.CurrentLevel->Gravity = level.Gravity;
+  g.CurrentLevel->Layout = MakeStage(level.Walls, g.Pictures);
   return g;
 }
 
 // Ground from column `from` to `to` but the gaps, and a column of `kind`
 // `height` tiles high standing on the ground at column c.
-std::vector<Twall> Ground(int from, int to, const std::vector<int>& gaps = {}) {
-  std::vector<Twall> walls;
+std::vector<Wall> Ground(int from, int to, const std::vector<int>& gaps = {}) {
+  std::vector<Wall> walls;
   for (int c = from; c <= to; ++c) {
     if (std::find(gaps.begin(), gaps.end(), c) == gaps.end()) {
       walls.push_back({c * kTile, kGround, kSolid});
@@ -49,14 +49,14 @@ std::vector<Twall> Ground(int from, int to, const std::vector<int>& gaps = {}) {
   }
   return walls;
 }
-void Column(std::vector<Twall>& walls, int c, int height, uint8_t kind, int base = kGround) {
+void Column(std::vector<Wall>& walls, int c, int height, uint8_t kind, int base = kGround) {
   for (int r = 1; r <= height; ++r) {
     walls.push_back({c * kTile, base - r * kTile, kind});
   }
 }
 // A goal on top of a tower of `height` tiles at columns 14 and 15.
-std::vector<Twall> Tower(int height) {
-  std::vector<Twall> walls = Ground(0, 24);
+std::vector<Wall> Tower(int height) {
+  std::vector<Wall> walls = Ground(0, 24);
   for (const int c : {14, 15}) {
     Column(walls, c, height, kSolid);
   }
@@ -67,18 +67,18 @@ std::vector<Twall> Tower(int height) {
 TEST(GoalDistance, KnowsHowHighTheBallRises) {
   struct Case {
     const char* Name;
-    Level Stage;
+    Terrain Stage;
     bool Reached;  // by the moves the guide knows, from the ball on the ground at column 5
   };
-  std::vector<Twall> stairs = Tower(4);
+  std::vector<Wall> stairs = Tower(4);
   Column(stairs, 11, 2, kSolid);
   Column(stairs, 12, 2, kSolid);
-  std::vector<Twall> swim = Tower(4);
+  std::vector<Wall> swim = Tower(4);
   Column(swim, 13, 6, kWater);
   // At a tenth of the gravity a jump of 2 rises 4 px; a spring throws at 5,
   // 78 px. It lies in the ground: the weak jump could not climb onto it.
-  std::vector<Twall> spring = Tower(2);
-  for (Twall& w : spring) {
+  std::vector<Wall> spring = Tower(2);
+  for (Wall& w : spring) {
     if (w.X == 10 * kTile && w.Y == kGround) {
       w.Kind = kSpring;
     }
@@ -95,7 +95,7 @@ TEST(GoalDistance, KnowsHowHighTheBallRises) {
     SCOPED_TRACE(c.Name);
     const GoalDistance guide(Game(c.Stage));
     ASSERT_TRUE(guide.HasGoal());
-    TBall ball;
+    Ball ball;
     ball.X = 5 * kTile;
     ball.Y = kGround - kBall;
     ball.OnGround = true;
@@ -112,7 +112,7 @@ TEST(GoalDistance, KnowsHowHighTheBallRises) {
 
 TEST(GoalDistance, APitIsAWayDownOnlyUnlessItHoldsWater) {
   // A pit four tiles deep at columns 5 and 6; the goal on the ground beyond.
-  std::vector<Twall> dry = Ground(0, 24, {5, 6});
+  std::vector<Wall> dry = Ground(0, 24, {5, 6});
   for (const int c : {5, 6}) {
     dry.push_back({c * kTile, kGround + 4 * kTile, kSolid});
   }
@@ -120,15 +120,15 @@ TEST(GoalDistance, APitIsAWayDownOnlyUnlessItHoldsWater) {
     Column(dry, c, 4, kSolid, kGround + 4 * kTile);
   }
   dry.push_back({15 * kTile, kGround - 71, kGoal});
-  std::vector<Twall> wet = dry;
+  std::vector<Wall> wet = dry;
   for (const int c : {5, 6}) {
     Column(wet, c, 5, kWater, kGround + 4 * kTile);
   }
-  TBall inPit;
+  Ball inPit;
   inPit.X = 5 * kTile + 2;
   inPit.Y = kGround + 4 * kTile - kBall;
   inPit.OnGround = true;
-  TBall onGround;
+  Ball onGround;
   onGround.X = 2 * kTile;
   onGround.Y = kGround - kBall;
   onGround.OnGround = true;
@@ -142,11 +142,11 @@ TEST(GoalDistance, APitIsAWayDownOnlyUnlessItHoldsWater) {
 
   // A ball rising fast out of the pit is on its way; the same ball falling
   // is not.
-  TBall rising = inPit;
+  Ball rising = inPit;
   rising.Y -= 3 * kTile;
   rising.OnGround = false;
   rising.SpeedY = -12.0;
-  TBall falling = rising;
+  Ball falling = rising;
   falling.SpeedY = 2.0;
   EXPECT_LT(dryGuide.At(rising), GoalDistance::kNoKnownWay);
   EXPECT_GE(dryGuide.At(falling), GoalDistance::kNoKnownWay);
@@ -155,7 +155,7 @@ TEST(GoalDistance, APitIsAWayDownOnlyUnlessItHoldsWater) {
 TEST(GoalDistance, ALevelWithoutAGoalHasNoGuide) {
   const GoalDistance guide(Game({Ground(0, 10)}));
   EXPECT_FALSE(guide.HasGoal());
-  EXPECT_EQ(guide.At(TBall{}), GoalDistance::kUnreachable);
+  EXPECT_EQ(guide.At(Ball{}), GoalDistance::kUnreachable);
 }
 
 }  // namespace

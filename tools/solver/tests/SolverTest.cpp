@@ -23,25 +23,25 @@ using zandolin::testing::MemoryFiles;
 constexpr int kGround = 480;
 constexpr int kBall = 28;
 
-struct Wall {
+struct TestWall {
   int X;
   int Y;
   int Kind;
 };
 
-std::string MapText(const std::vector<Wall>& walls, int lifeDrain = 1) {
+std::string MapText(const std::vector<TestWall>& walls, int lifeDrain = 1) {
   std::string text = "gravity\n40\njump\n90\ndamage\n50\naccel\n20\nmax speed\n10\nball\n64\n" +
                      std::to_string(kGround - kBall) + "\nmax fall\n800\ndrain\n" +
                      std::to_string(lifeDrain) + "\nwalls\n";
-  for (const Wall& w : walls) {
+  for (const TestWall& w : walls) {
     text += std::to_string(w.X) + "," + std::to_string(w.Y) + "," + std::to_string(w.Kind) + "\n";
   }
   return text;
 }
 
 // Ground from column `from` to column `to`, leaving out the columns in gaps.
-std::vector<Wall> Ground(int from, int to, const std::vector<int>& gaps = {}) {
-  std::vector<Wall> walls;
+std::vector<TestWall> Ground(int from, int to, const std::vector<int>& gaps = {}) {
+  std::vector<TestWall> walls;
   for (int c = from; c <= to; ++c) {
     if (std::find(gaps.begin(), gaps.end(), c) == gaps.end()) {
       walls.push_back({c * 32, kGround, 1});
@@ -50,12 +50,12 @@ std::vector<Wall> Ground(int from, int to, const std::vector<int>& gaps = {}) {
   return walls;
 }
 
-std::vector<Wall> With(std::vector<Wall> walls, const std::vector<Wall>& more) {
+std::vector<TestWall> With(std::vector<TestWall> walls, const std::vector<TestWall>& more) {
   walls.insert(walls.end(), more.begin(), more.end());
   return walls;
 }
 
-Wall GoalAt(int column, int groundY = kGround) { return {column * 32, groundY - 64, 7}; }
+TestWall GoalAt(int column, int groundY = kGround) { return {column * 32, groundY - 64, 7}; }
 
 SearchSettings Quick() {
   SearchSettings s;
@@ -67,12 +67,12 @@ SearchSettings Quick() {
 TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
   struct Case {
     const char* Name;
-    std::vector<Wall> Walls;
+    std::vector<TestWall> Walls;
     std::string Enemies = "enemies\n";
   };
   // A pit 22 tiles wide, too wide to jump, with walls below its edges that
   // turn the moving platform inside it.
-  std::vector<Wall> pit;
+  std::vector<TestWall> pit;
   for (int c = 0; c <= 50; ++c) {
     if (c < 16 || c > 37) {
       pit.push_back({c * 32, kGround, 1});
@@ -186,15 +186,15 @@ TEST(Solver, ReportsNoWayOrBadInput) {
     const char* Says;
   };
   // The goal stands walled in on all sides.
-  const std::vector<Wall> boxed = With(Ground(0, 24), {{448, kGround - 32, 1},
-                                                       {448, kGround - 64, 1},
-                                                       {448, kGround - 96, 1},
-                                                       {480, kGround - 96, 1},
-                                                       {512, kGround - 96, 1},
-                                                       {544, kGround - 96, 1},
-                                                       {544, kGround - 64, 1},
-                                                       {544, kGround - 32, 1},
-                                                       GoalAt(15)});
+  const std::vector<TestWall> boxed = With(Ground(0, 24), {{448, kGround - 32, 1},
+                                                           {448, kGround - 64, 1},
+                                                           {448, kGround - 96, 1},
+                                                           {480, kGround - 96, 1},
+                                                           {512, kGround - 96, 1},
+                                                           {544, kGround - 96, 1},
+                                                           {544, kGround - 64, 1},
+                                                           {544, kGround - 32, 1},
+                                                           GoalAt(15)});
   const Case cases[] = {
       {"goal walled in", MapText(boxed), 1, SolveStatus::NotFound, "stage 1: no way found"},
       // Life drains 10 a frame: 70 frames are not enough to roll 12 tiles.

@@ -6,9 +6,9 @@
 
 #include "Solve.h"
 #include "zandolin/world/Game.h"
+#include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/RandomKeys.h"
-#include "zandolin/world/UMap.h"
 
 namespace zandolin::stagestats {
 namespace {
@@ -16,8 +16,8 @@ namespace {
 constexpr double kScreenWidth = 800.0;
 constexpr double kScreenHeight = 600.0;
 
-[[nodiscard]] RoutePoint BallAt(const Globals& game) {
-  return {game.CurrentMap->Ball.X, game.CurrentMap->Ball.Y};
+[[nodiscard]] RoutePoint BallAt(const World& game) {
+  return {game.CurrentLevel->Ball.X, game.CurrentLevel->Ball.Y};
 }
 
 [[nodiscard]] bool Hurt(const FrameResult& result) {
@@ -46,7 +46,7 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
                    const std::vector<formats::ReplayEvent>& keys, int64_t lastFrame, ReplayFigures& figures,
                    std::string& error) {
   figures = ReplayFigures{};
-  Globals game;
+  World game;
   if (const auto failure = StartGame(game, pictures, files)) {
     error = DescribeLevelLoadError(*failure);
     return false;
@@ -56,7 +56,7 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
   for (int64_t frame = 1; frame <= lastFrame; ++frame) {
     events.clear();
     feed.ForFrame(frame, [&](const formats::KeyEvent& e) { events.push_back(e); });
-    const bool playing = game.GameState == gsPlay && game.StageNo == stage;
+    const bool playing = game.State == GameState::Play && game.StageNo == stage;
     if (playing && figures.Route.empty()) {
       figures.Route.push_back(BallAt(game));
     }
@@ -72,20 +72,20 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
         figures.Route.push_back(BallAt(game));
       }
     }
-    if (game.GameState == gsClear) {
+    if (game.State == GameState::Clear) {
       if (game.StageNo != stage) {
         error = "clears stage " + std::to_string(game.StageNo) + " in program frame " +
                 std::to_string(frame) + ", not stage " + std::to_string(stage);
         return false;
       }
-      figures.LifeLeft = game.CurrentMap->Ball.Life;
+      figures.LifeLeft = game.CurrentLevel->Ball.Life;
       if (figures.PlayFrames % kRouteStep != 0) {
         figures.Route.push_back(BallAt(game));
       }
       figures.TravelScreens = TravelInScreens(figures.Route);
       return true;
     }
-    if (game.GameState == gsGameOver) {
+    if (game.State == GameState::GameOver) {
       error = "the game is over in program frame " + std::to_string(frame) + ", before stage " +
               std::to_string(stage) + " is cleared";
       return false;
@@ -110,7 +110,7 @@ bool RandomPlayerReach(FileSource& files, const PictureSizes& pictures, int32_t 
                        const std::vector<RoutePoint>& route, uint64_t seed, const RandomSettings& settings,
                        double& share, std::string& error) {
   share = 0.0;
-  Globals game;
+  World game;
   if (const auto failure = StartGame(game, pictures, files)) {
     error = DescribeLevelLoadError(*failure);
     return false;
@@ -124,7 +124,7 @@ bool RandomPlayerReach(FileSource& files, const PictureSizes& pictures, int32_t 
     events.clear();
     feed.ForFrame(frame, [&](const formats::KeyEvent& e) { events.push_back(e); });
     if (frame >= opening.FirstPlayFrame) {
-      if (frame == opening.FirstPlayFrame && (game.GameState != gsPlay || game.StageNo != stage)) {
+      if (frame == opening.FirstPlayFrame && (game.State != GameState::Play || game.StageNo != stage)) {
         error = "the title keys did not start stage " + std::to_string(stage) + " (the data has " +
                 std::to_string(game.StageCount) + " stages)";
         return false;
@@ -132,7 +132,7 @@ bool RandomPlayerReach(FileSource& files, const PictureSizes& pictures, int32_t 
       // The player sees what the previous frame left, as in the headless
       // runner.
       const std::vector<formats::KeyEvent> more =
-          player.ForFrame({game.GameState, game.StageNo, game.StageCount});
+          player.ForFrame({game.State, game.StageNo, game.StageCount});
       events.insert(events.end(), more.begin(), more.end());
     }
     const FrameResult result = RunFrame(game, events, files);
@@ -140,17 +140,17 @@ bool RandomPlayerReach(FileSource& files, const PictureSizes& pictures, int32_t 
       error = DescribeLevelLoadError(*result.Failure);
       return false;
     }
-    if (game.GameState == gsClear && game.StageNo == stage) {
+    if (game.State == GameState::Clear && game.StageNo == stage) {
       share = 1.0;
       return true;
     }
     if (frame < opening.FirstPlayFrame) {
       continue;  // still choosing the stage on the title
     }
-    if (game.GameState == gsGameOver || game.StageNo != stage) {
+    if (game.State == GameState::GameOver || game.StageNo != stage) {
       break;
     }
-    if (game.GameState == gsPlay && game.CurrentMap) {
+    if (game.State == GameState::Play && game.CurrentLevel) {
       const RoutePoint at = BallAt(game);
       for (size_t i = route.size(); i-- > furthest + 1;) {
         if (Near(at, route[i], settings.NearPixels)) {

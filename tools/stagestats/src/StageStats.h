@@ -16,7 +16,7 @@
 #include "Search.h"
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/formats/Replay.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::stagestats {
 

@@ -20,26 +20,26 @@ using testing::MemoryFiles;
 constexpr int kGround = 480;
 constexpr int kStartX = 64;
 
-struct Wall {
+struct TestWall {
   int X;
   int Y;
   int Kind;
 };
 
 // Damage 50 a hit and no life drain, so life left tells the hits.
-std::string MapText(const std::vector<Wall>& walls, int lifeDrain = 0) {
+std::string MapText(const std::vector<TestWall>& walls, int lifeDrain = 0) {
   std::string text =
       "Stage 1 Test Field -- gravity\n40\njump\n90\ndamage\n50\naccel\n20\nmax speed\n10\nball\n" +
       std::to_string(kStartX) + "\n" + std::to_string(kGround - 28) + "\nmax fall\n800\ndrain\n" +
       std::to_string(lifeDrain) + "\nwalls\n";
-  for (const Wall& w : walls) {
+  for (const TestWall& w : walls) {
     text += std::to_string(w.X) + "," + std::to_string(w.Y) + "," + std::to_string(w.Kind) + "\n";
   }
   return text;
 }
 
-std::vector<Wall> FloorWithGoal(int lastColumn, int goalColumn) {
-  std::vector<Wall> walls;
+std::vector<TestWall> FloorWithGoal(int lastColumn, int goalColumn) {
+  std::vector<TestWall> walls;
   for (int c = 0; c <= lastColumn; ++c) {
     walls.push_back({c * 32, kGround, 1});
   }
@@ -58,7 +58,8 @@ std::vector<formats::ReplayEvent> HoldRight(int64_t frames) {
 
 struct Stage {
   MemoryFiles Files{MemoryFiles::Names::AnyCase};
-  explicit Stage(const std::vector<Wall>& walls, const std::string& enemies = "enemies\n", int drain = 0) {
+  explicit Stage(const std::vector<TestWall>& walls, const std::string& enemies = "enemies\n",
+                 int drain = 0) {
     Files.Put("Map1.txt", MapText(walls, drain));
     Files.Put("Enemy1.txt", enemies);
   }
@@ -101,7 +102,7 @@ TEST(MeasureReplay, CountsEachHitOnce) {
 TEST(MeasureReplay, SaysWhyAReplayDoesNotCount) {
   struct Case {
     const char* Name;
-    std::vector<Wall> Walls;
+    std::vector<TestWall> Walls;
     int Drain;
     int64_t LastFrame;
     const char* Says;
@@ -171,7 +172,7 @@ TEST(RandomPlayerReach, IsAShareOfTheRouteAndTheSameForTheSameSeed) {
 
 TEST(RandomPlayerReach, CountsOnlyPointsTheBallCameNear) {
   // Boxed in where it starts: the ball cannot leave its tile.
-  std::vector<Wall> walls = FloorWithGoal(40, 30);
+  std::vector<TestWall> walls = FloorWithGoal(40, 30);
   for (const int y : {kGround - 32, kGround - 64}) {
     walls.push_back({kStartX - 32, y, 1});
     walls.push_back({kStartX + 32, y, 1});
@@ -217,15 +218,15 @@ TEST(NarrowestBeam, FindsTheNarrowestOrNone) {
   }
   {
     // The goal walled in on every side.
-    std::vector<Wall> walls = FloorWithGoal(24, 15);
-    for (const Wall& w : std::vector<Wall>{{448, kGround - 32, 1},
-                                           {448, kGround - 64, 1},
-                                           {448, kGround - 96, 1},
-                                           {480, kGround - 96, 1},
-                                           {512, kGround - 96, 1},
-                                           {544, kGround - 96, 1},
-                                           {544, kGround - 64, 1},
-                                           {544, kGround - 32, 1}}) {
+    std::vector<TestWall> walls = FloorWithGoal(24, 15);
+    for (const TestWall& w : std::vector<TestWall>{{448, kGround - 32, 1},
+                                                   {448, kGround - 64, 1},
+                                                   {448, kGround - 96, 1},
+                                                   {480, kGround - 96, 1},
+                                                   {512, kGround - 96, 1},
+                                                   {544, kGround - 96, 1},
+                                                   {544, kGround - 64, 1},
+                                                   {544, kGround - 32, 1}}) {
       walls.push_back(w);
     }
     Stage boxed(walls);

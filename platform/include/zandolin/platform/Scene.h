@@ -41,7 +41,7 @@ enum BlendModeCode : int32_t {
 struct TSXQuad {
   TVector2 Position;
   std::array<TSXVertex, 4> Vertices;
-  const TDGTexture* Texture = nullptr;
+  const DeviceTexture* Texture = nullptr;
   int32_t BlendMode = kBlendAlpha;
   bool Smooth = false;
   bool Overlay = false;
@@ -62,7 +62,7 @@ class TSXScene {
 
   // Appends one quad. The queue has no fixed limit and keeps its memory
   // between frames.
-  void PushQuad(TVector2 position, const std::array<TSXVertex, 4>& vertices, const TDGTexture* texture,
+  void PushQuad(TVector2 position, const std::array<TSXVertex, 4>& vertices, const DeviceTexture* texture,
                 int32_t blendMode, bool smooth, bool overlay, float depth);
 
   // Draws every quad queued since the last Render and empties the queue:

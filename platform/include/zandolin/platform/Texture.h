@@ -16,13 +16,13 @@
 
 namespace zandolin::platform {
 
-class TDGTexture {
+class DeviceTexture {
  public:
   // Registers with the device, which must outlive the texture.
-  explicit TDGTexture(Video& owner);
-  virtual ~TDGTexture();
-  TDGTexture(const TDGTexture&) = delete;
-  TDGTexture& operator=(const TDGTexture&) = delete;
+  explicit DeviceTexture(Video& owner);
+  virtual ~DeviceTexture();
+  DeviceTexture(const DeviceTexture&) = delete;
+  DeviceTexture& operator=(const DeviceTexture&) = delete;
 
   // ARGB written into the whole surface when it is created.
   uint32_t FillColor = 0;

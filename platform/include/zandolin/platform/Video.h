@@ -19,7 +19,7 @@
 namespace zandolin::platform {
 
 class MainWindow;
-class TDGTexture;
+class DeviceTexture;
 
 // The device speaks the texel code's formats and limits.
 using formats::DeviceCaps;
@@ -76,7 +76,7 @@ class Video {
   // the next Present. Without any usable font nothing is written.
   void TextOut(int x, int y, std::string_view utf8, int pointSize);
 
-  // The life bar control Life1 (red box, left 40, top 8, height 33).
+  // The life bar control Life (red box, left 40, top 8, height 33).
   void SetLifeBar(bool visible, int32_t width);
   // Puts the window picture with its controls on the screen.
   void ShowWindow();

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "zandolin/presentation/UDGTexture.h"
-#include "zandolin/presentation/UTitleMenu.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/presentation/SpriteTexture.h"
+#include "zandolin/presentation/TitlePicture.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::presentation {
 
@@ -23,9 +23,9 @@ inline constexpr float kColumnWidth = 50.0F;
 // The pictures by kind; index 0 of the arrays is unused so kinds index
 // directly. There is one ball picture.
 struct GamePictures {
-  std::array<std::unique_ptr<TDDGTexture>, PictureSizes::kEnemyKinds + 1> EnemyTex;
-  std::unique_ptr<TDDGTexture> BallTex;
-  std::array<std::unique_ptr<TDDGTexture>, PictureSizes::kWallKinds + 1> WallTex;
+  std::array<std::unique_ptr<SpriteTexture>, PictureSizes::kEnemyKinds + 1> EnemyTex;
+  std::unique_ptr<SpriteTexture> BallTex;
+  std::array<std::unique_ptr<SpriteTexture>, PictureSizes::kWallKinds + 1> WallTex;
 };
 
 enum class FrameStart : uint8_t {
@@ -46,7 +46,7 @@ void EndFrame(platform::Video& device, TSXScene& scene);
 
 // The field's quads in their order: the ball, the water over it, the other
 // walls, the enemies. Things without a picture are left out.
-void QueueField(TSXScene& scene, const GamePictures& pictures, const Globals& g);
+void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g);
 
 // "3面" for stage 3.
 [[nodiscard]] std::string StageLabel(int32_t stageNo);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "zandolin/formats/FileSource.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::platform {
 class Video;
@@ -31,7 +31,7 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // TTitleMenu construction ("Menu.bmp", read afresh every time) and its
+  // TitlePicture construction ("Menu.bmp", read afresh every time) and its
   // destruction when play starts.
   [[nodiscard]] bool CreateTitleMenu(FileSource& files, LoadFailure& failure);
   void FreeTitleMenu();
@@ -46,7 +46,7 @@ class Presenter {
 
   // The frame routines' drawing: the play field, and the title picture with
   // its stage label.
-  void DrawField(const Globals& g);
+  void DrawField(const World& g);
   void DrawTitle(int32_t stageNo);
 
   // Stops the effect's channel, then plays it from the start.
@@ -59,7 +59,7 @@ class Presenter {
 
   // After every frame: the window shows the last presented picture with the
   // form's controls (life bar, stage label) over it.
-  void ShowWindow(const Globals& g);
+  void ShowWindow(const World& g);
 
   // FormClose: waves, then pictures, then the scene, each slot emptied.
   void Release();

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::shell {
 
 // The object for frame, without a line break. effects are those played during
 // the frame, in order; the dump gives their numbers.
-[[nodiscard]] std::string FrameDumpLine(int64_t frame, const Globals& g, std::string_view caption,
+[[nodiscard]] std::string FrameDumpLine(int64_t frame, const World& g, std::string_view caption,
                                         const std::vector<Effect>& effects);
 
 // The shortest text that reads back as exactly v; null for NaN and the

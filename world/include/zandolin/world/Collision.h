@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin {
 
@@ -26,10 +26,10 @@ struct Box {
   return left < right && top < bottom;
 }
 
-// The collision pass of the play frame: the ball of g.CurrentMap against every
+// The collision pass of the play frame: the ball of g.CurrentLevel against every
 // wall in array order. It moves nothing; it changes the ball's steps, speeds,
 // life and flags, which walls are removed, the map's Gravity and GameState.
 // keys.Up is the swim key.
-void CollideBall(Globals& g, const KeyInput& keys, FrameEvents& events);
+void CollideBall(World& g, const KeyInput& keys, FrameEvents& events);
 
 }  // namespace zandolin

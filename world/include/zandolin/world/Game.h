@@ -13,7 +13,7 @@
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/formats/KeyEvent.h"
 #include "zandolin/world/LevelLoader.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin {
 
@@ -48,17 +48,17 @@ struct FrameResult {
 // and the number of stages. The game is on the title screen. The error names
 // the file when the first level cannot be read; the stages are then not
 // counted.
-[[nodiscard]] std::optional<LevelLoadError> StartGame(Globals& g, const PictureSizes& pictures,
+[[nodiscard]] std::optional<LevelLoadError> StartGame(World& g, const PictureSizes& pictures,
                                                       FileSource& files);
 
 // One frame: the key events that arrived since the last frame, in order,
 // then the routine of the state the game is in, then the key latch. A state
 // set during the frame takes effect in the next. Levels are rebuilt from
 // files.
-[[nodiscard]] FrameResult RunFrame(Globals& g, std::span<const formats::KeyEvent> keys, FileSource& files);
+[[nodiscard]] FrameResult RunFrame(World& g, std::span<const formats::KeyEvent> keys, FileSource& files);
 
 // The key latch and the key table take one key event (FormKeyDown or
 // FormKeyUp, and GetKeyState's table).
-void HandleKey(Globals& g, const formats::KeyEvent& event);
+void HandleKey(World& g, const formats::KeyEvent& event);
 
 }  // namespace zandolin

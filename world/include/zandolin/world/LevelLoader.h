@@ -1,5 +1,5 @@
 #pragma once
-// Building a level (TMap) of the stage Globals::StageNo from its map and enemy
+// Building a level (Level) of the stage World::StageNo from its map and enemy
 // files, with the level parameters, the camera and UpHeldFrames set.
 
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "zandolin/formats/FileSource.h"
-#include "zandolin/world/UDefs.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin {
 
@@ -23,14 +23,14 @@ struct LevelLoadError {
 };
 
 struct LevelBuild {
-  TMap Map;                             // partly built on failure
+  Level Map;                            // partly built on failure
   std::optional<LevelLoadError> Error;  // set when the load failed
 };
 
-// The TMap constructor: reads the files of g.StageNo through files, sets the
+// The Level constructor: reads the files of g.StageNo through files, sets the
 // level parameters, places the camera (also after a failure) and clears
 // UpHeldFrames. Picture sizes come from g.Pictures (kind 7's height for Dir).
-[[nodiscard]] LevelBuild BuildLevel(Globals& g, FileSource& files);
+[[nodiscard]] LevelBuild BuildLevel(World& g, FileSource& files);
 
 // One line for the stage maker, e.g. "Map3.txt line 6: 'abc' is not an
 // integer (Damage)" or "Enemy2.txt: file not found".

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "zandolin/formats/KeyEvent.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin {
 
@@ -36,7 +37,7 @@ class SplitMix64 {
 // What the player sees of the game before a frame: the state left by the
 // previous frame and the stage numbers.
 struct GameView {
-  uint8_t State = 1;
+  GameState State = GameState::Title;
   int32_t StageNo = 1;
   int32_t StageCount = 1;
 };

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "zandolin/world/Pictures.h"
-#include "zandolin/world/UWall.h"
+#include "zandolin/world/Wall.h"
 #include "zandolin/world/WallIndex.h"
 
 namespace zandolin {
 
 struct Stage {
-  std::vector<Twall> Walls;  // file order: collision, drawing and effects follow it
-  WallIndex Index;           // over Walls, with the wall sizes it was built for
+  std::vector<Wall> Walls;  // file order: collision, drawing and effects follow it
+  WallIndex Index;          // over Walls, with the wall sizes it was built for
 };
 
 // The walls with their index, laid out for these picture sizes.
-[[nodiscard]] std::shared_ptr<const Stage> MakeStage(std::vector<Twall> walls, const PictureSizes& pictures);
+[[nodiscard]] std::shared_ptr<const Stage> MakeStage(std::vector<Wall> walls, const PictureSizes& pictures);
 
 // The stage of a level without walls (a level that is not loaded yet).
 [[nodiscard]] const std::shared_ptr<const Stage>& EmptyStage();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin {
 
@@ -15,10 +15,10 @@ namespace zandolin {
 // either end it wraps to the other.
 [[nodiscard]] int32_t ChooseStage(int32_t stageNo, int32_t stageCount, int32_t delta);
 
-// One frame of the game-over fall of g.CurrentMap's ball: the hop once, then
+// One frame of the game-over fall of g.CurrentLevel's ball: the hop once, then
 // it falls while nothing else moves. The field is shown as it stands after
 // the call. True when the ball is now more than 600 pixels below the
 // camera's top edge, i.e. the sequence is over.
-[[nodiscard]] bool GameOverFall(Globals& g);
+[[nodiscard]] bool GameOverFall(World& g);
 
 }  // namespace zandolin

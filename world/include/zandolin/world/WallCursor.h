@@ -12,8 +12,8 @@
 #include <limits>
 #include <vector>
 
+#include "zandolin/world/Level.h"
 #include "zandolin/world/Pictures.h"
-#include "zandolin/world/UMap.h"
 #include "zandolin/world/WallIndex.h"
 
 namespace zandolin {
@@ -25,7 +25,7 @@ class WallCursor {
  public:
   // scratch holds the candidates; one per loop, kept by the caller so no
   // pass allocates once it has warmed up.
-  WallCursor(const TMap& map, const PictureSizes& pictures, std::vector<FoundWall>& scratch)
+  WallCursor(const Level& map, const PictureSizes& pictures, std::vector<FoundWall>& scratch)
       : index_(Usable(map, pictures) ? &map.Layout->Index : nullptr),
         walls_(map.Walls()),
         scratch_(scratch) {}
@@ -52,7 +52,7 @@ class WallCursor {
   }
 
   // The next wall and its index, or null after the last.
-  [[nodiscard]] const Twall* Next(std::size_t& wall) {
+  [[nodiscard]] const Wall* Next(std::size_t& wall) {
     if (all_) {
       if (next_ >= walls_.size()) return nullptr;
       wall = next_++;
@@ -65,7 +65,7 @@ class WallCursor {
   }
 
  private:
-  [[nodiscard]] static bool Usable(const TMap& map, const PictureSizes& pictures) {
+  [[nodiscard]] static bool Usable(const Level& map, const PictureSizes& pictures) {
     const WallIndex& index = map.Layout->Index;
     if (!UseWallIndex() || !index.Built()) return false;
     for (std::size_t k = 0; k < pictures.Wall.size(); ++k) {
@@ -86,7 +86,7 @@ class WallCursor {
   }
 
   const WallIndex* index_;
-  const std::vector<Twall>& walls_;
+  const std::vector<Wall>& walls_;
   std::vector<FoundWall>& scratch_;
   bool all_ = true;
   std::size_t next_ = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "zandolin/world/Pictures.h"
-#include "zandolin/world/UWall.h"
+#include "zandolin/world/Wall.h"
 
 namespace zandolin {
 
@@ -27,7 +27,7 @@ struct Region {
 // rule reads what it needs from the list without going back to the walls.
 struct FoundWall {
   uint32_t Index = 0;
-  Twall Wall;
+  zandolin::Wall Wall;
 };
 
 class WallIndex {
@@ -35,7 +35,7 @@ class WallIndex {
   using WallSizes = std::array<PictureSize, PictureSizes::kWallKinds + 1>;
 
   WallIndex() = default;
-  WallIndex(const std::vector<Twall>& walls, const WallSizes& sizes);
+  WallIndex(const std::vector<Wall>& walls, const WallSizes& sizes);
 
   // The wall sizes the grid was laid out with; a game whose pictures differ
   // (only ever a test) must not use it.

@@ -8,26 +8,27 @@
 #include <memory>
 #include <vector>
 
+#include "zandolin/world/Ball.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Stage.h"
-#include "zandolin/world/UBall.h"
-#include "zandolin/world/UWall.h"
+#include "zandolin/world/Wall.h"
 
 namespace zandolin {
 
-class TMap {
+class Level {
  public:
-  TBall Ball;
+  // Qualified: the member's name is the type's.
+  zandolin::Ball Ball;
   // In file order; the order matters to collision, enemies and drawing. A
   // failed load keeps only the entries it read (such a level is never played).
   std::shared_ptr<const Stage> Layout = EmptyStage();
   // Indices into Walls() of the walls that are gone, rising. Only heal items
   // and breakable blocks ever go, so the list stays short.
   std::vector<uint32_t> RemovedWalls;
-  std::vector<TEnemy> Enemies;
+  std::vector<Enemy> Enemies;
   double Gravity = 0.0;
 
-  [[nodiscard]] const std::vector<Twall>& Walls() const noexcept { return Layout->Walls; }
+  [[nodiscard]] const std::vector<Wall>& Walls() const noexcept { return Layout->Walls; }
 
   // Only kinds that can be taken or broken are looked up.
   [[nodiscard]] bool WallRemoved(std::size_t i) const noexcept {
@@ -39,7 +40,7 @@ class TMap {
   // walks the list alongside instead of searching it for every wall.
   class RemovedScan {
    public:
-    explicit RemovedScan(const TMap& map) noexcept : list_(map.RemovedWalls) {}
+    explicit RemovedScan(const Level& map) noexcept : list_(map.RemovedWalls) {}
     [[nodiscard]] bool operator()(std::size_t i, uint8_t kind) noexcept {
       if (kind != kHeal && kind != kBreakable) {
         return false;

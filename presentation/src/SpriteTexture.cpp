@@ -1,4 +1,4 @@
-#include "zandolin/presentation/UDGTexture.h"
+#include "zandolin/presentation/SpriteTexture.h"
 
 #include <cmath>
 
@@ -12,10 +12,10 @@ using platform::MakeVertex;
 
 }  // namespace
 
-TDDGTexture::TDDGTexture(platform::Video& owner) : TDGTexture(owner) {}
-TDDGTexture::~TDDGTexture() = default;
+SpriteTexture::SpriteTexture(platform::Video& owner) : DeviceTexture(owner) {}
+SpriteTexture::~SpriteTexture() = default;
 
-bool TDDGTexture::SetColorKey(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
+bool SpriteTexture::SetColorKey(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
   (void)a;
   const uint32_t key = (static_cast<uint32_t>(r) << 16U) | (static_cast<uint32_t>(g) << 8U) | b;
   std::span<uint32_t> texels;
@@ -32,7 +32,7 @@ bool TDDGTexture::SetColorKey(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
   return keyed;
 }
 
-void TDDGTexture::Draw(TSXScene& scene, int32_t x, int32_t y, bool overlay, int32_t blendMode) const {
+void SpriteTexture::Draw(TSXScene& scene, int32_t x, int32_t y, bool overlay, int32_t blendMode) const {
   const auto w = static_cast<float>(PictureWidth());
   const auto h = static_cast<float>(PictureHeight());
   const float u = MaxU();
@@ -43,7 +43,7 @@ void TDDGTexture::Draw(TSXScene& scene, int32_t x, int32_t y, bool overlay, int3
                  this, blendMode, false, overlay, 0.0F);
 }
 
-void TDDGTexture::DrawMirrored(TSXScene& scene, int32_t x, int32_t y, int32_t blendMode) const {
+void SpriteTexture::DrawMirrored(TSXScene& scene, int32_t x, int32_t y, int32_t blendMode) const {
   const auto w = static_cast<float>(PictureWidth());
   const auto h = static_cast<float>(PictureHeight());
   const float u = MaxU();
@@ -54,8 +54,8 @@ void TDDGTexture::DrawMirrored(TSXScene& scene, int32_t x, int32_t y, int32_t bl
                  this, blendMode, false, true, 0.0F);
 }
 
-void TDDGTexture::DrawRotated(TSXScene& scene, int32_t x, int32_t y, double angle, bool overlay,
-                              int32_t blendMode) const {
+void SpriteTexture::DrawRotated(TSXScene& scene, int32_t x, int32_t y, double angle, bool overlay,
+                                int32_t blendMode) const {
   // Integer halves: an odd side is drawn one pixel short, the whole picture
   // squeezed into it.
   const auto hw = static_cast<double>(PictureWidth() / 2);   // NOLINT(bugprone-integer-division)
@@ -73,9 +73,9 @@ void TDDGTexture::DrawRotated(TSXScene& scene, int32_t x, int32_t y, double angl
                  this, blendMode, false, overlay, 0.0F);
 }
 
-std::unique_ptr<TDDGTexture> LoadPicture(platform::Video& device, FileSource& files, std::string_view name,
-                                         std::string& error) {
-  auto picture = std::make_unique<TDDGTexture>(device);
+std::unique_ptr<SpriteTexture> LoadPicture(platform::Video& device, FileSource& files, std::string_view name,
+                                           std::string& error) {
+  auto picture = std::make_unique<SpriteTexture>(device);
   picture->FillColor = kOpaqueWhite;
   if (!picture->LoadFromFile(files, name, error)) {
     return nullptr;

@@ -4,19 +4,19 @@
 #include <memory>
 #include <string>
 
-#include "zandolin/presentation/UDGTexture.h"
+#include "zandolin/presentation/SpriteTexture.h"
 
 namespace zandolin::presentation {
 
 inline constexpr const char* kTitlePictureFile = "Menu.bmp";
 
-class TTitleMenu {
+class TitlePicture {
  public:
-  std::unique_ptr<TDDGTexture> Picture;
+  std::unique_ptr<SpriteTexture> Picture;
 
   // Reads "Menu.bmp" afresh every time. Null with the reason on failure.
-  [[nodiscard]] static std::unique_ptr<TTitleMenu> Create(platform::Video& device, FileSource& files,
-                                                          std::string& error);
+  [[nodiscard]] static std::unique_ptr<TitlePicture> Create(platform::Video& device, FileSource& files,
+                                                            std::string& error);
 };
 
 }  // namespace zandolin::presentation

@@ -1,4 +1,4 @@
-#include "zandolin/shell/Unit1.h"
+#include "zandolin/shell/GameWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 
 namespace zandolin::shell {
 
-TForm1::TForm1(const FormParts& parts) : parts_(parts) {}
+GameWindow::GameWindow(const WindowParts& parts) : parts_(parts) {}
 
-void TForm1::FormCreate() {
+void GameWindow::FormCreate() {
   if (!CreateTitleMenu()) {
     return;
   }
@@ -42,19 +42,19 @@ void TForm1::FormCreate() {
   LastFrameTime = static_cast<int32_t>(parts_.Clock.TimeGetTime());
 }
 
-void TForm1::FormClose() {
+void GameWindow::FormClose() {
   if (released_) {
     return;
   }
   released_ = true;
   // The title picture is not released here; it goes with the presenter.
   parts_.Presenter.Release();
-  Game.CurrentMap.reset();
+  Game.CurrentLevel.reset();
 }
 
-void TForm1::HandleKey(const formats::KeyEvent& event) { pendingKeys_.push_back(event); }
+void GameWindow::HandleKey(const formats::KeyEvent& event) { pendingKeys_.push_back(event); }
 
-IdleResult TForm1::ApplicationEvents1Idle() {
+IdleResult GameWindow::ApplicationEvents1Idle() {
   if (closeRequested_) {
     return {};
   }
@@ -100,9 +100,9 @@ IdleResult TForm1::ApplicationEvents1Idle() {
   return {true, 0};
 }
 
-void TForm1::RestartFrameGrid() { LastFrameTime = static_cast<int32_t>(parts_.Clock.TimeGetTime()); }
+void GameWindow::RestartFrameGrid() { LastFrameTime = static_cast<int32_t>(parts_.Clock.TimeGetTime()); }
 
-void TForm1::Present(const FrameResult& frame) {
+void GameWindow::Present(const FrameResult& frame) {
   switch (frame.Picture) {
     case Shown::Title:
       parts_.Presenter.DrawTitle(frame.TitleStage);
@@ -138,19 +138,19 @@ void TForm1::Present(const FrameResult& frame) {
   }
 }
 
-void TForm1::Close() {
+void GameWindow::Close() {
   closeRequested_ = true;
   if (ending_ == Ending::Running) {
     ending_ = Ending::Closed;
   }
 }
 
-void TForm1::SetCaption(const std::string& caption) {
+void GameWindow::SetCaption(const std::string& caption) {
   Caption = caption;
   parts_.Window.SetCaption(caption);
 }
 
-bool TForm1::CreateTitleMenu() {
+bool GameWindow::CreateTitleMenu() {
   PartFailure failure;
   if (!parts_.Presenter.CreateTitleMenu(failure)) {
     Halt(failure);
@@ -159,7 +159,7 @@ bool TForm1::CreateTitleMenu() {
   return true;
 }
 
-void TForm1::FailWithMessage(const std::string& message, const std::string& detail) {
+void GameWindow::FailWithMessage(const std::string& message, const std::string& detail) {
   // The detail first, so it is there to read while the box is open.
   std::fprintf(stderr, "zandolin: %s\n", detail.c_str());
   std::fflush(stderr);
@@ -170,7 +170,7 @@ void TForm1::FailWithMessage(const std::string& message, const std::string& deta
   Close();
 }
 
-void TForm1::Halt(const PartFailure& failure) {
+void GameWindow::Halt(const PartFailure& failure) {
   std::fprintf(stderr, "zandolin: %s: %s\n", failure.File.c_str(), failure.Reason.c_str());
   std::fflush(stderr);
   ending_ = Ending::Halted;

@@ -6,8 +6,8 @@ namespace zandolin {
 
 // One wall, tile or item, as the level file lays it down. Walls never move;
 // which of them are gone (items taken, blocks broken) the level keeps apart
-// (TMap::RemovedWalls), so one set of walls serves every copy of a game.
-class Twall {
+// (Level::RemovedWalls), so one set of walls serves every copy of a game.
+class Wall {
  public:
   int32_t X = 0;
   int32_t Y = 0;
@@ -15,7 +15,7 @@ class Twall {
 };
 
 // One enemy. Shares the wall's three fields; X and Y change as it moves.
-class TEnemy : public Twall {
+class Enemy : public Wall {
  public:
   bool Removed = false;  // defeated
   // Kinds 1, 2 and 6: the walking direction, below 0 to the left, 0 or more to

@@ -1,5 +1,5 @@
 #pragma once
-// The main form TForm1: start-up and release, the key handlers, and the idle
+// The main form GameWindow: start-up and release, the key handlers, and the idle
 // handler that paces the frames.
 
 #include <cstdint>
@@ -10,10 +10,10 @@
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/formats/KeyEvent.h"
 #include "zandolin/platform/Desktop.h"
-#include "zandolin/shell/FormParts.h"
+#include "zandolin/shell/GameWindowParts.h"
 #include "zandolin/world/Game.h"
 #include "zandolin/world/LevelLoader.h"
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::shell {
 
@@ -33,9 +33,9 @@ struct IdleResult {
   int32_t MsUntilDue = 0;
 };
 
-struct FormParts {
-  FormWindow& Window;
-  FormPresenter& Presenter;
+struct WindowParts {
+  WindowInterface& Window;
+  PresenterInterface& Presenter;
   FileSource& Files;
   platform::MillisecondClock& Clock;
   platform::Desktop& Desktop;
@@ -44,12 +44,12 @@ struct FormParts {
 // The form runs the game's frames on the platform: it paces them, hands them
 // the keys, and shows, sounds and reports what each frame produced. The game
 // itself, every state and every rule, is the world's (zandolin/world/Game.h).
-class TForm1 {
+class GameWindow {
  public:
-  explicit TForm1(const FormParts& parts);
+  explicit GameWindow(const WindowParts& parts);
 
   // The whole game, as a value.
-  Globals Game;
+  World Game;
   // Nominal clock time of the last frame; the next is due 33 ms later.
   int32_t LastFrameTime = 0;
   std::string Caption = "Zandolin";
@@ -92,7 +92,7 @@ class TForm1 {
   void FailWithMessage(const std::string& message, const std::string& detail);
   void Halt(const PartFailure& failure);
 
-  FormParts parts_;
+  WindowParts parts_;
   std::vector<formats::KeyEvent> pendingKeys_;
   bool closeRequested_ = false;
   bool released_ = false;

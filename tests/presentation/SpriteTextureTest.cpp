@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "zandolin/presentation/UDGTexture.h"
+#include "zandolin/presentation/SpriteTexture.h"
 #include "zandolin/testing/PictureFixtures.h"
 
 namespace zandolin::presentation {
@@ -25,7 +25,7 @@ std::unique_ptr<Video> MakeDevice(const DeviceCaps& caps = {}) {
 }
 
 // The texels of a loaded picture as ARGB.
-std::vector<uint32_t> PictureTexels(TDDGTexture& t) {
+std::vector<uint32_t> PictureTexels(SpriteTexture& t) {
   std::span<uint32_t> texels;
   std::string error;
   EXPECT_TRUE(t.Lock(texels, error)) << error;
@@ -63,7 +63,7 @@ TEST(ColorKey, KeyAlphaTakesNoPartAndTheMarginKeepsItsFill) {
   DeviceCaps caps;
   caps.PowerOfTwoOnly = true;
   auto device = MakeDevice(caps);
-  TDDGTexture t(*device);
+  SpriteTexture t(*device);
   t.FillColor = 0xFF123456;
   std::string error;
   ASSERT_TRUE(
@@ -84,7 +84,7 @@ TEST(ColorKey, SixteenBitSurfaceComparesWidenedChannels) {
   DeviceCaps caps;
   caps.TextureFormats = {PixelFormat::A1R5G5B5};
   auto device = MakeDevice(caps);
-  TDDGTexture t(*device);
+  SpriteTexture t(*device);
   std::string error;
   ASSERT_TRUE(t.LoadFromMemory(MakeBmp(2, 1, 24, {0x080808, 0xFFFFFF}), "k.bmp", error)) << error;
   ASSERT_EQ(t.Format(), PixelFormat::A1R5G5B5);
@@ -96,7 +96,7 @@ TEST(ColorKey, SixteenBitSurfaceComparesWidenedChannels) {
 
 TEST(ColorKey, NeedsALoadedPicture) {
   auto device = MakeDevice();
-  TDDGTexture t(*device);
+  SpriteTexture t(*device);
   EXPECT_FALSE(t.SetColorKey(0, 0, 0, 0));
 }
 
@@ -236,7 +236,7 @@ TEST(Texture, SizesAndTextureCoordinates) {
                         Case{pow2, 64, 64, 64, 64, 1.0F, 1.0F}, Case{square, 100, 60, 100, 100, 1.0F, 0.6F},
                         Case{both, 100, 60, 128, 128, kU, 60.0F / 128}, Case{pow2, 1, 1, 1, 1, 1.0F, 1.0F}}) {
     auto device = MakeDevice(c.Caps);
-    TDDGTexture t(*device);
+    SpriteTexture t(*device);
     std::string error;
     ASSERT_TRUE(t.LoadFromMemory(SolidBmp(c.W, c.H, 0x101010), "t.bmp", error)) << error;
     EXPECT_EQ(t.PictureWidth(), c.W);

@@ -9,17 +9,26 @@
 #include <optional>
 #include <vector>
 
+#include "zandolin/world/Level.h"
 #include "zandolin/world/Pictures.h"
-#include "zandolin/world/UMap.h"
 
 namespace zandolin {
 
-enum GameStateCode : uint8_t {
-  gsPlay = 0,
-  gsTitle = 1,
-  gsClear = 2,
-  gsPause = 3,
-  gsGameOver = 4,
+// What the game is doing; the values are the codes dumps print.
+enum class GameState : uint8_t {
+  Play = 0,
+  Title = 1,
+  Clear = 2,
+  Pause = 3,
+  GameOver = 4,
+};
+
+// Which game is played: the design's own, exactly, or the full game that
+// adds menus, progress, checkpoints and looks around it. Chosen before the
+// game starts and never changed by play, so a recording names it once.
+enum class GameMode : uint8_t {
+  Classic,
+  Full,
 };
 
 // Windows virtual-key codes the game uses.
@@ -62,7 +71,7 @@ struct FrameEvents {
   }
 };
 
-// The form's life bar control Life1: a red box whose width shows the life.
+// The form's life bar control Life: a red box whose width shows the life.
 // Where it stands on the window is presentation's business. Kept: nothing
 // resets it, so a new game grows it back from where the last one ended.
 struct LifeBar {
@@ -70,7 +79,7 @@ struct LifeBar {
   bool Visible = true;
 };
 
-struct Globals {
+struct World {
   // Level parameters, set whenever a level is built.
   double LevelGravity = 0.0;
   double JumpPower = 0.0;
@@ -87,7 +96,8 @@ struct Globals {
 
   int32_t StageNo = 1;
   int32_t StageCount = 0;
-  uint8_t GameState = gsTitle;
+  GameState State = GameState::Title;
+  GameMode Mode = GameMode::Classic;
 
   // Key latch.
   int32_t LastKey = 0;
@@ -96,10 +106,10 @@ struct Globals {
   // (the only keys GetKeyState is ever asked about).
   KeyInput KeysDown;
 
-  LifeBar Life1;
+  LifeBar Life;
   PictureSizes Pictures;
   // Empty only before start-up has built the first level.
-  std::optional<TMap> CurrentMap;
+  std::optional<Level> CurrentLevel;
 };
 
 }  // namespace zandolin

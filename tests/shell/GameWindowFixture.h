@@ -1,5 +1,5 @@
 #pragma once
-// A TForm1 on stand-ins: a clock and a pointer the test moves, a window and a
+// A GameWindow on stand-ins: a clock and a pointer the test moves, a window and a
 // presenter that write down what they are asked, and level files in memory.
 
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "zandolin/shell/Unit1.h"
+#include "zandolin/shell/GameWindow.h"
 #include "zandolin/testing/MemoryFiles.h"
-#include "zandolin/world/UMap.h"
+#include "zandolin/world/Level.h"
 
 namespace zandolin::shell::testing {
 
@@ -51,7 +51,7 @@ class FakeDesktop final : public platform::Desktop {
   bool HasFocus() override { return Focus; }
 };
 
-class FakeWindow final : public FormWindow {
+class FakeWindow final : public WindowInterface {
  public:
   std::vector<std::string>& Log;
   explicit FakeWindow(std::vector<std::string>& log) : Log(log) {}
@@ -60,7 +60,7 @@ class FakeWindow final : public FormWindow {
   void ShowMessage(const std::string& text) override { Log.push_back("Message " + text); }
 };
 
-class FakePresenter final : public FormPresenter {
+class FakePresenter final : public PresenterInterface {
  public:
   std::vector<std::string>& Log;
   std::string FailOn;            // the call that fails
@@ -78,10 +78,10 @@ class FakePresenter final : public FormPresenter {
     pictures.Enemy[7] = {50, 120};
     return true;
   }
-  void DrawField(const Globals&) override { Draw("DrawField"); }
+  void DrawField(const World&) override { Draw("DrawField"); }
   void DrawTitle(int32_t) override { Draw("DrawTitle"); }
   void PlayEffect(Effect e) override { Log.push_back("PlayEffect " + std::to_string(static_cast<int>(e))); }
-  void ShowWindow(const Globals&) override { Log.push_back("ShowWindow"); }
+  void ShowWindow(const World&) override { Log.push_back("ShowWindow"); }
   void Release() override { Log.push_back("Release"); }
   bool DeviceHalted(PartFailure& f) const override {
     if (FailOn == "Device") f = {"drawing device", "cannot be reset"};
@@ -111,12 +111,12 @@ class FormTest : public ::testing::Test {
   FakeDesktop desktop;
   FakeWindow window{log};
   FakePresenter presenter{log};
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<GameWindow> form;
 
   FormTest() {
     files.Put("Map1.txt", MapText(100, 100));
     files.Put("Enemy1.txt", "enemies\n");
-    form = std::make_unique<TForm1>(FormParts{window, presenter, files, clock, desktop});
+    form = std::make_unique<GameWindow>(WindowParts{window, presenter, files, clock, desktop});
   }
 
   // Three stages, each with its own ball start so a test can tell them apart.
@@ -145,7 +145,7 @@ class FormTest : public ::testing::Test {
     ASSERT_TRUE(r.FrameRan);
   }
 
-  int BallX() const { return form->Game.CurrentMap->Ball.X; }
+  int BallX() const { return form->Game.CurrentLevel->Ball.X; }
   int Count(const std::string& entry) const {
     return static_cast<int>(std::count(log.begin(), log.end(), entry));
   }

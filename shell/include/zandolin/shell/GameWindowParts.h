@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zandolin/world/UDefs.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::shell {
 
@@ -17,9 +17,9 @@ struct PartFailure {
   std::string Reason;
 };
 
-class FormWindow {
+class WindowInterface {
  public:
-  virtual ~FormWindow() = default;
+  virtual ~WindowInterface() = default;
   // InitWindowMode: from here on the window is on the screen.
   virtual void InitWindowMode() = 0;
   virtual void SetCaption(const std::string& caption) = 0;
@@ -27,19 +27,19 @@ class FormWindow {
   virtual void ShowMessage(const std::string& text) = 0;
 };
 
-class FormPresenter {
+class PresenterInterface {
  public:
-  virtual ~FormPresenter() = default;
-  // TTitleMenu construction and destruction.
+  virtual ~PresenterInterface() = default;
+  // TitlePicture construction and destruction.
   [[nodiscard]] virtual bool CreateTitleMenu(PartFailure& failure) = 0;
   virtual void FreeTitleMenu() = 0;
   [[nodiscard]] virtual bool LoadEffects(PartFailure& failure) = 0;
   [[nodiscard]] virtual bool LoadPictures(PictureSizes& pictures, PartFailure& failure) = 0;
-  virtual void DrawField(const Globals& g) = 0;
+  virtual void DrawField(const World& g) = 0;
   // The title picture with the label of stageNo.
   virtual void DrawTitle(int32_t stageNo) = 0;
   virtual void PlayEffect(Effect effect) = 0;
-  virtual void ShowWindow(const Globals& g) = 0;
+  virtual void ShowWindow(const World& g) = 0;
   virtual void Release() = 0;
   // The drawing device failed for good (a reset that did not work).
   [[nodiscard]] virtual bool DeviceHalted(PartFailure& failure) const = 0;

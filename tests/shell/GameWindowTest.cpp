@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FormFixture.h"
+#include "GameWindowFixture.h"
 #include "zandolin/presentation/Presenter.h"
 
 namespace zandolin::shell::testing {
@@ -22,9 +22,9 @@ TEST_F(FormTest, StartUpRunsItsStepsInOrderAndStartsTheClockAtItsEnd) {
   EXPECT_EQ(log, (Log{"CreateTitleMenu", "InitWindowMode", "LoadEffects", "LoadPictures"}));
   EXPECT_FALSE(form->CloseRequested());
   EXPECT_EQ(form->Game.StageNo, 1);
-  EXPECT_EQ(form->Game.GameState, gsTitle);
+  EXPECT_EQ(form->Game.State, GameState::Title);
   EXPECT_EQ(form->Game.StageCount, 2);
-  ASSERT_TRUE(form->Game.CurrentMap.has_value());
+  ASSERT_TRUE(form->Game.CurrentLevel.has_value());
   EXPECT_EQ(BallX(), 100);
   // The level is built after the pictures, whose sizes it needs.
   EXPECT_EQ(form->Game.Pictures.Enemy[7].Height, 120);
@@ -37,14 +37,14 @@ TEST_F(FormTest, BadEffectsShowTheirMessageOnceAndEndStartUp) {
   EXPECT_EQ(log, (Log{"CreateTitleMenu", "InitWindowMode", "LoadEffects", kSoundMessage}));
   EXPECT_TRUE(form->CloseRequested());
   EXPECT_EQ(form->HowEnded(), Ending::FailureMessage);
-  EXPECT_FALSE(form->Game.CurrentMap.has_value());
+  EXPECT_FALSE(form->Game.CurrentLevel.has_value());
 }
 
 TEST_F(FormTest, BadPictureEndsAtOnceWithoutAMessage) {
   for (const char* step : {"CreateTitleMenu", "LoadPictures"}) {
     SCOPED_TRACE(step);
     log.clear();
-    TForm1 f(FormParts{window, presenter, files, clock, desktop});
+    GameWindow f(WindowParts{window, presenter, files, clock, desktop});
     presenter.FailOn = step;
     ::testing::internal::CaptureStderr();
     f.FormCreate();
@@ -53,7 +53,7 @@ TEST_F(FormTest, BadPictureEndsAtOnceWithoutAMessage) {
     EXPECT_EQ(log.back(), step);
     EXPECT_EQ(Count(kLevelMessage) + Count(kSoundMessage), 0);
     EXPECT_TRUE(Contains(err, "some.file"));
-    EXPECT_FALSE(f.Game.CurrentMap.has_value());
+    EXPECT_FALSE(f.Game.CurrentLevel.has_value());
   }
 }
 
@@ -79,7 +79,7 @@ TEST_F(FormTest, ReleaseRunsOnceWhateverStateTheGameIsIn) {
   form->FormClose();
   form->FormClose();
   EXPECT_EQ(Count("Release"), 1);
-  EXPECT_FALSE(form->Game.CurrentMap.has_value());
+  EXPECT_FALSE(form->Game.CurrentLevel.has_value());
 }
 
 TEST_F(FormTest, ReleaseAfterAFailedStartUp) {
@@ -107,7 +107,7 @@ TEST_P(TitleSelectTest, LeftAndRightWrapAndRebuildEveryTime) {
   EXPECT_EQ(form->Game.StageNo, GetParam().StageAfter);
   EXPECT_EQ(files.Reads("Map" + std::to_string(GetParam().StageAfter) + ".txt"), readsBefore + 1);
   EXPECT_EQ(BallX(), 100 * GetParam().StageAfter);
-  EXPECT_EQ(form->Game.GameState, gsTitle);
+  EXPECT_EQ(form->Game.State, GameState::Title);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeStages, TitleSelectTest,
@@ -130,13 +130,13 @@ TEST_F(FormTest, OneStageRebuildsStageOneOnLeftAndRight) {
 TEST_F(FormTest, TitleHidesTheLifeBarDrawsAndLetsOnlyTheLastKeyAct) {
   ThreeStages();
   Start();
-  form->Game.Life1.Visible = true;
+  form->Game.Life.Visible = true;
   Down(VK_LEFT);
   Down(VK_RETURN);
   Frame();
-  EXPECT_FALSE(form->Game.Life1.Visible);
+  EXPECT_FALSE(form->Game.Life.Visible);
   EXPECT_EQ(form->Game.StageNo, 1);
-  EXPECT_EQ(form->Game.GameState, gsPlay);
+  EXPECT_EQ(form->Game.State, GameState::Play);
   EXPECT_EQ(log, (Log{"DrawTitle", "FreeTitleMenu", "ShowWindow"}));
 }
 
@@ -158,12 +158,12 @@ TEST_F(FormTest, ClearGoesToTheNextStageWrappingAndNudgesTheNewBall) {
   Start();
   for (const auto& [from, to] : {std::pair{1, 2}, std::pair{3, 1}}) {
     form->Game.StageNo = from;
-    form->Game.GameState = gsClear;
+    form->Game.State = GameState::Clear;
     Frame();
     EXPECT_EQ(form->Game.StageNo, to);
     EXPECT_EQ(BallX(), 100 * to);
-    EXPECT_EQ(form->Game.CurrentMap->Ball.StepX, 0.01);
-    EXPECT_EQ(form->Game.GameState, gsPlay);
+    EXPECT_EQ(form->Game.CurrentLevel->Ball.StepX, 0.01);
+    EXPECT_EQ(form->Game.State, GameState::Play);
   }
   EXPECT_EQ(Count("DrawField") + Count("DrawTitle"), 0);
 }
@@ -175,25 +175,25 @@ TEST_F(FormTest, GameOverEndsOnTheTitleWithTheSameStageRebuilt) {
   Frame();
   Up(VK_RETURN);
   form->Game.StageNo = 2;
-  form->Game.GameState = gsGameOver;
+  form->Game.State = GameState::GameOver;
   // Far enough below the camera that the first frame of the fall ends it.
-  form->Game.CurrentMap->Ball.Y = form->Game.CameraY + 700;
+  form->Game.CurrentLevel->Ball.Y = form->Game.CameraY + 700;
   log.clear();
   const int reads = files.Reads("Map2.txt");
   Frame();
-  EXPECT_EQ(form->Game.GameState, gsTitle);
+  EXPECT_EQ(form->Game.State, GameState::Title);
   EXPECT_EQ(form->Game.StageNo, 2);
   EXPECT_EQ(files.Reads("Map2.txt"), reads + 1);
-  EXPECT_FALSE(form->Game.CurrentMap->Ball.DeathStarted);
+  EXPECT_FALSE(form->Game.CurrentLevel->Ball.DeathStarted);
   EXPECT_EQ(log, (Log{"DrawField", "CreateTitleMenu", "ShowWindow"}));
 }
 
 TEST_F(FormTest, GameOverFallGoesOnWhileTheBallIsOnScreen) {
   Start();
-  form->Game.GameState = gsGameOver;
+  form->Game.State = GameState::GameOver;
   Frame();
-  EXPECT_EQ(form->Game.GameState, gsGameOver);
-  EXPECT_TRUE(form->Game.CurrentMap->Ball.DeathStarted);
+  EXPECT_EQ(form->Game.State, GameState::GameOver);
+  EXPECT_TRUE(form->Game.CurrentLevel->Ball.DeathStarted);
   EXPECT_EQ(Count("CreateTitleMenu"), 0);
 }
 
@@ -239,7 +239,7 @@ TEST_F(FormTest, SteeringReadsTheKeyTable) {
   Down(VK_LEFT);
   Up(VK_LEFT);
   for (int i = 0; i < 10; ++i) Frame();
-  EXPECT_GT(form->Game.CurrentMap->Ball.SpeedX, 0.0);
+  EXPECT_GT(form->Game.CurrentLevel->Ball.SpeedX, 0.0);
 }
 
 }  // namespace

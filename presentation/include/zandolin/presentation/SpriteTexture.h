@@ -17,10 +17,10 @@ namespace zandolin::presentation {
 
 using platform::TSXScene;
 
-class TDDGTexture : public platform::TDGTexture {
+class SpriteTexture : public platform::DeviceTexture {
  public:
-  explicit TDDGTexture(platform::Video& owner);
-  ~TDDGTexture() override;
+  explicit SpriteTexture(platform::Video& owner);
+  ~SpriteTexture() override;
 
   // Every picture pixel whose red, green and blue equal the key's becomes
   // transparent, every other one opaque; the key's alpha takes no part.
@@ -41,7 +41,7 @@ class TDDGTexture : public platform::TDGTexture {
 // How the game loads every picture: a new texture on the device, filled
 // opaque white, the bitmap loaded, black keyed out. Null with the reason on
 // failure.
-[[nodiscard]] std::unique_ptr<TDDGTexture> LoadPicture(platform::Video& device, FileSource& files,
-                                                       std::string_view name, std::string& error);
+[[nodiscard]] std::unique_ptr<SpriteTexture> LoadPicture(platform::Video& device, FileSource& files,
+                                                         std::string_view name, std::string& error);
 
 }  // namespace zandolin::presentation

@@ -5,7 +5,7 @@
 namespace zandolin {
 
 // The player's ball; exactly one per level.
-class TBall {
+class Ball {
  public:
   int32_t X = 0;
   int32_t Y = 0;
