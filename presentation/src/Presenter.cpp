@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "zandolin/formats/WaveFile.h"
 #include "zandolin/platform/Audio.h"
 #include "zandolin/platform/Scene.h"
 #include "zandolin/platform/Video.h"
@@ -175,13 +176,13 @@ bool Presenter::LoadEffects(FileSource& files, LoadFailure& failure) {
   }
   for (int n = 0; n < kEffectCount; ++n) {
     const std::string name = "wave\\S" + std::to_string(n) + ".wav";
-    const auto bytes = files.Read(name);
+    std::string bytes;
     std::string reason;
-    if (!bytes) {
-      failure = LoadFailure{name, "cannot be opened or read"};
+    if (!formats::ReadWaveFile(files, name, bytes, reason)) {
+      failure = LoadFailure{name, reason};
       return false;
     }
-    if (!impl_->Sound->LoadWave(n, *bytes, reason)) {
+    if (!impl_->Sound->LoadWave(n, bytes, reason)) {
       failure = LoadFailure{name, reason};
       return false;
     }

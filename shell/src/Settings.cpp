@@ -402,14 +402,17 @@ SettingsText SettingsText::Parse(std::string_view text) {
     }
     std::string_view raw = text.substr(start, end - start);
     start = end + 1;
+    // Each line keeps its own ending: a file edited on two systems has both.
+    std::string ending = lastLine ? "" : "\n";
     if (!raw.empty() && raw.back() == '\r') {
       raw.remove_suffix(1);
+      ending.insert(0, "\r");
       if (number == 0) {
         doc.newline_ = "\r\n";
       }
     }
     ++number;
-    doc.lines_.push_back({std::string(raw), std::nullopt});
+    doc.lines_.push_back({std::string(raw), std::nullopt, std::move(ending)});
 
     std::string_view content = raw;
     if (const size_t hash = content.find('#'); hash != std::string_view::npos) {
@@ -482,7 +485,10 @@ void SettingsText::SetLine(size_t setting, const std::string& value) {
     line.Content = std::move(rewritten);
     return;
   }
-  lines_.push_back({std::string(kSettings[setting].Name) + " = " + value, setting});
+  if (!lines_.empty() && lines_.back().Ending.empty()) {
+    lines_.back().Ending = newline_;
+  }
+  lines_.push_back({std::string(kSettings[setting].Name) + " = " + value, setting, newline_});
 }
 
 void SettingsText::Update(const Settings& changed) {
@@ -499,7 +505,7 @@ std::string SettingsText::Text() const {
   std::string out(byteOrderMark_ ? kByteOrderMark : std::string_view());
   for (const Line& line : lines_) {
     out += line.Content;
-    out += newline_;
+    out += line.Ending;
   }
   return out;
 }
