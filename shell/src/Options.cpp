@@ -162,6 +162,9 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
         return std::nullopt;
       }
       o.Classic = classic;
+    } else if (name == "--looks") {
+      if (!noValue()) return std::nullopt;
+      o.Looks = true;
     } else if (name == "--screenshot") {
       if (!value(v)) return std::nullopt;
       const size_t colon = v.find(':');
@@ -223,6 +226,7 @@ std::string UsageText() {
          "                          progress or the full game's looks\n"
          "  --full                  the full game (the default); either wins over a\n"
          "                          replay's recorded game and over settings.ini\n"
+         "  --looks                 draw each stage with its look (Look<N>.ini)\n"
          "  --check [DIR]           check every stage of DIR (default: the data\n"
          "                          folder) and list every problem; no window\n"
          "  --overview N:PATH.png   draw stage N whole into PATH.png (repeatable); with\n"

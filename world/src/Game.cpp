@@ -47,11 +47,13 @@ void TitleState(Frame& f) {
   switch (g.LastKey) {
     case VK_RETURN:
       // Play starts next frame on the level that is already built.
+      f.Events.PlayEffect(Effect::MenuChoose);
       g.State = GameState::Play;
       f.Result.TitleMenu = TitleMenuChange::Close;
       break;
     case VK_LEFT:
     case VK_RIGHT:
+      f.Events.PlayEffect(Effect::MenuMove);
       g.StageNo = ChooseStage(g.StageNo, g.StageCount, g.LastKey == VK_LEFT ? -1 : 1);
       // Kept: rebuilt even when the wrap brought back the same stage.
       RebuildLevel(f);
@@ -150,6 +152,7 @@ FrameResult RunFrame(World& g, std::span<const formats::KeyEvent> keys, FileSour
     kStateRoutines[state](frame);
   }
   result.Effects = std::move(frame.Events.Effects);
+  result.FullGameEffects = std::move(frame.Events.FullGameEffects);
   if (frame.Events.EnemyError) {
     result.Caption = kEnemyErrorCaption;
   }
