@@ -191,7 +191,8 @@ TEST_F(WindowRunTest, KeysPointerAndCloseInTheRealWindow) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(dir / "stderr");
 
   const std::string record = ReadAll(dir / "record.txt");
-  EXPECT_TRUE(std::regex_search(record, std::regex("^mode full\n[0-9]+ down enter\n[0-9]+ up enter\n"))) << record;
+  EXPECT_TRUE(std::regex_search(record, std::regex("^mode full\n[0-9]+ down enter\n[0-9]+ up enter\n")))
+      << record;
 }
 
 TEST_F(WindowRunTest, WindowCarriesTheDesktopIdAndIconAndTheSessionIsRecorded) {
@@ -217,7 +218,8 @@ TEST_F(WindowRunTest, WindowCarriesTheDesktopIdAndIconAndTheSessionIsRecorded) {
     std::this_thread::sleep_for(25ms);
     for (const fs::directory_entry& e : fs::directory_iterator(replays)) recording = ReadAll(e.path());
   }
-  EXPECT_TRUE(std::regex_search(recording, std::regex("^mode full\n[0-9]+ down enter\n[0-9]+ up enter\n"))) << recording;
+  EXPECT_TRUE(std::regex_search(recording, std::regex("^mode full\n[0-9]+ down enter\n[0-9]+ up enter\n")))
+      << recording;
   EXPECT_EQ(CloseGame(), 0) << ReadAll(dir / "stderr");
   EXPECT_EQ(std::distance(fs::directory_iterator(replays), fs::directory_iterator()), 1);
   EXPECT_EQ(ReadAll(dir / "stderr"), "");

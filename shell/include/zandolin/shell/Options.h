@@ -35,7 +35,7 @@ struct RunOptions {
   // --classic / --full: which game, winning over a replay's own and the
   // settings file's. Empty: a replay's, else the settings file's, else full.
   std::optional<bool> Classic;
-  bool Looks = false;            // --looks: each stage drawn with its Look<N>.ini
+  bool Looks = false;  // --looks: each stage drawn with its Look<N>.ini
   bool Help = false;
   bool Version = false;
 
