@@ -10,8 +10,8 @@
 namespace zandolin {
 namespace {
 
-[[nodiscard]] bool Overlaps(int64_t ax, int64_t ay, int64_t aw, int64_t ah, int64_t bx, int64_t by, int64_t bw,
-                            int64_t bh) {
+[[nodiscard]] bool Overlaps(int64_t ax, int64_t ay, int64_t aw, int64_t ah, int64_t bx, int64_t by,
+                            int64_t bw, int64_t bh) {
   return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
 }
 
@@ -24,7 +24,8 @@ void TouchCheckpoints(World& g, FrameEvents& events) {
   // In 64 bits: a post or a ball at the 32-bit edge must not wrap into a touch.
   for (const uint32_t i : map.Layout->Checkpoints) {
     const Wall& w = map.Walls()[i];
-    if (!Overlaps(b.X, b.Y, g.Pictures.Ball.Width, g.Pictures.Ball.Height, w.X, w.Y, post.Width, post.Height)) {
+    if (!Overlaps(b.X, b.Y, g.Pictures.Ball.Width, g.Pictures.Ball.Height, w.X, w.Y, post.Width,
+                  post.Height)) {
       continue;
     }
     const auto at = std::lower_bound(map.TouchedCheckpoints.begin(), map.TouchedCheckpoints.end(), i);

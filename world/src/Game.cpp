@@ -153,9 +153,8 @@ void GameOverState(Frame& f) {
 }
 
 // One routine per state, by state code.
-constexpr std::array<void (*)(Frame&), 7> kStateRoutines{&PlayState,     &TitleState,   &ClearState,
-                                                         &PauseState,    &GameOverState, &ResultsState,
-                                                         &EndingState};
+constexpr std::array<void (*)(Frame&), 7> kStateRoutines{
+    &PlayState, &TitleState, &ClearState, &PauseState, &GameOverState, &ResultsState, &EndingState};
 
 }  // namespace
 

@@ -64,8 +64,8 @@ enum class Effect : uint8_t {
 
 // What the rules report while they run, instead of touching a platform.
 struct FrameEvents {
-  std::vector<Effect> Effects;  // in the order played
-  bool EnemyError = false;      // a movement step failed: caption "エラー発生"
+  std::vector<Effect> Effects;     // in the order played
+  bool EnemyError = false;         // a movement step failed: caption "エラー発生"
   bool CheckpointTouched = false;  // a checkpoint became the place to come back to
 
   void PlayEffect(Effect e) { Effects.push_back(e); }
