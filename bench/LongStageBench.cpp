@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GoalDistance.h"
 #include "zandolin/formats/GameFiles.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
@@ -168,6 +169,21 @@ void BM_CopyLongStage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CopyLongStage)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The solver's guide laid over a long stage with its goal at the far end:
+// the walls onto a grid and the distances the ball's way, once per search.
+void BM_SolverGuideLongStage(benchmark::State& state) {
+  World g = LongStage(state.range(0), 100);
+  std::vector<Wall> walls = g.CurrentLevel->Walls();
+  const int32_t end = walls.back().X;
+  walls.push_back(Wall{end, kGround - 64, kGoal});
+  g.CurrentLevel->Layout = MakeStage(std::move(walls), g.Pictures);
+  for (auto _ : state) {
+    const solver::GoalDistance guide(g);
+    benchmark::DoNotOptimize(guide.At(g.CurrentLevel->Ball));
+  }
+}
+BENCHMARK(BM_SolverGuideLongStage)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace zandolin

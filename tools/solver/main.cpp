@@ -1,7 +1,8 @@
 // zandolin_solve: can this stage be cleared, and how?
 //
 //   zandolin_solve --data DIR --stage N [--out FILE] [--max-frames F]
-//                  [--budget-seconds S] [--beam W] [--step-frames K] [--verbose]
+//                  [--budget-seconds S] [--beam W] [--step-frames K] [--threads T]
+//                  [--earlier-replay FILE --earlier-data DIR] [--verbose]
 //
 // Reads the stage's map and enemy files and the picture sizes from DIR as the
 // game does, then searches key input (Left, Right, Up, Space held or let go,
@@ -17,11 +18,20 @@
 // 1 not found, 2 bad input (options, a missing or bad level or picture).
 //
 // Defaults: --max-frames 6000 play frames; --budget-seconds 120 processor
-// seconds over all passes; without --beam the search widens pass by pass (150
-// states kept per step, then 500, 1500, 4000, 10000) with 3 to 5 frames a
+// seconds over all passes; without --beam the search widens pass by pass (20
+// states kept per step, then 60, 150, 500, 1500, 4000, 10000) with 3 to 5 frames a
 // step, a pass that comes no nearer the goal for 900 frames giving way to the
-// next; --beam W alone runs passes of W with 4, 3 and 5 frames a step. The same
-// input gives the same replay unless the time budget cuts a pass short.
+// next; --beam W alone runs passes of W with 4, 3 and 5 frames a step;
+// --threads T plays the beam's states on T threads (default: one per core).
+// The same input gives the same replay, whatever the number of threads,
+// unless the time budget (the processor time of all threads) cuts a pass
+// short.
+//
+// After an edit, --earlier-replay FILE --earlier-data DIR name the proof
+// found before it and the data folder it was found on (the stage's map and
+// enemy files there are the stage as it was): the earlier keys are kept up
+// to shortly before the first play frame the edit changes, and the search
+// goes on from there (from the start of play when nothing is found there).
 //
 //   zandolin_solve --title-keys N
 //
@@ -29,10 +39,12 @@
 // the stage, Enter starts it), after a comment line "# play begins in program
 // frame F", so scripts that write replays share the solver's opening.
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,13 +69,16 @@ struct Options {
   int32_t Stage = 0;
   std::string OutFile;
   int32_t TitleKeysStage = 0;
+  std::string EarlierReplay;
+  std::string EarlierData;
   zandolin::solver::SearchSettings Search;
 };
 
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: zandolin_solve --data DIR --stage N [--out FILE] [--max-frames F]\n"
-      "                      [--budget-seconds S] [--beam W] [--step-frames K] [--verbose]\n"
+      "                      [--budget-seconds S] [--beam W] [--step-frames K] [--threads T]\n"
+      "                      [--earlier-replay FILE --earlier-data DIR] [--verbose]\n"
       "       zandolin_solve --title-keys N\n",
       to);
 }
@@ -121,6 +136,12 @@ template <typename T>
       ok = ParseValue(value, o.Search.Beam) && o.Search.Beam >= 1;
     } else if (arg == "--step-frames") {
       ok = ParseValue(value, o.Search.StepFrames) && o.Search.StepFrames >= 1 && o.Search.StepFrames <= 30;
+    } else if (arg == "--earlier-replay") {
+      o.EarlierReplay = value;
+    } else if (arg == "--earlier-data") {
+      o.EarlierData = value;
+    } else if (arg == "--threads") {
+      ok = ParseValue(value, o.Search.Threads) && o.Search.Threads >= 1 && o.Search.Threads <= 256;
     } else {
       std::fprintf(stderr, "zandolin_solve: unknown option %s\n", argv[i - 1]);
       return std::nullopt;
@@ -137,7 +158,66 @@ template <typename T>
     std::fputs("zandolin_solve: --data and --stage are required\n", stderr);
     return std::nullopt;
   }
+  if (o.EarlierReplay.empty() != o.EarlierData.empty()) {
+    std::fputs("zandolin_solve: --earlier-replay and --earlier-data go together\n", stderr);
+    return std::nullopt;
+  }
   return o;
+}
+
+[[nodiscard]] std::optional<std::string> ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file of folder whose name is `name` in any letter case, as the game
+// finds its files.
+[[nodiscard]] std::optional<std::string> ReadAnyCase(const fs::path& folder, const std::string& name) {
+  const auto lower = [](std::string text) {
+    for (char& c : text) {
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+  };
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (lower(it->path().filename().string()) == lower(name)) {
+      return ReadWhole(it->path());
+    }
+  }
+  return std::nullopt;
+}
+
+// The earlier proof named on the command line; nothing, with a message, when
+// it cannot be read.
+[[nodiscard]] std::optional<zandolin::solver::EarlierProof> ReadEarlier(const Options& o,
+                                                                        std::string& error) {
+  zandolin::solver::EarlierProof earlier;
+  const std::optional<std::string> replay = ReadWhole(o.EarlierReplay);
+  if (!replay) {
+    error = o.EarlierReplay + ": cannot read the earlier replay";
+    return std::nullopt;
+  }
+  zandolin::formats::ReplayError bad;
+  auto keys = zandolin::formats::ParseReplay(*replay, bad);
+  if (!keys) {
+    error = o.EarlierReplay + " line " + std::to_string(bad.Line) + ": " + bad.Reason;
+    return std::nullopt;
+  }
+  earlier.Keys = std::move(*keys);
+  const std::string n = std::to_string(o.Stage);
+  const std::optional<std::string> map = ReadAnyCase(o.EarlierData, "Map" + n + ".txt");
+  const std::optional<std::string> enemies = ReadAnyCase(o.EarlierData, "Enemy" + n + ".txt");
+  if (!map || !enemies) {
+    error = o.EarlierData + ": no Map" + n + ".txt and Enemy" + n + ".txt of the earlier proof";
+    return std::nullopt;
+  }
+  earlier.MapText = *map;
+  earlier.EnemyText = *enemies;
+  return earlier;
 }
 
 }  // namespace
@@ -158,6 +238,15 @@ int main(int argc, char** argv) {
     return kExitFound;
   }
   std::error_code ec;
+  std::optional<zandolin::solver::EarlierProof> earlier;
+  if (!o.EarlierReplay.empty()) {
+    std::string why;
+    earlier = ReadEarlier(o, why);
+    if (!earlier) {
+      std::fprintf(stderr, "zandolin_solve: %s\n", why.c_str());
+      return kExitBadInput;
+    }
+  }
   // Names on the command line are taken from where the tool was started; the
   // game's own files from inside the data folder, as the game opens them.
   fs::path out = o.OutFile.empty()
@@ -180,7 +269,7 @@ int main(int argc, char** argv) {
   }
 
   const zandolin::solver::Solution solution =
-      zandolin::solver::SolveStage(files, pictures, o.Stage, o.Search);
+      zandolin::solver::SolveStage(files, pictures, o.Stage, o.Search, earlier ? &*earlier : nullptr);
   std::printf("%s\n", solution.Summary.c_str());
   std::fflush(stdout);
   switch (solution.Status) {

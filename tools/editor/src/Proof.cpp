@@ -40,6 +40,7 @@ bool Write(const fs::path& path, const std::string& bytes) {
 Proof::~Proof() {
   Cancel();
   Clean();
+  CleanEarlier();
 }
 
 fs::path Proof::FindSolver() {
@@ -59,7 +60,17 @@ fs::path Proof::FindSolver() {
 bool Proof::Start(const fs::path& solver, const fs::path& dataDir, int32_t stage, const std::string& mapText,
                   const std::string& enemyText, std::string& error) {
   Cancel();
-  Clean();
+  if (status_ == Status::Found && stage_ == stage && !folder_.empty()) {
+    CleanEarlier();
+    earlier_ = folder_;
+    earlierStage_ = stage_;
+    folder_.clear();
+  } else {
+    Clean();
+  }
+  if (earlierStage_ != stage) {
+    CleanEarlier();
+  }
   stage_ = stage;
   message_.clear();
   replay_.clear();
@@ -108,6 +119,10 @@ bool Proof::Start(const fs::path& solver, const fs::path& dataDir, int32_t stage
                                 "--out",
                                 (folder_ / "found.replay").string(),
                                 "--verbose"};
+  if (!earlier_.empty()) {
+    args.insert(args.end(), {"--earlier-replay", (earlier_ / "found.replay").string(), "--earlier-data",
+                             earlier_.string()});
+  }
   std::vector<char*> argv;
   for (std::string& a : args) {
     argv.push_back(a.data());
@@ -186,6 +201,15 @@ void Proof::Cancel() {
     close(output_);
     output_ = -1;
   }
+}
+
+void Proof::CleanEarlier() {
+  if (!earlier_.empty()) {
+    std::error_code ec;
+    fs::remove_all(earlier_, ec);
+    earlier_.clear();
+  }
+  earlierStage_ = 0;
 }
 
 void Proof::Clean() {

@@ -21,7 +21,9 @@ class Proof {
   Proof& operator=(const Proof&) = delete;
 
   // Starts the search on a copy of dataDir in which stage `stage` has the
-  // given texts. solver is the zandolin_solve program.
+  // given texts. solver is the zandolin_solve program. When the last search
+  // of the same stage found a way, the new one starts from that way, up to
+  // shortly before the first frame the edit since then changes.
   [[nodiscard]] bool Start(const std::filesystem::path& solver, const std::filesystem::path& dataDir,
                            int32_t stage, const std::string& mapText, const std::string& enemyText,
                            std::string& error);
@@ -45,6 +47,7 @@ class Proof {
  private:
   void Finish(int exitStatus);
   void Clean();
+  void CleanEarlier();
 
   Status status_ = Status::Idle;
   pid_t child_ = -1;
@@ -55,6 +58,10 @@ class Proof {
   std::string replay_;
   std::filesystem::path folder_;
   int32_t stage_ = 0;
+  // The folder of the last search of stage earlierStage_ that found a way,
+  // with its replay: kept for the next search of that stage to start from.
+  std::filesystem::path earlier_;
+  int32_t earlierStage_ = 0;
 };
 
 }  // namespace zandolin::editor

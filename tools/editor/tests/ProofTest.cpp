@@ -69,6 +69,39 @@ TEST_F(ProofRun, FindsAWayThroughTheStageAsTheEditorHasIt) {
   proof.Cancel();
 }
 
+TEST_F(ProofRun, AProofAfterAnEditStartsFromTheLastWayFound) {
+  // A run of several hundred frames, so the way up to an edit is worth keeping.
+  const auto road = [](int goalColumn) {
+    std::string map = "Road\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n0,352,1\n";
+    for (int x = 0; x < 64 * 32; x += 32) {
+      map += std::to_string(x) + ",384,1\n";
+    }
+    return map + std::to_string(goalColumn * 32) + ",320,7\n";
+  };
+  Proof proof;
+  std::string error;
+  ASSERT_TRUE(proof.Start(ZANDOLIN_SOLVE_BINARY, dir, 1, road(50), "e\n", error)) << error;
+  ASSERT_TRUE(WaitWhileRunning(proof, 60s));
+  ASSERT_EQ(proof.State(), Proof::Status::Found) << proof.Message();
+  struct Case {
+    const char* Name;
+    std::string Map;
+    const char* Says;  // in the replay's comment on how it was found
+  };
+  const Case cases[] = {
+      {"nothing changed", road(50), "the earlier proof, which the edit did not change"},
+      // The old way reaches where the goal was: the search starts shortly before.
+      {"the goal a tile further", road(51), "of the earlier proof"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(proof.Start(ZANDOLIN_SOLVE_BINARY, dir, 1, c.Map, "e\n", error)) << error;
+    ASSERT_TRUE(WaitWhileRunning(proof, 60s));
+    ASSERT_EQ(proof.State(), Proof::Status::Found) << proof.Message();
+    EXPECT_NE(proof.Replay().find(c.Says), std::string::npos) << proof.Replay();
+  }
+}
+
 TEST_F(ProofRun, StopsAtOnceWhenAskedAndLeavesNothingBehind) {
   fs::path folder;
   {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "GoalDistance.h"
@@ -81,8 +84,10 @@ struct Node {
   int32_t ParentTrail = -1;
   uint8_t Action = 0;
   double Score = 0.0;
+  double Distance = 0.0;
   int64_t Niche = 0;
   uint64_t Place = 0;  // the ball's place and motion, coarsely: what counts as a revisit
+  uint64_t Key = 0;    // what the state is, finely: see KeyOf
 };
 
 [[nodiscard]] uint64_t Mix(uint64_t h, int64_t v) {
@@ -93,24 +98,84 @@ struct Node {
   return x;
 }
 
+[[nodiscard]] int64_t Quantize(double v, double perUnit) { return std::llround(v * perUnit); }
+
+// States that agree on this are one state to the search: within a step the
+// better scored stays, and a state the beam held in an earlier step is not
+// taken again (it could only come back later and with less life). The ball's
+// place counts to 2 px, its speed across to 1 px a frame and down to half
+// that; the Up count up to where it stops mattering (a hold of 8 jumps at
+// once); the water stroke and the hurt ball's safe time to a few frames; life
+// to 32 points (less than a hit); every enemy to 4 px, and which walls are
+// gone exactly. Merging cannot make a proof wrong: the state kept is one that
+// was played, with its own path, and the replay is played back before it is
+// written. What it can cost is a way only the dropped twin had; at these
+// tolerances the next steps' choices make up the difference (twins a pixel
+// apart land on the same tiles), while keys as fine as a pixel a frame and a
+// quarter of it left the beam full of near twins and the search ten times as
+// slow on stage 12.
+[[nodiscard]] uint64_t KeyOf(const World& g) {
+  const Level& map = *g.CurrentLevel;
+  const Ball& b = map.Ball;
+  uint64_t h = 0;
+  h = Mix(h, b.X >> 1);
+  h = Mix(h, b.Y >> 1);
+  h = Mix(h, Quantize(b.SpeedX, 1));
+  h = Mix(h, Quantize(b.SpeedY, 2));
+  h = Mix(h, b.OnGround ? 1 : 0);
+  h = Mix(h, std::min(g.UpHeldFrames, 8));
+  h = Mix(h, b.JumpTimer > 0 ? 1 + b.JumpTimer / 4 : 0);
+  h = Mix(h, b.HurtTimer >= 0 ? 1 + b.HurtTimer / 15 : 0);
+  h = Mix(h, Quantize(b.Life, 1.0 / 32));
+  h = Mix(h, Quantize(map.Gravity, 100));
+  for (const uint32_t i : map.RemovedWalls) {
+    h = Mix(h, i);
+  }
+  for (const Enemy& e : map.Enemies) {
+    h = Mix(h, e.Removed ? -1 : (e.X >> 2));
+    h = Mix(h, e.Y >> 2);
+  }
+  return h;
+}
+
+[[nodiscard]] uint64_t PlaceOf(const Ball& b) {
+  uint64_t h = 0;
+  h = Mix(h, b.X >> 4);
+  h = Mix(h, b.Y >> 4);
+  h = Mix(h, std::lround(b.SpeedX / 4));
+  h = Mix(h, std::lround(b.SpeedY / 2));
+  return Mix(h, b.OnGround ? 1 : 0);
+}
+
+// What one state of the beam led to: its children in the order of the
+// actions, or the action that cleared the stage.
+struct Expansion {
+  std::vector<Node> Children;
+  int32_t ClearAction = -1;
+  int32_t ClearFrames = 0;
+  double ClearLife = 0.0;
+  int64_t States = 0;
+};
+
 class Pass {
  public:
   Pass(const World& start, const GoalDistance& guide, int32_t beam, int32_t stepFrames, int32_t stallFrames,
-       const SearchSettings& settings, double deadline)
-      : g_(start),
+       int32_t threads, const SearchSettings& settings, double deadline)
+      : start_(start),
         guide_(guide),
         beam_(beam),
         step_(stepFrames),
         stallFrames_(stallFrames),
+        threads_(std::max(1, threads)),
         settings_(settings),
         deadline_(deadline) {
     // Below the lowest edge of every wall, platform and crusher column nothing
     // can stop the ball's fall again: such a state is as good as lost, and
     // dropping it at once keeps it from crowding the beam while it falls.
     lostAt_ = guide.Bottom();
-    for (const Enemy& e : g_.CurrentLevel->Enemies) {
+    for (const Enemy& e : start.CurrentLevel->Enemies) {
       if (e.Kind == kPlatform && PictureSizes::HasEnemyPicture(e.Kind)) {
-        lostAt_ = std::max(lostAt_, static_cast<int64_t>(e.Y) + g_.Pictures.Enemy[e.Kind].Height);
+        lostAt_ = std::max(lostAt_, static_cast<int64_t>(e.Y) + start.Pictures.Enemy[e.Kind].Height);
       } else if (e.Kind == kCrusher) {
         lostAt_ = std::max(lostAt_, static_cast<int64_t>(e.Dir));
       }
@@ -120,72 +185,73 @@ class Pass {
   // True when a way was found; result gets the frames.
   bool Run(SearchResult& result) {
     std::vector<Node> beam;
-    beam.push_back(Node{g_});
+    beam.push_back(Node{start_});
+    beam.back().Key = KeyOf(start_);
+    seen_.insert(beam.back().Key);
     std::vector<int32_t> beamTrails{-1};
     int32_t frames = 0;
     double nearest = GoalDistance::kUnreachable;
     int32_t nearedAt = 0;
+    int32_t nearestX = start_.CurrentLevel->Ball.X;
+    int32_t nearestY = start_.CurrentLevel->Ball.Y;
+    // How far the pass got, for every way it can end without a clear.
+    const auto furthest = [&]() {
+      return "; nearest the goal at (" + std::to_string(nearestX) + ", " + std::to_string(nearestY) +
+             ") in play frame " + std::to_string(nearedAt);
+    };
+    std::vector<Expansion> expansions;
     while (frames < settings_.MaxFrames) {
+      expansions.assign(beam.size(), Expansion{});
+      const bool timedOut = ExpandAll(beam, expansions);
+      for (const Expansion& e : expansions) {
+        result.States += e.States;
+      }
+      // The first clear in the beam's order, whatever thread found it.
+      for (size_t n = 0; n < beam.size(); ++n) {
+        const Expansion& e = expansions[n];
+        if (e.ClearAction >= 0) {
+          Finish(beamTrails[n], static_cast<uint8_t>(e.ClearAction), e.ClearFrames, e.ClearLife, result);
+          return true;
+        }
+      }
+      if (timedOut) {
+        char seconds[32];
+        (void)std::snprintf(seconds, sizeof seconds, "%g", settings_.BudgetSeconds);
+        result.Why = std::string("time budget of ") + seconds + " processor seconds used up" + furthest();
+        return false;
+      }
       std::vector<Node> children;
       std::unordered_map<uint64_t, size_t> byKey;
       for (size_t n = 0; n < beam.size(); ++n) {
-        for (size_t a = 0; a < kActions.size(); ++a) {
-          g_ = beam[n].Game;
-          bool dead = false;
-          for (int32_t f = 0; f < step_; ++f) {
-            events_.Reset();
-            PlayFrame(g_, KeysOf(kActions[a], f), events_);
-            ++result.States;
-            const Ball& b = g_.CurrentLevel->Ball;
-            if (b.Life <= 0.0 || g_.Life.Width <= 0 || g_.State == GameState::GameOver) {
-              dead = true;
-              break;
-            }
-            if (g_.State == GameState::Clear) {
-              Finish(beamTrails[n], static_cast<uint8_t>(a), f + 1, result);
-              return true;
-            }
-          }
-          const Ball& b = g_.CurrentLevel->Ball;
-          if (dead || b.Y >= lostAt_) {
-            continue;
-          }
-          Node child{g_};
+        for (Node& child : expansions[n].Children) {
           child.ParentTrail = beamTrails[n];
-          child.Action = static_cast<uint8_t>(a);
-          child.Place = PlaceOf(b);
-          const auto seen = visits_.find(child.Place);
-          const double revisits = seen == visits_.end() ? 0.0 : static_cast<double>(seen->second);
-          const double distance = guide_.At(b.X, b.Y);
-          if (distance < nearest - 1.0) {
-            nearest = distance;
+          if (child.Distance < nearest - 1.0) {
+            nearest = child.Distance;
             nearedAt = frames + step_;
+            nearestX = child.Game.CurrentLevel->Ball.X;
+            nearestY = child.Game.CurrentLevel->Ball.Y;
           }
-          child.Score = -distance + kLifeWeight * b.Life - kRevisitCost * revisits;
-          child.Niche = (static_cast<int64_t>(b.X >> kNicheShift) << 32) ^ (b.Y >> kNicheShift);
-          const uint64_t key = KeyOf(child);
-          const auto [it, added] = byKey.emplace(key, children.size());
+          if (seen_.count(child.Key) != 0) {
+            continue;  // the beam held this state before
+          }
+          const auto [it, added] = byKey.emplace(child.Key, children.size());
           if (added) {
             children.push_back(std::move(child));
           } else if (child.Score > children[it->second].Score) {
             children[it->second] = std::move(child);
           }
         }
-        if (ProcessorSeconds() > deadline_) {
-          char seconds[32];
-          (void)std::snprintf(seconds, sizeof seconds, "%g", settings_.BudgetSeconds);
-          result.Why = std::string("time budget of ") + seconds + " processor seconds used up";
-          return false;
-        }
       }
+      expansions.clear();
       frames += step_;
       if (children.empty()) {
-        result.Why = "every way ends in a lost life or a fall by play frame " + std::to_string(frames);
+        result.Why = "every way ends in a lost life, a fall or a state tried before, by play frame " +
+                     std::to_string(frames) + furthest();
         return false;
       }
       if (stallFrames_ > 0 && frames - nearedAt > stallFrames_) {
-        result.Why = "no nearer to the goal than " + std::to_string(static_cast<int64_t>(nearest)) +
-                     " px after play frame " + std::to_string(nearedAt);
+        result.Why =
+            "no nearer to the goal for " + std::to_string(frames - nearedAt) + " play frames" + furthest();
         return false;
       }
       Select(children);
@@ -200,46 +266,84 @@ class Pass {
       beamTrails.clear();
       for (const Node& node : beam) {
         ++visits_[node.Place];
+        seen_.insert(node.Key);
         beamTrails.push_back(static_cast<int32_t>(trails_.size()));
         trails_.push_back({node.ParentTrail, node.Action});
       }
     }
-    result.Why = "no clear within " + std::to_string(settings_.MaxFrames) + " play frames";
+    result.Why = "no clear within " + std::to_string(settings_.MaxFrames) + " play frames" + furthest();
     return false;
   }
 
  private:
-  // States that differ less than this are the same to the search; the
-  // better scored one stays.
-  [[nodiscard]] static uint64_t KeyOf(const Node& n) {
-    const Level& map = *n.Game.CurrentLevel;
-    const Ball& b = map.Ball;
-    uint64_t h = 0;
-    h = Mix(h, b.X >> 1);
-    h = Mix(h, b.Y >> 1);
-    h = Mix(h, std::lround(b.SpeedX));
-    h = Mix(h, std::lround(b.SpeedY * 2));
-    h = Mix(h, b.OnGround ? 1 : 0);
-    h = Mix(h, std::min(n.Game.UpHeldFrames, 9));
-    h = Mix(h, b.JumpTimer > 0 ? 1 : 0);
-    h = Mix(h, b.HurtTimer >= 0 ? 1 : 0);
-    for (const uint32_t i : map.RemovedWalls) {
-      h = Mix(h, i);
+  // Each state of the beam is played on by one thread at a time, on a copy of
+  // its own; what comes out depends only on the state, so the beam that
+  // follows is the same for any number of threads. True when the time
+  // budget ran out on the way.
+  [[nodiscard]] bool ExpandAll(const std::vector<Node>& beam, std::vector<Expansion>& out) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> late{false};
+    const auto work = [&]() {
+      World scratch;
+      FrameEvents events;
+      for (size_t n = next++; n < beam.size(); n = next++) {
+        if (late.load(std::memory_order_relaxed)) {
+          return;
+        }
+        Expand(beam[n], scratch, events, out[n]);
+        if (ProcessorSeconds() > deadline_) {
+          late = true;
+        }
+      }
+    };
+    const size_t helpers = std::min(static_cast<size_t>(threads_), beam.size()) - 1;
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) {
+      pool.emplace_back(work);
     }
-    for (const Enemy& e : map.Enemies) {
-      h = Mix(h, e.Removed ? -1 : (e.X >> 3));
-      h = Mix(h, e.Y >> 3);
+    work();
+    for (std::thread& t : pool) {
+      t.join();
     }
-    return h;
+    return late;
   }
 
-  [[nodiscard]] static uint64_t PlaceOf(const Ball& b) {
-    uint64_t h = 0;
-    h = Mix(h, b.X >> 4);
-    h = Mix(h, b.Y >> 4);
-    h = Mix(h, std::lround(b.SpeedX / 4));
-    h = Mix(h, std::lround(b.SpeedY / 2));
-    return Mix(h, b.OnGround ? 1 : 0);
+  void Expand(const Node& parent, World& g, FrameEvents& events, Expansion& out) const {
+    for (size_t a = 0; a < kActions.size(); ++a) {
+      g = parent.Game;
+      bool dead = false;
+      for (int32_t f = 0; f < step_; ++f) {
+        events.Reset();
+        PlayFrame(g, KeysOf(kActions[a], f), events);
+        ++out.States;
+        const Ball& b = g.CurrentLevel->Ball;
+        if (b.Life <= 0.0 || g.Life.Width <= 0 || g.State == GameState::GameOver) {
+          dead = true;
+          break;
+        }
+        if (g.State == GameState::Clear) {
+          out.ClearAction = static_cast<int32_t>(a);
+          out.ClearFrames = f + 1;
+          out.ClearLife = b.Life;
+          return;
+        }
+      }
+      const Ball& b = g.CurrentLevel->Ball;
+      if (dead || b.Y >= lostAt_) {
+        continue;
+      }
+      Node child{g};
+      child.Action = static_cast<uint8_t>(a);
+      child.Place = PlaceOf(b);
+      child.Key = KeyOf(g);
+      const auto seen = visits_.find(child.Place);
+      const double revisits = seen == visits_.end() ? 0.0 : static_cast<double>(seen->second);
+      child.Distance = guide_.At(b);
+      child.Score = -child.Distance + kLifeWeight * b.Life - kRevisitCost * revisits;
+      child.Niche = (static_cast<int64_t>(b.X >> kNicheShift) << 32) ^ (b.Y >> kNicheShift);
+      out.Children.push_back(std::move(child));
+    }
   }
 
   // The best states, at most a few per region of the stage while others wait;
@@ -279,7 +383,8 @@ class Pass {
     children = std::move(kept);
   }
 
-  void Finish(int32_t trail, uint8_t lastAction, int32_t lastFrames, SearchResult& result) const {
+  void Finish(int32_t trail, uint8_t lastAction, int32_t lastFrames, double lifeLeft,
+              SearchResult& result) const {
     std::vector<uint8_t> actions{lastAction};
     for (int32_t t = trail; t >= 0; t = trails_[static_cast<size_t>(t)].Parent) {
       actions.push_back(trails_[static_cast<size_t>(t)].Action);
@@ -292,20 +397,21 @@ class Pass {
         result.Frames.push_back(KeysOf(kActions[actions[i]], f));
       }
     }
-    result.LifeLeft = g_.CurrentLevel->Ball.Life;
+    result.LifeLeft = lifeLeft;
   }
 
-  World g_;
-  FrameEvents events_;
+  const World& start_;
   const GoalDistance& guide_;
   int32_t beam_;
   int32_t step_;
   int32_t stallFrames_;
+  int32_t threads_;
   const SearchSettings& settings_;
   double deadline_;  // processor seconds
   int64_t lostAt_ = 0;
   std::vector<Trail> trails_;
   std::unordered_map<uint64_t, uint32_t> visits_;
+  std::unordered_set<uint64_t> seen_;
 };
 
 struct PassPlan {
@@ -316,7 +422,10 @@ struct PassPlan {
 [[nodiscard]] std::vector<PassPlan> Plans(const SearchSettings& s) {
   // Narrow and quick first; wider passes only for stages that need them. The
   // step lengths vary so a pass can find timings the one before missed.
-  const std::vector<PassPlan> automatic{{150, 4}, {500, 3}, {1500, 4}, {4000, 5}, {10000, 3}};
+  // With a guide that knows how the ball rises, most stages clear with a beam
+  // of 20, and a narrow pass that fails does so within a second or two.
+  const std::vector<PassPlan> automatic{{20, 4},   {60, 3},   {150, 4},  {500, 3},
+                                        {1500, 4}, {4000, 5}, {10000, 3}};
   std::vector<PassPlan> plans;
   if (s.Beam > 0 && s.StepFrames > 0) {
     plans.push_back({s.Beam, s.StepFrames});
@@ -342,16 +451,28 @@ SearchResult SearchForClear(const World& start, const SearchSettings& settings) 
     result.Why = "no level";
     return result;
   }
-  const GoalDistance guide(*start.CurrentLevel, start.Pictures);
+  const GoalDistance guide(start);
   if (!guide.HasGoal()) {
     result.Why = "the stage has no goal (wall kind 7)";
     return result;
   }
+  if (settings.Progress) {
+    const double from = guide.At(start.CurrentLevel->Ball);
+    settings.Progress("guide: cells of " + std::to_string(guide.CellSize()) + " px, a jump rises " +
+                      std::to_string(guide.JumpCells()) + " of them; the start is " +
+                      (from >= GoalDistance::kNoKnownWay
+                           ? std::string("where no way the guide knows leads")
+                           : std::to_string(static_cast<int64_t>(from)) + " px") +
+                      " from the goal");
+  }
   const std::vector<PassPlan> plans = Plans(settings);
+  const int32_t threads = settings.Threads > 0
+                              ? settings.Threads
+                              : std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
   for (size_t p = 0; p < plans.size(); ++p) {
     const PassPlan& plan = plans[p];
-    Pass pass(start, guide, plan.Beam, plan.StepFrames, p + 1 < plans.size() ? kStallFrames : 0, settings,
-              deadline);
+    Pass pass(start, guide, plan.Beam, plan.StepFrames, p + 1 < plans.size() ? kStallFrames : 0, threads,
+              settings, deadline);
     const std::string name =
         "beam " + std::to_string(plan.Beam) + ", " + std::to_string(plan.StepFrames) + " frames a step";
     if (pass.Run(result)) {

@@ -17,6 +17,7 @@ struct SearchSettings {
   double BudgetSeconds = 120;  // processor seconds over all passes
   int32_t Beam = 0;            // states kept per step; 0 widens pass by pass
   int32_t StepFrames = 0;      // frames per decision; 0 lets the passes choose
+  int32_t Threads = 0;         // threads playing the beam's states; 0: one per core
   // Told now and then how a pass stands (for --verbose); may be empty.
   std::function<void(const std::string&)> Progress;
 };
@@ -28,12 +29,13 @@ struct SearchResult {
   std::string Settings;          // the pass that found it, e.g. "beam 400, 4 frames a step"
   std::string Why;               // when not found: how far the search got
   int64_t States = 0;            // states simulated over all passes
-  double Seconds = 0.0;          // processor seconds
+  double Seconds = 0.0;          // processor seconds, of every thread
 };
 
 // start is the game as it stands when play of the stage begins (state
 // GameState::Play, the level built). The result is the same for the same start and
-// settings unless the time budget ends a pass.
+// settings, whatever the number of threads, unless the time budget ends a
+// pass. The budget counts the processor time of every thread.
 [[nodiscard]] SearchResult SearchForClear(const World& start, const SearchSettings& settings);
 
 }  // namespace zandolin::solver

@@ -42,7 +42,20 @@ struct Solution {
   double LifeLeft = 0.0;
 };
 
+// An earlier proof of the stage, before it was edited: its replay from
+// program start and the stage's two files as they were then.
+struct EarlierProof {
+  std::vector<formats::ReplayEvent> Keys;
+  std::string MapText;
+  std::string EnemyText;
+};
+
+// With an earlier proof, its keys are played on the stage as it was and as
+// it is, side by side, up to the first play frame in which the two games
+// differ: the edit cannot have changed anything before it. The search starts
+// a little before that frame, the earlier keys leading up to it; when it
+// finds nothing there, it searches from the start of play as without one.
 [[nodiscard]] Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t stage,
-                                  const SearchSettings& settings);
+                                  const SearchSettings& settings, const EarlierProof* earlier = nullptr);
 
 }  // namespace zandolin::solver

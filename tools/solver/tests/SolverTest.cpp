@@ -128,6 +128,34 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
   }
 }
 
+TEST(Solver, TheReplayIsTheSameWhateverTheNumberOfThreads) {
+  // A gap, then a step three tiles high: many states per step, and some of
+  // them clear in the same step as others.
+  MemoryFiles files{MemoryFiles::Names::AnyCase};
+  files.Put("Map1.txt", MapText(With(Ground(0, 30, {7, 8}), {{480, kGround - 32, 1},
+                                                             {480, kGround - 64, 1},
+                                                             {480, kGround - 96, 1},
+                                                             {512, kGround - 96, 1},
+                                                             {544, kGround - 96, 1},
+                                                             GoalAt(20)})));
+  files.Put("Enemy1.txt",
+            "enemies\n" + std::to_string(12 * 32) + "," + std::to_string(kGround - 39) + ",2\n");
+  std::optional<Solution> first;
+  for (const int threads : {1, 2, 7}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    SearchSettings settings = Quick();
+    settings.Threads = threads;
+    const Solution s = SolveStage(files, solver::testing::ShippedPictureSizes(), 1, settings);
+    ASSERT_EQ(s.Status, SolveStatus::Found) << s.Summary;
+    if (!first) {
+      first = s;
+      continue;
+    }
+    EXPECT_EQ(s.ReplayText, first->ReplayText);
+    EXPECT_EQ(s.Summary, first->Summary);
+  }
+}
+
 TEST(Solver, LaterStageIsChosenOnTheTitleAndLeadsBackToStageOne) {
   MemoryFiles files{MemoryFiles::Names::AnyCase};
   for (int n = 1; n <= 3; ++n) {
