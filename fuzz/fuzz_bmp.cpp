@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,13 +31,33 @@ DeviceCaps CapsFor(size_t size) {
   return caps;
 }
 
+// The input as the one file of a data folder.
+class OneFile final : public zandolin::FileSource {
+ public:
+  explicit OneFile(std::string_view bytes) : bytes_(bytes) {}
+  std::optional<std::string> Read(std::string_view) override { return std::string(bytes_); }
+  bool Exists(std::string_view) override { return true; }
+
+ private:
+  std::string_view bytes_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   BmpPicture picture;
   std::string reason;
-  if (!DecodeBmp(bytes, picture, reason)) {
+  const bool decoded = DecodeBmp(bytes, picture, reason);
+  // Read header first, as the game reads a file, the verdict is the same.
+  OneFile file(bytes);
+  std::string read;
+  std::string readReason;
+  BmpPicture again;
+  Check((ReadBmpFile(file, "pic\\W1.bmp", read, readReason) && DecodeBmp(read, again, readReason)) ==
+        decoded);
+  Check(!decoded || again.Argb == picture.Argb);
+  if (!decoded) {
     Check(!reason.empty() && picture.Argb.empty());
     return 0;
   }

@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the game is handed is always a value it can use.
   Check(s.Scale >= 0 && s.Scale <= kMaxScale);
   Check(s.Volume >= 0 && s.Volume <= kMaxVolume);
+  Check(s.MusicVolume >= 0 && s.MusicVolume <= kMaxVolume);
   for (const auto& keys : s.Bindings) {
     for (const int32_t code : keys) Check(!ScancodeName(code).empty());
   }

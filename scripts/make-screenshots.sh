@@ -29,6 +29,20 @@ shot stage3-water "$root/data/replays/Stage3.replay" 1450
 shot stage6-spikes "$root/data/replays/Stage6.replay" 355
 shot stage9-crusher "$root/data/replays/Stage9.replay" 981
 
+# One stage of each tile set, drawn with its look.
+look() {
+  "$game" --headless --looks --data "$root/data" --replay "$root/data/replays/Stage$2.replay" --frames "$3" \
+    --screenshot "$3:$out/look-$1.png" >/dev/null
+  echo "$out/look-$1.png"
+}
+look meadow 1 200
+look town 2 200
+look lagoon 3 300
+look factory 4 200
+look sky 7 200
+look caves 12 300
+look castle 20 200
+
 # The stage editor on stage 7, in a window of its own X server (Xvfb,
 # xdotool and ImageMagick's import).
 cmake --build "$build" --target zandolin-editor

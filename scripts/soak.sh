@@ -54,19 +54,7 @@ fail() {
 # Frames per state, clears and game overs, and play frames per stage, from a
 # dump on standard input.
 summarise() {
-  awk '{
-    match($0, /"state":[0-9]+/); s = substr($0, RSTART + 8, RLENGTH - 8)
-    match($0, /"stage":[0-9]+/); g = substr($0, RSTART + 8, RLENGTH - 8)
-    match($0, /"stageCount":[0-9]+/); n = substr($0, RSTART + 13, RLENGTH - 13)
-    states[s]++; if (s == 0) play[g]++
-    if (s == 4 && last != 4) overs++
-    last = s
-  } END {
-    printf "states"; for (k = 0; k <= 4; k++) printf " %d:%d", k, states[k]; printf "\n"
-    printf "clears %d game-overs %d\n", states[2], overs
-    printf "stageCount %d\n", n
-    printf "play"; for (k = 1; k <= n; k++) printf " %d:%d", k, play[k]; printf "\n"
-  }'
+  awk -f "$root/scripts/soak-summary.awk"
 }
 
 echo "== soak: ${#seeds[@]} seeds x $per_seed frames of the shipped stages (sanitizers on) =="

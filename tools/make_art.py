@@ -6,6 +6,10 @@
 Writes, under DIR (default: data/ beside this tool's folder):
     pic/ball1.bmp, pic/W1.bmp .. pic/W10.bmp, pic/E1.bmp .. pic/E7.bmp,
     Menu.bmp              24-bit uncompressed BMP; pure black is transparent
+    pic/tiles/SET/W1.bmp .. W10.bmp, pic/backdrops/NAME.bmp
+                          the stages' looks, drawn by looks_art.py
+    wave/jump.wav, spring, heal, checkpoint, clear, fall, move, choose
+                          the full game's further effects, from looks_art.py
     wave/S0.wav, S1.wav   16-bit PCM mono 22050 Hz
 
 and the program's icon, for desktops' menus and the window, under the
@@ -1216,6 +1220,15 @@ def main():
     for name, pic in pictures.items():
         write(os.path.join(args.data, "pic", name + ".bmp"), bmp24(pic))
     write(os.path.join(args.data, "Menu.bmp"), bmp24(menu_pic))
+    import looks_art  # it draws with this tool's canvas, so only once this tool is loaded
+
+    for set_name, kinds in looks_art.tile_sets(walls).items():
+        for kind, pic in kinds.items():
+            write(os.path.join(args.data, "pic", "tiles", set_name, "W%d.bmp" % kind), looks_art.bmp8(pic))
+    for name, samples in looks_art.effects().items():
+        write(os.path.join(args.data, "wave", name + ".wav"), wav16(samples))
+    for name, pic in looks_art.backdrops().items():
+        write(os.path.join(args.data, "pic", "backdrops", name + ".bmp"), looks_art.bmp8(pic))
     write(os.path.join(args.data, "wave", "S0.wav"), wav16(crack_sound()))
     write(os.path.join(args.data, "wave", "S1.wav"), wav16(hurt_sound()))
     for size in ICON_SIZES:

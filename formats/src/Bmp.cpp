@@ -1,9 +1,12 @@
 #include "zandolin/formats/Bmp.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #include "zandolin/formats/LittleEndian.h"
+#include "zandolin/formats/ReadLimits.h"
 #include "zandolin/formats/TexturePixels.h"
 
 namespace zandolin::formats {
@@ -55,6 +58,18 @@ bool Fail(std::string& reason, std::string text) {
   reason = std::move(text);
   return false;
 }
+
+bool WithinPixelBudget(int64_t width, int64_t height, std::string& reason) {
+  if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPicturePixels) {
+    return Fail(reason, "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " has more than the " + std::to_string(kMaxPicturePixels) +
+                            " pixels a picture may have");
+  }
+  return true;
+}
+
+// Enough for the file header, the largest info header and a full palette.
+constexpr std::size_t kHeadBytes = 4096;
 
 }  // namespace
 
@@ -121,6 +136,9 @@ bool DecodeBmp(std::string_view bytes, BmpPicture& picture, std::string& reason)
   if (width > kMaxBmpSide || height > kMaxBmpSide) {
     return Fail(reason, "picture of " + std::to_string(width) + " x " + std::to_string(height) +
                             " is larger than " + std::to_string(kMaxBmpSide) + " pixels on a side");
+  }
+  if (!WithinPixelBudget(width, height, reason)) {
+    return false;
   }
 
   // Where the masks or the palette sit: right after the header, except that
@@ -233,6 +251,48 @@ bool DecodeBmp(std::string_view bytes, BmpPicture& picture, std::string& reason)
     }
   }
   return true;
+}
+
+bool ReadBmpFile(FileSource& files, std::string_view name, std::string& bytes, std::string& reason) {
+  std::optional<std::string> head = files.ReadAtMost(name, kHeadBytes);
+  if (!head) {
+    return Fail(reason, "cannot be opened or read");
+  }
+  if (head->size() < kHeadBytes) {
+    bytes = std::move(*head);  // the whole file already
+    return true;
+  }
+  const uint64_t cap = kMaxPicturePixels * 4 + kHeadBytes;
+  const auto readUpTo = [&](uint64_t end) {
+    std::optional<std::string> whole = files.ReadAtMost(name, static_cast<std::size_t>(std::min(end, cap)));
+    if (!whole) {
+      return Fail(reason, "cannot be opened or read");
+    }
+    bytes = std::move(*whole);
+    return true;
+  };
+  // Only an info header's sizes are judged here; any other head is left to
+  // DecodeBmp, which names the fault, on no more than any picture needs.
+  const std::string_view h = *head;
+  if (h[0] != 'B' || h[1] != 'M' || ReadU32(h, kFileHeaderSize) < kInfoHeaderSize) {
+    return readUpTo(cap);
+  }
+  const int64_t width = static_cast<int32_t>(ReadU32(h, kFileHeaderSize + 4));
+  int64_t height = static_cast<int32_t>(ReadU32(h, kFileHeaderSize + 8));
+  const uint16_t bits = ReadU16(h, kFileHeaderSize + 14);
+  height = height < 0 ? -height : height;
+  if (width > kMaxBmpSide || height > kMaxBmpSide) {
+    return Fail(reason, "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " is larger than " + std::to_string(kMaxBmpSide) + " pixels on a side");
+  }
+  if (width > 0 && height > 0 && !WithinPixelBudget(width, height, reason)) {
+    return false;
+  }
+  // The pixels end where the header says; nothing after them is read. A
+  // header pointing far beyond any picture's pixels is cut short there, and
+  // DecodeBmp finds the pixels missing.
+  const uint64_t stride = ((static_cast<uint64_t>(width < 0 ? 0 : width) * bits + 31) / 32) * 4;
+  return readUpTo(uint64_t{ReadU32(h, 10)} + stride * static_cast<uint64_t>(height));
 }
 
 }  // namespace zandolin::formats

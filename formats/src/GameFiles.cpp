@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -116,6 +118,10 @@ std::optional<std::string> ResolvePath(std::string_view name) {
 }
 
 std::optional<std::string> GameFiles::Read(std::string_view name) {
+  return ReadAtMost(name, std::string::npos);
+}
+
+std::optional<std::string> GameFiles::ReadAtMost(std::string_view name, std::size_t maxBytes) {
   const auto path = ResolvePath(name);
   if (!path) {
     return std::nullopt;
@@ -126,7 +132,12 @@ std::optional<std::string> GameFiles::Read(std::string_view name) {
   }
   std::string data;
   std::array<char, kReadChunk> chunk{};
-  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+  while (data.size() < maxBytes) {
+    const std::size_t want = std::min(chunk.size(), maxBytes - data.size());
+    in.read(chunk.data(), static_cast<std::streamsize>(want));
+    if (in.gcount() <= 0) {
+      break;
+    }
     data.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) {
@@ -136,5 +147,44 @@ std::optional<std::string> GameFiles::Read(std::string_view name) {
 }
 
 bool GameFiles::Exists(std::string_view name) { return ResolvePath(name).has_value(); }
+
+std::optional<std::set<int32_t>> GameFiles::NumberedFiles(std::string_view prefix, std::string_view suffix) {
+  const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  if (std::any_of(prefix.begin(), prefix.end(), isSeparator) ||
+      std::any_of(suffix.begin(), suffix.end(), isSeparator)) {
+    return std::nullopt;  // names in the current folder only
+  }
+  std::set<int32_t> numbers;
+  std::error_code ec;
+  for (fs::directory_iterator it(".", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() <= prefix.size() + suffix.size() ||
+        !SameIgnoringCase(std::string_view(entry).substr(0, prefix.size()), prefix) ||
+        !SameIgnoringCase(std::string_view(entry).substr(entry.size() - suffix.size()), suffix)) {
+      continue;
+    }
+    const std::string_view digits =
+        std::string_view(entry).substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
+    // As the game writes numbers: decimal, no sign, no leading zero.
+    if (digits.size() > 10 || digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    const int64_t n = std::stoll(std::string(digits));
+    if (n > INT32_MAX) {
+      continue;
+    }
+    // Exists takes the first spelling that is a regular file, links
+    // followed; any one such spelling is enough here.
+    std::error_code statusError;
+    if (fs::is_regular_file(it->status(statusError))) {
+      numbers.insert(static_cast<int32_t>(n));
+    }
+  }
+  if (ec) {
+    return std::nullopt;
+  }
+  return numbers;
+}
 
 }  // namespace zandolin::formats

@@ -164,4 +164,38 @@ bool DecodeWave(std::string_view bytes, WaveSound& sound, std::string& reason) {
   return true;
 }
 
+bool ReadWaveFile(FileSource& files, std::string_view name, std::string& bytes, std::string& reason) {
+  // Chunks before the samples (fmt, LIST, fact) take a few hundred bytes.
+  constexpr std::size_t kHeadBytes = 65536;
+  std::optional<std::string> head = files.ReadAtMost(name, kHeadBytes);
+  if (!head) {
+    return Fail(reason, "cannot be opened or read");
+  }
+  if (head->size() < kHeadBytes) {
+    bytes = std::move(*head);  // the whole file already
+    return true;
+  }
+  uint64_t end = kMaxWaveDataBytes + kHeadBytes;
+  for (size_t pos = kRiffHeaderSize; pos + kChunkHeaderSize <= head->size();) {
+    const uint32_t size = ReadU32(*head, pos + 4);
+    if (std::string_view(*head).substr(pos, 4) == "data") {
+      if (size > kMaxWaveDataBytes) {
+        return Fail(reason, "data chunk of " + std::to_string(size) +
+                                " bytes is larger than any effect may be (" +
+                                std::to_string(kMaxWaveSeconds) + " s)");
+      }
+      // Room after the samples for the chunks some writers put last.
+      end = pos + kChunkHeaderSize + uint64_t{size} + kHeadBytes;
+      break;
+    }
+    pos += kChunkHeaderSize + size + (size & 1U);
+  }
+  std::optional<std::string> whole = files.ReadAtMost(name, static_cast<std::size_t>(end));
+  if (!whole) {
+    return Fail(reason, "cannot be opened or read");
+  }
+  bytes = std::move(*whole);
+  return true;
+}
+
 }  // namespace zandolin::formats

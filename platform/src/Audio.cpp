@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "zandolin/formats/WaveFile.h"
@@ -58,6 +59,11 @@ struct Audio::Impl {
   ~Impl() {
     if (Active) {
       Mix_HaltChannel(-1);
+      Mix_HaltMusic();
+    }
+    if (Music != nullptr) {
+      Mix_FreeMusic(Music);
+      Music = nullptr;
     }
     for (Mix_Chunk*& c : Waves) {
       if (c != nullptr) {
@@ -66,6 +72,13 @@ struct Audio::Impl {
       }
     }
     Buffers = {};
+    for (Mix_Chunk*& c : Cues) {
+      if (c != nullptr) {
+        Mix_FreeChunk(c);
+        c = nullptr;
+      }
+    }
+    CueBuffers = {};
     if (Active) {
       Mix_CloseAudio();
     }
@@ -83,6 +96,11 @@ struct Audio::Impl {
   // The samples each chunk plays; the chunk only borrows them, so a buffer
   // is dropped only after its chunk is freed.
   std::array<std::vector<uint8_t>, kChannelCount> Buffers{};
+  std::array<Mix_Chunk*, kCueCount> Cues{};
+  std::array<std::vector<uint8_t>, kCueCount> CueBuffers{};
+  Mix_Music* Music = nullptr;
+  std::string MusicBytes;  // the mixer reads the track from here as it plays
+  int MusicVolume = MIX_MAX_VOLUME;
 };
 
 Audio::Audio(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -96,6 +114,9 @@ std::unique_ptr<Audio> Audio::Open() {
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) == 0) {
       impl->Active = true;
       Mix_AllocateChannels(kChannelCount);
+      // Channels 0 and 1 are the game's own two effects'; further effects
+      // take any other free one.
+      Mix_ReserveChannels(2);
     }
   }
   return std::unique_ptr<Audio>(new Audio(std::move(impl)));
@@ -159,6 +180,45 @@ void Audio::Play(int channel) {
   }
 }
 
+bool Audio::LoadCue(int cue, std::string_view bytes, std::string& reason) {
+  if (cue < 0 || cue >= kCueCount) {
+    reason = "there is no effect " + std::to_string(cue);
+    return false;
+  }
+  Mix_Chunk*& slot = impl_->Cues[static_cast<size_t>(cue)];
+  if (slot != nullptr) {
+    Mix_FreeChunk(slot);
+    slot = nullptr;
+  }
+  formats::WaveSound sound;
+  if (!formats::DecodeWave(bytes, sound, reason)) {
+    return false;
+  }
+  if (!impl_->Active) {
+    return true;
+  }
+  std::vector<uint8_t>& buffer = impl_->CueBuffers[static_cast<size_t>(cue)];
+  if (!ConvertForMixer(sound, buffer, reason)) {
+    buffer = {};
+    return false;
+  }
+  slot = Mix_QuickLoad_RAW(buffer.data(), static_cast<Uint32>(buffer.size()));
+  if (slot == nullptr) {
+    reason = std::string("the mixer refused the sound: ") + Mix_GetError();
+    buffer = {};
+    return false;
+  }
+  return true;
+}
+
+void Audio::PlayCue(int cue) {
+  if (impl_->Active && cue >= 0 && cue < kCueCount) {
+    if (Mix_Chunk* c = impl_->Cues[static_cast<size_t>(cue)]; c != nullptr) {
+      Mix_PlayChannel(-1, c, 0);
+    }
+  }
+}
+
 void Audio::SetVolume(int percent, bool muted) {
   impl_->Volume = muted ? 0 : std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100;
   if (impl_->Active) {
@@ -172,8 +232,64 @@ void Audio::Pause(bool paused) {
   }
   if (paused) {
     Mix_Pause(-1);
+    Mix_PauseMusic();
   } else {
     Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
+bool Audio::LoadMusic(std::string bytes, std::string& reason) {
+  FreeMusic();
+  if (!impl_->Active) {
+    return true;
+  }
+  impl_->MusicBytes = std::move(bytes);
+  SDL_RWops* source =
+      SDL_RWFromConstMem(impl_->MusicBytes.data(), static_cast<int>(impl_->MusicBytes.size()));
+  impl_->Music = source != nullptr ? Mix_LoadMUS_RW(source, 1) : nullptr;
+  if (impl_->Music == nullptr) {
+    reason = std::string("not a track the mixer can play: ") + Mix_GetError();
+    impl_->MusicBytes = {};
+    return false;
+  }
+  return true;
+}
+
+void Audio::PlayMusic() {
+  if (impl_->Active && impl_->Music != nullptr) {
+    Mix_VolumeMusic(impl_->MusicVolume);
+    Mix_PlayMusic(impl_->Music, -1);
+  }
+}
+
+void Audio::StopMusic() {
+  if (impl_->Active) {
+    Mix_HaltMusic();
+  }
+}
+
+void Audio::FreeMusic() {
+  if (impl_->Music != nullptr) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(impl_->Music);
+    impl_->Music = nullptr;
+  }
+  impl_->MusicBytes = {};
+}
+
+bool Audio::MusicPlaying() const {
+  return impl_->Active && impl_->Music != nullptr && Mix_PlayingMusic() != 0;
+}
+
+double Audio::MusicPosition() const {
+  return impl_->Music != nullptr ? Mix_GetMusicPosition(impl_->Music) : -1.0;
+}
+
+void Audio::SetMusicVolume(int percent, bool muted) {
+  impl_->MusicVolume = muted ? 0 : std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100;
+  if (impl_->Active) {
+    Mix_VolumeMusic(impl_->MusicVolume);
   }
 }
 

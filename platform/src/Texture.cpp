@@ -44,13 +44,12 @@ float DeviceTexture::MaxV() const {
 }
 
 bool DeviceTexture::LoadFromFile(FileSource& files, std::string_view name, std::string& error) {
-  auto bytes = files.Read(name);
-  if (!bytes) {
-    error = "cannot be opened or read";
+  std::string bytes;
+  if (!formats::ReadBmpFile(files, name, bytes, error)) {
     owner_->Log().Write("DeviceTexture.LoadFromFile failed: " + std::string(name) + ": " + error);
     return false;
   }
-  return LoadFromMemory(*bytes, name, error);
+  return LoadFromMemory(bytes, name, error);
 }
 
 bool DeviceTexture::LoadFromMemory(std::string_view bytes, std::string_view name, std::string& error) {

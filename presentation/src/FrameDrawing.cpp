@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zandolin/presentation/StageLooks.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/WallCursor.h"
@@ -82,7 +83,7 @@ void EndFrame(platform::Video& device, TSXScene& scene) {
   device.Present();
 }
 
-void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g) {
+void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g, const StageLooks* look) {
   if (!g.CurrentLevel) {
     return;
   }
@@ -113,7 +114,11 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g) {
 
   // Water after the ball, additive, so the ball shows lighter through it.
   // Water is never removed, and the pass has never asked.
-  if (const SpriteTexture* water = pictures.WallTex[kWater].get(); water != nullptr) {
+  const SpriteTexture* water = pictures.WallTex[kWater].get();
+  if (look != nullptr && look->Water() != nullptr) {
+    water = look->Water();
+  }
+  if (water != nullptr) {
     onScreen.Aim(screen, 0);
     for (size_t i = 0; const Wall* found = onScreen.Next(i);) {
       const Wall& w = *found;
@@ -128,6 +133,9 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g) {
   for (size_t i = 0; const Wall* found = onScreen.Next(i);) {
     const Wall& w = *found;
     if (w.Kind == kWater || !PictureSizes::HasWallPicture(w.Kind) || removed(i, w.Kind)) {
+      continue;
+    }
+    if (look != nullptr && look->QueueWall(scene, i, w, cx, cy)) {
       continue;
     }
     if (const SpriteTexture* picture = pictures.WallTex[w.Kind].get(); picture != nullptr) {

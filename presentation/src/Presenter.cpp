@@ -1,19 +1,35 @@
 #include "zandolin/presentation/Presenter.h"
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <utility>
 
+#include "zandolin/formats/WaveFile.h"
 #include "zandolin/platform/Audio.h"
 #include "zandolin/platform/Scene.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/FrameDrawing.h"
+#include "zandolin/presentation/StageLooks.h"
 #include "zandolin/presentation/TitlePicture.h"
 
 namespace zandolin::presentation {
 namespace {
 
 constexpr int kEffectCount = 2;
+
+// The full game's further effects and their waves.
+constexpr std::array<std::pair<Effect, const char*>, 8> kFullGameEffects{{
+    {Effect::Jump, "wave\\jump.wav"},
+    {Effect::Spring, "wave\\spring.wav"},
+    {Effect::Heal, "wave\\heal.wav"},
+    {Effect::Checkpoint, "wave\\checkpoint.wav"},
+    {Effect::Clear, "wave\\clear.wav"},
+    {Effect::Fall, "wave\\fall.wav"},
+    {Effect::MenuMove, "wave\\move.wav"},
+    {Effect::MenuChoose, "wave\\choose.wav"},
+}};
 
 PictureSize SizeOf(const SpriteTexture& t) {
   return PictureSize{static_cast<int32_t>(t.PictureWidth()), static_cast<int32_t>(t.PictureHeight())};
@@ -27,9 +43,65 @@ struct Presenter::Impl {
   std::unique_ptr<platform::Audio> Sound;
   int Volume = 100;
   bool Muted = false;
+  int MusicVolume = 100;
+  bool MusicMuted = false;
+  // The track asked for last, whether or not it could be played, so a
+  // missing one is reported once and not every frame.
+  std::string Track;
+  FileSource* EffectFiles = nullptr;
+  bool FullGameEffectsLoaded = false;
+
+  // Missing or bad ones are reported and stay silent: the game's own two
+  // are all the game needs.
+  void LoadFullGameEffects() {
+    if (!FullLook || !Sound || EffectFiles == nullptr || FullGameEffectsLoaded) {
+      return;
+    }
+    FullGameEffectsLoaded = true;
+    for (const auto& [effect, name] : kFullGameEffects) {
+      const auto bytes = EffectFiles->Read(name);
+      std::string reason = "cannot be opened or read";
+      if (!bytes || !Sound->LoadCue(static_cast<int>(effect), *bytes, reason)) {
+        Warn(std::string(name) + ": " + reason + "; it stays silent");
+      }
+    }
+  }
   GamePictures Pictures;
   std::unique_ptr<TitlePicture> TitleMenu;
   std::optional<LoadFailure> Halted;
+  bool FullLook = false;
+  FileSource* Files = nullptr;
+  std::unique_ptr<StageLooks> Looks;
+
+  static void Warn(const std::string& line) {
+    std::fprintf(stderr, "zandolin: %s\n", line.c_str());
+    std::fflush(stderr);
+  }
+
+  // Plays name from the music folder, looping; an empty name is silence.
+  // where names what asked for it, for the warning.
+  void PlayTrack(const std::string& name, const std::string& where) {
+    if (name == Track) {
+      return;
+    }
+    Track = name;
+    if (!Sound) {
+      return;
+    }
+    Sound->FreeMusic();
+    if (name.empty() || Files == nullptr) {
+      return;
+    }
+    const std::string file = kMusicFolder + name;
+    auto bytes = Files->Read(file);
+    std::string reason = "cannot be opened or read";
+    if (bytes && Sound->LoadMusic(std::move(*bytes), reason)) {
+      Sound->SetMusicVolume(MusicVolume, MusicMuted);
+      Sound->PlayMusic();
+      return;
+    }
+    Warn(where + file + ": " + reason + "; it stays silent");
+  }
 
   void Frame(const std::function<void()>& queue) {
     if (!Scene || Halted) {
@@ -79,6 +151,17 @@ void Presenter::SetVolume(int percent, bool muted) {
   }
 }
 
+void Presenter::SetMusicVolume(int percent, bool muted) {
+  impl_->MusicVolume = percent;
+  impl_->MusicMuted = muted;
+  if (impl_->Sound) {
+    impl_->Sound->SetMusicVolume(percent, muted);
+  }
+}
+
+std::string Presenter::MusicTrack() const { return impl_->Track; }
+bool Presenter::MusicPlaying() const { return impl_->Sound && impl_->Sound->MusicPlaying(); }
+
 void Presenter::PauseSound(bool paused) {
   if (impl_->Sound) {
     impl_->Sound->Pause(paused);
@@ -89,24 +172,28 @@ bool Presenter::LoadEffects(FileSource& files, LoadFailure& failure) {
   if (!impl_->Sound) {
     impl_->Sound = platform::Audio::Open();
     impl_->Sound->SetVolume(impl_->Volume, impl_->Muted);
+    impl_->Sound->SetMusicVolume(impl_->MusicVolume, impl_->MusicMuted);
   }
   for (int n = 0; n < kEffectCount; ++n) {
     const std::string name = "wave\\S" + std::to_string(n) + ".wav";
-    const auto bytes = files.Read(name);
+    std::string bytes;
     std::string reason;
-    if (!bytes) {
-      failure = LoadFailure{name, "cannot be opened or read"};
+    if (!formats::ReadWaveFile(files, name, bytes, reason)) {
+      failure = LoadFailure{name, reason};
       return false;
     }
-    if (!impl_->Sound->LoadWave(n, *bytes, reason)) {
+    if (!impl_->Sound->LoadWave(n, bytes, reason)) {
       failure = LoadFailure{name, reason};
       return false;
     }
   }
+  impl_->EffectFiles = &files;
+  impl_->LoadFullGameEffects();
   return true;
 }
 
 bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFailure& failure) {
+  impl_->Files = &files;
   GamePictures& p = impl_->Pictures;
   const auto load = [&](const std::string& name, std::unique_ptr<SpriteTexture>& slot) {
     std::string error;
@@ -136,11 +223,42 @@ bool Presenter::LoadPictures(FileSource& files, PictureSizes& pictures, LoadFail
   return true;
 }
 
+void Presenter::SetFullLook(bool on) {
+  impl_->FullLook = on;
+  if (!on) {
+    impl_->PlayTrack("", "");
+  }
+  impl_->LoadFullGameEffects();
+}
+bool Presenter::FullLook() const { return impl_->FullLook; }
+
 void Presenter::DrawField(const World& g) {
-  impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
+  // The full game draws its looks; so does the flag, for a run that asks.
+  const bool full = impl_->FullLook || g.Mode == GameMode::Full;
+  if (!full || impl_->Files == nullptr || !g.CurrentLevel || !impl_->Scene) {
+    impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
+    return;
+  }
+  if (!impl_->Looks) {
+    impl_->Looks = std::make_unique<StageLooks>(*impl_->Device, &Impl::Warn);
+  }
+  StageLooks& looks = *impl_->Looks;
+  looks.LoadFor(*impl_->Files, g.StageNo);
+  looks.Prepare(*g.CurrentLevel);
+  const formats::StageLook& look = looks.Look();
+  impl_->PlayTrack(look.Music,
+                   formats::DescribeLookWarning(formats::LookFileName(g.StageNo), {look.MusicLine, ""}));
+  impl_->Frame([&] {
+    looks.QueueBack(*impl_->Scene, g);
+    QueueField(*impl_->Scene, impl_->Pictures, g, &looks);
+    looks.QueueFront(*impl_->Scene, g, impl_->Pictures.BallTex.get());
+  });
 }
 
 void Presenter::DrawTitle(int32_t stageNo) {
+  if (impl_->FullLook) {
+    impl_->PlayTrack(kTitleTrack, "");
+  }
   impl_->Frame([&] {
     if (impl_->TitleMenu && impl_->TitleMenu->Picture) {
       impl_->TitleMenu->Picture->Draw(*impl_->Scene, 0, 0, false, platform::kBlendAlpha);
@@ -153,6 +271,12 @@ void Presenter::DrawTitle(int32_t stageNo) {
 
 void Presenter::PlayEffect(Effect effect) {
   const auto n = static_cast<int>(effect);
+  if (effect > Effect::Hurt) {
+    if (impl_->FullLook && impl_->Sound) {
+      impl_->Sound->PlayCue(n);
+    }
+    return;
+  }
   if (impl_->Sound) {
     impl_->Sound->Stop(n);
     impl_->Sound->Play(n);
@@ -166,10 +290,12 @@ void Presenter::ShowWindow(const World& g) {
 
 void Presenter::Release() {
   if (impl_->Sound) {
+    impl_->Sound->FreeMusic();
     for (int n = 0; n < kEffectCount; ++n) {
       impl_->Sound->FreeWave(n);
     }
   }
+  impl_->Looks.reset();
   GamePictures& p = impl_->Pictures;
   p.BallTex.reset();
   for (auto& t : p.WallTex) {

@@ -130,6 +130,10 @@ void GameWindow::Present(const FrameResult& frame) {
   for (const Effect effect : frame.Effects) {
     parts_.Presenter.PlayEffect(effect);
   }
+  // The presenter sounds these only in the full game.
+  for (const Effect effect : frame.FullGameEffects) {
+    parts_.Presenter.PlayEffect(effect);
+  }
   if (!frame.Caption.empty()) {
     SetCaption(std::string(frame.Caption));
   }

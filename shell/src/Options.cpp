@@ -154,6 +154,9 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
     } else if (name == "--fullscreen") {
       if (!noValue()) return std::nullopt;
       o.Fullscreen = true;
+    } else if (name == "--looks") {
+      if (!noValue()) return std::nullopt;
+      o.Looks = true;
     } else if (name == "--screenshot") {
       if (!value(v)) return std::nullopt;
       const size_t colon = v.find(':');
@@ -209,6 +212,7 @@ std::string UsageText() {
          "  --scale N               the window is N times 800 x 600 (1 to 16); the\n"
          "                          default is the largest that fits the desktop\n"
          "  --fullscreen            start in fullscreen\n"
+         "  --looks                 draw each stage with its look (Look<N>.ini)\n"
          "  --check [DIR]           check every stage of DIR (default: the data\n"
          "                          folder) and list every problem; no window\n"
          "  --overview N:PATH.png   draw stage N whole into PATH.png (repeatable); with\n"

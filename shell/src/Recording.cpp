@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "zandolin/formats/SafeWrite.h"
+
 namespace zandolin::shell {
 
 namespace fs = std::filesystem;
@@ -36,13 +38,13 @@ std::optional<ReplayRecorder> ReplayRecorder::CreateInFolder(const fs::path& fol
                                                              std::string& error) {
   for (int sequence = 1; sequence < 1000; ++sequence) {
     const fs::path path = folder / RecordingName(when, sequence);
-    // O_EXCL: a file already there, ours or not, is never written over.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // Made exclusively: a file already there, ours or not, or a link, is
+    // never written over or through.
+    const int fd = formats::CreateNewFile(path, error);
     if (fd < 0) {
       if (errno == EEXIST) {
         continue;
       }
-      error = path.string() + ": " + std::strerror(errno);
       return std::nullopt;
     }
     std::FILE* f = ::fdopen(fd, "wb");
@@ -105,8 +107,10 @@ void PruneRecordings(const fs::path& folder, size_t keep) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
+    // The entry itself, not what a link points to: a link or a folder of our
+    // name is not a recording, takes no place and is never removed.
     std::error_code typeError;
-    if (IsRecordingName(name) && it->is_regular_file(typeError)) {
+    if (IsRecordingName(name) && fs::is_regular_file(it->symlink_status(typeError))) {
       // The stamp is the first 26 characters; "-N" after it counts the
       // sessions begun in that second.
       const size_t dot = name.rfind('.');

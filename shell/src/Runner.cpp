@@ -238,6 +238,8 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   formats::GameFiles files;
   presentation::Presenter presenter(*video);
   presenter.SetVolume(settings.Volume, settings.Mute);
+  presenter.SetMusicVolume(settings.MusicVolume, settings.Mute);
+  presenter.SetFullLook(o.Looks);
   if (!o.Headless) {
     const std::filesystem::path mappings =
         store.File().empty() ? std::filesystem::path() : store.File().parent_path() / "gamecontrollerdb.txt";
@@ -371,6 +373,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
         return;
     }
     presenter.SetVolume(settings.Volume, settings.Mute);
+    presenter.SetMusicVolume(settings.MusicVolume, settings.Mute);
     saveSettings();
   };
   FocusPause focusPause(settings.PauseUnfocused);

@@ -270,7 +270,22 @@ const Descriptor kSettings[] = {
        return true;
      },
      [](const Settings& s) { return std::to_string(s.Volume); }},
-    {"mute", "Effects silent: yes or no. M switches.",
+    {"music_volume", "Volume of the music in percent, 0 to 100 (the full game plays music).",
+     [](std::string_view v, Settings& s, std::string& reason) {
+       std::string_view digits = v;
+       if (!digits.empty() && digits.back() == '%') {
+         digits.remove_suffix(1);
+       }
+       const auto n = WholeNumber(Trim(digits));
+       if (!n || *n > kMaxVolume) {
+         reason = "music_volume must be a whole number from 0 to 100, not " + Quote(v);
+         return false;
+       }
+       s.MusicVolume = *n;
+       return true;
+     },
+     [](const Settings& s) { return std::to_string(s.MusicVolume); }},
+    {"mute", "Effects and music silent: yes or no. M switches.",
      [](std::string_view v, Settings& s, std::string& reason) {
        const auto b = YesNo(v);
        if (!b) {
@@ -387,14 +402,17 @@ SettingsText SettingsText::Parse(std::string_view text) {
     }
     std::string_view raw = text.substr(start, end - start);
     start = end + 1;
+    // Each line keeps its own ending: a file edited on two systems has both.
+    std::string ending = lastLine ? "" : "\n";
     if (!raw.empty() && raw.back() == '\r') {
       raw.remove_suffix(1);
+      ending.insert(0, "\r");
       if (number == 0) {
         doc.newline_ = "\r\n";
       }
     }
     ++number;
-    doc.lines_.push_back({std::string(raw), std::nullopt});
+    doc.lines_.push_back({std::string(raw), std::nullopt, std::move(ending)});
 
     std::string_view content = raw;
     if (const size_t hash = content.find('#'); hash != std::string_view::npos) {
@@ -467,7 +485,10 @@ void SettingsText::SetLine(size_t setting, const std::string& value) {
     line.Content = std::move(rewritten);
     return;
   }
-  lines_.push_back({std::string(kSettings[setting].Name) + " = " + value, setting});
+  if (!lines_.empty() && lines_.back().Ending.empty()) {
+    lines_.back().Ending = newline_;
+  }
+  lines_.push_back({std::string(kSettings[setting].Name) + " = " + value, setting, newline_});
 }
 
 void SettingsText::Update(const Settings& changed) {
@@ -484,7 +505,7 @@ std::string SettingsText::Text() const {
   std::string out(byteOrderMark_ ? kByteOrderMark : std::string_view());
   for (const Line& line : lines_) {
     out += line.Content;
-    out += newline_;
+    out += line.Ending;
   }
   return out;
 }

@@ -1,16 +1,10 @@
 #include "zandolin/shell/SettingsStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <system_error>
 
+#include "zandolin/formats/ReadLimits.h"
+#include "zandolin/formats/SafeWrite.h"
 #include "zandolin/shell/UserFolders.h"
 
 namespace zandolin::shell {
@@ -22,24 +16,29 @@ fs::path ConfigFolder() { return UserFolder(UserFolderKind::Config); }
 SettingsStore SettingsStore::Load(const fs::path& file, std::vector<std::string>& messages) {
   SettingsStore store;
   store.file_ = file;
-  std::error_code ec;
-  const auto status = fs::status(file, ec);
-  if (!fs::exists(status)) {
-    return store;
+  std::string reason;
+  switch (formats::ReadBoundedFile(file, formats::kMaxSmallFileBytes, "a settings file", store.original_,
+                                   reason)) {
+    case formats::BoundedRead::Missing:
+      return store;
+    case formats::BoundedRead::TooLarge:
+    case formats::BoundedRead::Unreadable:
+      // Written over, the player's file would be lost; leave it alone.
+      messages.push_back(file.string() + ": cannot be read (" + reason +
+                         "); the defaults are used and it is not written");
+      store.exists_ = true;
+      store.readable_ = false;
+      return store;
+    case formats::BoundedRead::Read:
+      break;
   }
   store.exists_ = true;
-  std::ifstream in(file, std::ios::binary);
-  if (!fs::is_regular_file(status) || !in) {
-    // Written over, the player's file would be lost; leave it alone.
-    messages.push_back(file.string() + ": cannot be read; the defaults are used and it is not written");
-    store.readable_ = false;
-    return store;
-  }
-  store.original_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   store.text_ = SettingsText::Parse(store.original_);
+  const std::size_t first = messages.size();
   for (const SettingsWarning& w : store.text_.Warnings()) {
     messages.push_back(file.string() + ":" + std::to_string(w.Line) + ": " + w.Reason);
   }
+  formats::LimitWarnings(messages, first, file.string());
   store.keepBackup_ = !store.text_.Warnings().empty();
   return store;
 }
@@ -56,61 +55,25 @@ bool SettingsStore::Save(const Settings& changed, std::string& error) {
   if (!exists_) {
     text_ = SettingsText::Template();
     std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
-    if (ec) {
-      error = file_.parent_path().string() + ": cannot make the folder: " + ec.message();
-      return false;
+    if (!fs::is_directory(file_.parent_path(), ec)) {
+      if (const std::string why = PrepareUserFolder(file_.parent_path()); !why.empty()) {
+        error = file_.parent_path().string() + ": " + why;
+        return false;
+      }
     }
-  }
-  if (keepBackup_) {
-    // The player may want back what the warnings were about.
-    fs::path backup = file_;
-    backup += ".bak";
-    if (!WriteFileAtomically(backup, original_, error)) {
-      return false;
-    }
-    keepBackup_ = false;
   }
   SettingsText updated = text_;
   updated.Update(changed);
-  if (!WriteFileAtomically(file_, updated.Text(), error)) {
+  // A file read with bad lines is kept as settings.ini.bak at its first
+  // rewrite: the player may want back what the warnings were about.
+  formats::WriteOptions options;
+  options.KeepBackup = keepBackup_;
+  if (!formats::WriteFileSafely(file_, updated.Text(), options, error)) {
     return false;
   }
+  keepBackup_ = false;
   text_ = std::move(updated);
   exists_ = true;
-  return true;
-}
-
-bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::string& error) {
-  std::string temporary = path.string() + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    error = path.string() + ": cannot write: " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  // mkstemp makes the file for its owner alone; a settings file is as
-  // readable as any other the player makes.
-  const mode_t mask = umask(0);
-  umask(mask);
-  const bool written = done == bytes.size() && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
-  const int saved = errno;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path.string() + ": cannot write: " + std::strerror(written && closed ? errno : saved);
-    unlink(temporary.c_str());
-    return false;
-  }
   return true;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <system_error>
 
+#include "zandolin/formats/SafeWrite.h"
+
 namespace zandolin::shell {
 
 namespace fs = std::filesystem;
@@ -44,8 +46,9 @@ const char* DefaultUnderHome(UserFolderKind kind) {
   return ".local/share";
 }
 
-// The reason a folder cannot be used, or empty when it can.
-std::string WhyNotUsable(const fs::path& folder) {
+}  // namespace
+
+std::string PrepareUserFolder(const fs::path& folder) {
   // mkdir each missing part on its own so the new ones get 0700, as the
   // base-directory rules ask, and so the failing part is the one named.
   fs::path sofar;
@@ -80,8 +83,6 @@ std::string WhyNotUsable(const fs::path& folder) {
   }
   return {};
 }
-
-}  // namespace
 
 const char* ProcessEnv(const char* name) { return std::getenv(name); }
 
@@ -122,28 +123,14 @@ fs::path UserFolder(UserFolderKind kind, std::string_view sub, const EnvLookup& 
   return folder;
 }
 
-bool FolderWritable(const fs::path& folder) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return false;
-  }
-  // access() answers yes to root for any folder on a writable file system;
-  // the bits say what the folder's owner meant.
-  mode_t bit = S_IWOTH;
-  if (st.st_uid == ::geteuid()) {
-    bit = S_IWUSR;
-  } else if (st.st_gid == ::getegid()) {
-    bit = S_IWGRP;
-  }
-  return (st.st_mode & bit) != 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
+bool FolderWritable(const fs::path& folder) { return formats::FolderWritable(folder); }
 
 bool MakeUserFolder(const fs::path& folder, std::string_view consequence) {
   std::string reason;
   if (folder.empty()) {
     reason = "no home folder (HOME is not set)";
   } else {
-    reason = WhyNotUsable(folder);
+    reason = PrepareUserFolder(folder);
   }
   if (reason.empty()) {
     return true;

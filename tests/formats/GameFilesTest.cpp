@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,68 @@ TEST_F(GameFilesTest, StageCountStopsAtAFolderNamedLikeAMap) {
   fs::create_directories("map3.txt");
   Write("map4.txt", "x");
   EXPECT_EQ(CountStages(files), 2);
+}
+
+// The game's files asked one name at a time, as the count did before it
+// listed the folder once.
+class OneByOne final : public FileSource {
+ public:
+  std::optional<std::string> Read(std::string_view name) override { return files_.Read(name); }
+  bool Exists(std::string_view name) override { return files_.Exists(name); }
+
+ private:
+  GameFiles files_;
+};
+
+TEST_F(GameFilesTest, StageCountFromOneListingFollowsTheLookupRules) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Make;
+    int32_t Count;
+  };
+  const Case cases[] = {
+      {"a link to a map counts",
+       [] {
+         Write("Map2.txt", "x");
+         fs::create_symlink("Map2.txt", "map3.txt");
+       },
+       3},
+      {"a broken link does not", [] { fs::create_symlink("nowhere.txt", "map2.txt"); }, 1},
+      {"a folder beside a file of the same name in another case",
+       [] {
+         fs::create_directories("map2.txt");
+         Write("MAP2.TXT", "x");
+       },
+       2},
+      {"leading zeros, signs and other endings are other names",
+       [] {
+         Write("map02.txt", "x");
+         Write("map+2.txt", "x");
+         Write("map2.txt.bak", "x");
+         Write("map2.text", "x");
+       },
+       1},
+      {"a number past the 32-bit range", [] { Write("map99999999999.txt", "x"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path dir = root_ / c.Name;
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    c.Make();
+    OneByOne slow;
+    EXPECT_EQ(CountStages(files), c.Count);
+    EXPECT_EQ(CountStages(slow), c.Count);
+    fs::current_path(root_);
+  }
+}
+
+TEST_F(GameFilesTest, TenThousandStagesAreCounted) {
+  for (int n = 1; n <= 10000; ++n) {
+    Write((n % 3 == 0 ? "MAP" : "Map") + std::to_string(n) + ".txt", "");
+  }
+  Write("map10002.txt", "");  // after a gap: not counted
+  EXPECT_EQ(CountStages(files), 10000);
 }
 
 }  // namespace

@@ -8,6 +8,11 @@ sees updates that file with --update and says so in its commit.
 
 Pixels are hashed after decoding, so a different PNG encoder (or compression
 level) does not count as a change of picture.
+
+With --looks the stages run with their looks (tile sets, skies, backdrops,
+darkness): their screenshots are pinned in tests/golden/looks-expected.txt,
+and each dump must equal the plain run's pinned dump, since a look changes
+nothing in play. Every shipped look must load without a warning.
 """
 import argparse
 import hashlib
@@ -20,6 +25,7 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXPECTED = os.path.join(HERE, "expected.txt")
+LOOKS_EXPECTED = os.path.join(HERE, "looks-expected.txt")
 
 
 def stage_replays(data):
@@ -42,9 +48,21 @@ def stage_replays(data):
         n += 1
 
 
-def cases(data):
+def cases(data, looks=False):
     """(name, arguments, screenshot frames) of every pinned run."""
     out = []
+    if looks:
+        for n, replay in stage_replays(data):
+            last = 0
+            with open(replay) as f:
+                for line in f:
+                    line = line.split("#")[0].split()
+                    if line:
+                        last = max(last, int(line[0]))
+            frames = last + 40
+            out.append(("stage%d" % n, ["--looks", "--replay", replay, "--frames", str(frames)],
+                        [last // 3, 2 * last // 3]))
+        return out
     for n, replay in stage_replays(data):
         last = 0
         with open(replay) as f:
@@ -128,7 +146,7 @@ def png_pixels(path):
     return b"%dx%d:" % (width, height) + b"".join(rows)
 
 
-def run_case(binary, data, name, args, shots, scratch):
+def run_case(binary, data, name, args, shots, scratch, quiet=False):
     dump = os.path.join(scratch, name + ".jsonl")
     cmd = [binary, "--headless", "--data", data, "--dump", dump] + args
     pngs = []
@@ -139,6 +157,8 @@ def run_case(binary, data, name, args, shots, scratch):
     proc = subprocess.run(cmd, capture_output=True, cwd=scratch)
     if proc.returncode != 0:
         raise RuntimeError("%s: exit %d: %s" % (name, proc.returncode, proc.stderr.decode(errors="replace")))
+    if quiet and proc.stderr:
+        raise RuntimeError("%s: warned: %s" % (name, proc.stderr.decode(errors="replace")))
     result = []
     with open(dump, "rb") as f:
         result.append(("%s.dump" % name, hashlib.sha256(f.read()).hexdigest()))
@@ -152,25 +172,43 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("data")
     parser.add_argument("--update", action="store_true")
+    parser.add_argument("--looks", action="store_true")
     opts = parser.parse_args()
     binary, data = os.path.abspath(opts.binary), os.path.abspath(opts.data)
+    pinned = LOOKS_EXPECTED if opts.looks else EXPECTED
     got = []
     with tempfile.TemporaryDirectory() as scratch:
-        for name, args, shots in cases(data):
-            got += run_case(binary, data, name, args, shots, scratch)
+        for name, args, shots in cases(data, opts.looks):
+            got += run_case(binary, data, name, args, shots, scratch, quiet=opts.looks)
+
+    def read(path):
+        out = {}
+        with open(path) as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    key, digest = line.split()
+                    out[key] = digest
+        return out
+
+    plain_dumps = {}
+    if opts.looks:
+        # The dumps are the plain game's, pinned there and not here.
+        plain_dumps = {k: d for k, d in read(EXPECTED).items() if k.endswith(".dump")}
+        bad_dumps = [k for k, d in got if k.endswith(".dump") and plain_dumps.get(k) != d]
+        for k in bad_dumps:
+            print("plays differently with its look: %s" % k)
+        if bad_dumps:
+            return 1
+        got = [(k, d) for k, d in got if not k.endswith(".dump")]
     if opts.update:
-        with open(EXPECTED, "w") as f:
-            f.write("# name sha256 (tests/golden/golden.py --update writes this)\n")
+        with open(pinned, "w") as f:
+            f.write("# name sha256 (tests/golden/golden.py %s--update writes this)\n" %
+                    ("--looks " if opts.looks else ""))
             for key, digest in got:
                 f.write("%s %s\n" % (key, digest))
-        print("wrote %d hashes to %s" % (len(got), EXPECTED))
+        print("wrote %d hashes to %s" % (len(got), pinned))
         return 0
-    expected = {}
-    with open(EXPECTED) as f:
-        for line in f:
-            if line.strip() and not line.startswith("#"):
-                key, digest = line.split()
-                expected[key] = digest
+    expected = read(pinned)
     bad = [k for k, d in got if expected.get(k) != d]
     missing = sorted(set(expected) - {k for k, _ in got})
     for k in bad:

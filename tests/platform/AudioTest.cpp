@@ -216,5 +216,60 @@ TEST(Audio, WithoutASoundDeviceEverythingIsSilentButWavesAreStillChecked) {
   EXPECT_NE(reason.find("channel 8"), std::string::npos);
 }
 
+// A short ramp as the music: each time round it starts at 1 again, right
+// after the last sample of the round before, and it keeps its own volume
+// while the effects are muted.
+TEST(Audio, MusicLoopsWithoutAGapAndStops) {
+  constexpr int kLength = 4410;  // 0.1 s
+  std::vector<int16_t> ramp(kLength);
+  for (int i = 0; i < kLength; ++i) ramp[static_cast<size_t>(i)] = static_cast<int16_t>(i + 1);
+  std::vector<int16_t> out;
+  double position = -1;
+  ASSERT_NO_FATAL_FAILURE(PlayToDisk(
+      "audio_test_music.raw",
+      [&](Audio& audio) {
+        std::string reason;
+        ASSERT_TRUE(audio.LoadMusic(testing::MakeWav(ramp), reason)) << reason;
+        audio.SetVolume(0, true);
+        audio.PlayMusic();
+        EXPECT_TRUE(audio.MusicPlaying());
+        SDL_Delay(450);
+        position = audio.MusicPosition();
+        audio.StopMusic();
+        EXPECT_FALSE(audio.MusicPlaying());
+        SDL_Delay(200);
+      },
+      out));
+  const auto runs = RisingRuns(out);
+  ASSERT_GE(runs.size(), 3U) << "round at least three times in 0.45 s";
+  for (size_t i = 0; i + 1 < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].First, 1) << "round " << i;
+    // The mixer's conversion may keep back the very last sample, as with
+    // the effects.
+    EXPECT_GE(runs[i].Last, kLength - 1) << "round " << i << " played whole";
+  }
+  // No silence between the rounds: the next starts on the very next sample.
+  size_t first = 0;
+  while (first < out.size() && out[first] == 0) ++first;
+  for (size_t i = first; i < first + 2 * kLength && i + 1 < out.size(); ++i) {
+    ASSERT_NE(out[i], 0) << "a gap at sample " << i - first;
+  }
+  EXPECT_GE(position, 0.0);
+  EXPECT_LT(position, 0.1 + 1e-3) << "the position runs round with the loop";
+  // After the stop, silence to the end.
+  EXPECT_EQ(out.back(), 0);
+}
+
+TEST(Audio, MusicThatIsNoSoundIsRefusedWithItsReason) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  auto audio = Audio::Open();
+  ASSERT_TRUE(audio->Active());
+  std::string reason;
+  EXPECT_FALSE(audio->LoadMusic("OggS but not really a track", reason));
+  EXPECT_FALSE(reason.empty());
+  audio->PlayMusic();  // nothing loaded: silent, no crash
+  EXPECT_FALSE(audio->MusicPlaying());
+}
+
 }  // namespace
 }  // namespace zandolin::platform

@@ -187,6 +187,13 @@ std::vector<BadInput> Rows() {
        Expect::LevelMessage,
        {"Enemy1.txt line 2", "'2147483648'"}},
       {"MapIsADirectory", MakeDirectory(map), Expect::LevelMessage, {"Map1.txt: file not found"}},
+      {"MapOver64Mb",
+       [](const fs::path& data) {
+         WriteFile(data / "Map1.txt", "huge\n");
+         fs::resize_file(data / "Map1.txt", (std::uintmax_t{64} << 20) + 1);
+       },
+       Expect::LevelMessage,
+       {"Map1.txt: larger than the 64 MB a stage file may have"}},
       {"EnemyIsADirectory", MakeDirectory(enemy), Expect::LevelMessage, {"Enemy1.txt: file not found"}},
       // A later stage fails when it is chosen: here by Right on the title
       // in frame 1, which is dumped.
@@ -257,6 +264,10 @@ std::vector<BadInput> Rows() {
        Replace("pic/W9.bmp", HeaderOnlyBmp(0x7FFFFFFF, 0x7FFFFFFF)),
        Expect::PictureHalt,
        {"pic\\W9.bmp", "larger than"}},
+      {"BmpOverThePixelBudget",
+       Replace("pic/W1.bmp", HeaderOnlyBmp(16384, 16384)),
+       Expect::PictureHalt,
+       {"pic\\W1.bmp: picture of 16384 x 16384 has more than the 16777216 pixels a picture may have"}},
       {"BmpNoPixels",
        Replace("pic/W10.bmp", MakeBmp(0, 0, 24, {})),
        Expect::PictureHalt,
@@ -274,6 +285,15 @@ std::vector<BadInput> Rows() {
        {"wave\\S0.wav", "truncated data"}},
       {"Wave24Bit", Replace("wave/S0.wav", Wave(1, 24)), Expect::SoundMessage, {"wave\\S0.wav", "24-bit"}},
       {"WaveFloat", Replace("wave/S1.wav", Wave(3, 32)), Expect::SoundMessage, {"wave\\S1.wav", "float"}},
+      {"WaveDataChunkOfAGigabyte",
+       Replace("wave/S0.wav",
+               [] {
+                 std::string s = Wave(1, 16, 1, 22050, 70000);
+                 s.replace(40, 4, std::string("\0\0\0\x40", 4));
+                 return s;
+               }()),
+       Expect::SoundMessage,
+       {"wave\\S0.wav", "data chunk of 1073741824 bytes is larger than any effect may be"}},
       {"WaveIsADirectory", MakeDirectory("wave/S0.wav"), Expect::SoundMessage, {"wave\\S0.wav"}},
   };
 }

@@ -102,6 +102,16 @@ TEST(PruneRecordingsTest, KeepsTheNewestOfOursAndEveryOtherFile) {
                                          RecordingName(start - 60) + ".bak"};
   for (const std::string& name : foreign) WriteFile(dir / name, "mine");
   fs::create_directory(dir / RecordingName(start - 120));  // a folder is not a recording
+  // Links named like recordings, the oldest and the newest of all, to a file
+  // of the player's elsewhere: they are not recordings, take no place among
+  // the kept and are never removed.
+  const fs::path outside = dir / "elsewhere";
+  fs::create_directory(outside);
+  WriteFile(outside / "precious.replay", "mine");
+  const std::string oldestLink = RecordingName(start - 180);
+  const std::string newestLink = RecordingName(start + 3600);
+  fs::create_symlink(outside / "precious.replay", dir / oldestLink);
+  fs::create_symlink(outside / "precious.replay", dir / newestLink);
 
   PruneRecordings(dir, 50);
 
@@ -110,6 +120,9 @@ TEST(PruneRecordingsTest, KeepsTheNewestOfOursAndEveryOtherFile) {
   }
   for (const std::string& name : foreign) EXPECT_EQ(ReadFile(dir / name), "mine") << name;
   EXPECT_TRUE(fs::is_directory(dir / RecordingName(start - 120)));
+  EXPECT_TRUE(fs::is_symlink(dir / oldestLink));
+  EXPECT_TRUE(fs::is_symlink(dir / newestLink));
+  EXPECT_EQ(ReadFile(outside / "precious.replay"), "mine");
 }
 
 }  // namespace

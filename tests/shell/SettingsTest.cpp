@@ -239,6 +239,70 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver) {
   EXPECT_TRUE(fs::is_directory(file));
 }
 
+TEST_F(SettingsStoreTest, ALinkedFileIsWrittenThroughWithItsLineEndingsAndPermissions) {
+  // Dotfiles kept in a managed folder, the file linked from where the game
+  // looks; lines of two systems and no line break at the end.
+  const fs::path real = dir.Path() / "dotfiles" / "settings.ini";
+  fs::create_directories(real.parent_path());
+  WriteFile(real, "# mine\r\nmute = no\nscale = 2\r\nvolume = 80");
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(file.parent_path());
+  fs::create_symlink("../dotfiles/settings.ini", file);
+
+  SettingsStore store = SettingsStore::Load(file, messages);
+  ASSERT_TRUE(messages.empty());
+  Settings s = store.Values();
+  s.Mute = true;
+  s.Volume = 50;
+  s.Fit = FitMode::Sharp;
+  std::string error;
+  ASSERT_TRUE(store.Save(s, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(ReadFile(real), "# mine\r\nmute = yes\nscale = 2\r\nvolume = 50\r\nfit = sharp\r\n");
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Files(), std::vector<std::string>{"settings.ini"});
+}
+
+TEST_F(SettingsStoreTest, TheFolderIsMadeForThePlayerAloneAndAReadOnlyOneIsLeftAlone) {
+  SettingsStore store = SettingsStore::Load(file, messages);
+  std::string error;
+  ASSERT_TRUE(store.Save(Settings{}, error)) << error;
+  EXPECT_EQ(fs::status(file.parent_path()).permissions(), fs::perms::owner_all);
+
+  // Made read-only by the player: not written, even when root plays.
+  fs::remove(file);
+  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  SettingsStore again = SettingsStore::Load(file, messages);
+  EXPECT_FALSE(again.Save(Settings{}, error));
+  EXPECT_EQ(error, file.string() + ": cannot write: Permission denied");
+  fs::permissions(file.parent_path(), fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SettingsStoreTest, AHugeFileIsNotReadAndAFileOfJunkGivesTwentyWarnings) {
+  fs::create_directories(file.parent_path());
+  WriteFile(file, "junk\n");
+  fs::resize_file(file, 50 << 20);
+  SettingsStore huge = SettingsStore::Load(file, messages);
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0],
+            file.string() +
+                ": cannot be read (52428800 bytes, more than the 1 MB a settings file may have); "
+                "the defaults are used and it is not written");
+  std::string error;
+  EXPECT_FALSE(huge.Save(Settings{}, error));
+  EXPECT_EQ(fs::file_size(file), 50U << 20);
+
+  std::string junk;
+  while (junk.size() + 5 <= (1U << 20)) junk += "junk\n";
+  WriteFile(file, junk);
+  messages.clear();
+  SettingsStore store = SettingsStore::Load(file, messages);
+  ASSERT_EQ(messages.size(), 21U);
+  EXPECT_EQ(messages[0], file.string() + ":1: not a setting: \"junk\" (name = value expected)");
+  EXPECT_EQ(messages[20], std::to_string(junk.size() / 5 - 20) + " more problems in " + file.string());
+}
+
 TEST(ConfigFolderTest, FollowsXdgConfigHomeThenHome) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");

@@ -133,6 +133,13 @@ TEST(CollideBall, ConveyorsAndSpringsActOnlyOnLanding) {
     CollideBall(w.g, {}, w.events);
     EXPECT_EQ(w.TheBall().SpeedX, c.SpeedX) << int{c.Kind} << " from y " << c.Start.Y;
     EXPECT_EQ(w.TheBall().SpeedY, c.SpeedY) << int{c.Kind} << " from y " << c.Start.Y;
+    // A spring that throws the ball sounds in the full game, apart from
+    // the game's own effects.
+    EXPECT_EQ(
+        Numbers(w.events.FullGameEffects),
+        c.SpeedY != 0.0 ? std::vector<int32_t>{static_cast<int32_t>(Effect::Spring)} : std::vector<int32_t>{})
+        << int{c.Kind} << " from y " << c.Start.Y;
+    EXPECT_TRUE(w.events.Effects.empty());
   }
 }
 
@@ -281,6 +288,8 @@ TEST(CollideBall, HealItemSetsFullLifeOnceAndOnlyFromAboveOrBelow) {
     CollideBall(w.g, {}, w.events);
     EXPECT_EQ(w.TheBall().Life, 700.0) << life;
     EXPECT_TRUE(w.WallRemoved(0));
+    EXPECT_EQ(Numbers(w.events.FullGameEffects), std::vector<int32_t>{static_cast<int32_t>(Effect::Heal)});
+    EXPECT_TRUE(w.events.Effects.empty());
     EXPECT_FALSE(w.TheBall().OnGround);  // an item, not a floor
     w.TheBall().Life = 50.0;
     Place(w.TheBall(), kFalling);

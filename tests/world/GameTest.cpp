@@ -82,6 +82,23 @@ TEST_F(GameTest, TitleShowsTheStageBeforeTheKeyAndEnterStartsPlay) {
   EXPECT_EQ(g.State, GameState::Play);  // Enter was still held: no pause
 }
 
+// The full game's further effects come in a list of their own: the frame's
+// Effects stay the game's own two.
+TEST_F(GameTest, MenuMovesTheChoiceAndTheClearSoundApartFromTheGamesOwnEffects) {
+  Start();
+  FrameResult r = Frame({{KeyAction::Down, VK_RIGHT}});
+  EXPECT_EQ(r.FullGameEffects, std::vector<Effect>{Effect::MenuMove});
+  (void)Frame({{KeyAction::Up, VK_RIGHT}});
+  (void)Frame({{KeyAction::Down, VK_LEFT}});
+  (void)Frame({{KeyAction::Up, VK_LEFT}});
+  r = Frame({{KeyAction::Down, VK_RETURN}});
+  EXPECT_EQ(r.FullGameEffects, std::vector<Effect>{Effect::MenuChoose});
+  r = Frame();  // stage 1: the ball starts on the goal
+  EXPECT_EQ(g.State, GameState::Clear);
+  EXPECT_EQ(r.FullGameEffects, std::vector<Effect>{Effect::Clear});
+  EXPECT_TRUE(r.Effects.empty());
+}
+
 TEST_F(GameTest, ClearShowsNothingAndPlaysTheNextStage) {
   Start();
   (void)Frame({{KeyAction::Down, VK_RETURN}});

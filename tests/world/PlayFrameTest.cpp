@@ -58,6 +58,7 @@ TEST(PlayFrame, LifeFarBelowZeroCannotWrapTheBarBackToPositive) {
   Frame(w);
   EXPECT_LE(w.g.Life.Width, 0);
   EXPECT_EQ(w.g.State, GameState::GameOver);
+  EXPECT_EQ(Numbers(w.events.FullGameEffects), std::vector<int32_t>{static_cast<int32_t>(Effect::Fall)});
 }
 
 TEST(PlayFrame, GameOverStateIsOverriddenByClearAndPauseInTheSameFrame) {
@@ -171,10 +172,13 @@ TEST(PlayFrame, BallRestsOnAFloorAndHoldingUpJumpsInTheNinthFrame) {
     Frame(w, up);
     EXPECT_EQ(w.TheBall().Y, 100) << frame;
     EXPECT_TRUE(w.TheBall().OnGround) << frame;
+    EXPECT_TRUE(w.events.FullGameEffects.empty()) << frame;
   }
   Frame(w, up);
   EXPECT_LT(w.TheBall().Y, 100);
   EXPECT_FALSE(w.TheBall().OnGround);
+  EXPECT_EQ(Numbers(w.events.FullGameEffects), std::vector<int32_t>{static_cast<int32_t>(Effect::Jump)});
+  EXPECT_TRUE(w.events.Effects.empty());
 }
 
 TEST(PlayFrame, FallAddsOnePixelBeyondMaxFall) {

@@ -54,6 +54,7 @@
 #include "Solve.h"
 #include "zandolin/formats/GameFiles.h"
 #include "zandolin/formats/Replay.h"
+#include "zandolin/formats/SafeWrite.h"
 
 namespace {
 
@@ -280,12 +281,13 @@ int main(int argc, char** argv) {
     case SolveStatus::Found:
       break;
   }
-  fs::create_directories(out.parent_path(), ec);
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
-  file << solution.ReplayText;
-  file.flush();
-  if (!file) {
-    std::fprintf(stderr, "zandolin_solve: %s: cannot write the replay\n", out.string().c_str());
+  if (out.has_parent_path()) {
+    fs::create_directories(out.parent_path(), ec);
+  }
+  // Whole or not at all: a replay half written would read as one that no
+  // longer clears its stage.
+  if (std::string why; !zandolin::formats::WriteFileSafely(out, solution.ReplayText, {}, why)) {
+    std::fprintf(stderr, "zandolin_solve: %s; the replay is not written\n", why.c_str());
     return kExitBadInput;
   }
   // Standard output stays the one summary line.

@@ -35,6 +35,7 @@ void TouchCheckpoints(World& g, FrameEvents& events) {
     if (map.LastCheckpoint != i) {
       map.LastCheckpoint = i;
       events.CheckpointTouched = true;
+      events.PlayEffect(Effect::Checkpoint);
     }
   }
 }

@@ -44,6 +44,7 @@ void SolidStopVertical(Pass& p, uint8_t kind) {
     b.SpeedX = static_cast<double>(p.G.SpeedLimit);
   } else if (kind == kSpring) {
     b.SpeedY = -5.0;
+    p.Events.PlayEffect(Effect::Spring);
   }
 }
 
@@ -94,6 +95,7 @@ void VerticalEffect(Pass& p, const Wall& w, size_t wall) {
     case kHeal:
       p.Map.RemoveWall(wall);
       b.Life = rules::kFullLife;
+      p.Events.PlayEffect(Effect::Heal);
       break;
     case kBreakable:
       if (IsFast(p)) {
@@ -210,6 +212,9 @@ void TestWall(Pass& p, const Wall& w, size_t i, int32_t px, int32_t py) {
       if (w.Kind == kHazard) {
         HazardResponse(p);
       } else {
+        if (g.State != GameState::Clear) {
+          p.Events.PlayEffect(Effect::Clear);
+        }
         g.State = GameState::Clear;
       }
     }

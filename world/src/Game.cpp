@@ -49,6 +49,7 @@ void TitleState(Frame& f) {
   switch (g.LastKey) {
     case VK_RETURN:
       // Play starts next frame on the level that is already built.
+      f.Events.PlayEffect(Effect::MenuChoose);
       g.State = GameState::Play;
       g.RunCleared = 0;
       g.RunFrames = 0;
@@ -56,6 +57,7 @@ void TitleState(Frame& f) {
       break;
     case VK_LEFT:
     case VK_RIGHT:
+      f.Events.PlayEffect(Effect::MenuMove);
       g.StageNo = ChooseStage(g.StageNo, g.StageCount, g.LastKey == VK_LEFT ? -1 : 1);
       // Kept: rebuilt even when the wrap brought back the same stage.
       RebuildLevel(f);
@@ -209,6 +211,7 @@ FrameResult RunFrame(World& g, std::span<const formats::KeyEvent> keys, FileSour
     kStateRoutines[state](frame);
   }
   result.Effects = std::move(frame.Events.Effects);
+  result.FullGameEffects = std::move(frame.Events.FullGameEffects);
   result.CheckpointTouched = frame.Events.CheckpointTouched;
   if (frame.Events.EnemyError) {
     result.Caption = kEnemyErrorCaption;

@@ -1,11 +1,13 @@
 #include "zandolin/world/LevelLoader.h"
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "zandolin/formats/ReadLimits.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/LevelText.h"
 #include "zandolin/world/Wrap.h"
@@ -122,6 +124,23 @@ LevelLoadError Unreadable(FileSource& files, const std::string& file) {
   return LevelLoadError{file, 0, files.Exists(file) ? "is there but cannot be read" : "file not found"};
 }
 
+// A level file's text, or why there is none. A file larger than any stage
+// the game plays well is refused before it is read whole.
+std::optional<std::string> ReadLevelText(FileSource& files, const std::string& file, LevelLoadError& error) {
+  std::optional<std::string> text = files.ReadAtMost(file, formats::kMaxStageFileBytes + 1);
+  if (!text) {
+    error = Unreadable(files, file);
+    return std::nullopt;
+  }
+  if (text->size() > formats::kMaxStageFileBytes) {
+    error = LevelLoadError{
+        file, 0,
+        "larger than the " + std::to_string(formats::kMaxStageFileBytes >> 20) + " MB a stage file may have"};
+    return std::nullopt;
+  }
+  return text;
+}
+
 // Kind keeps the low 8 bits of its number: 257 is kind 1.
 uint8_t KindOf(int32_t number) noexcept {
   return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU);
@@ -129,9 +148,10 @@ uint8_t KindOf(int32_t number) noexcept {
 
 std::optional<LevelLoadError> ReadMapFile(World& g, FileSource& files, Level& map, std::vector<Wall>& walls) {
   const std::string file = "Map" + std::to_string(g.StageNo) + ".txt";
-  const std::optional<std::string> text = files.Read(file);
+  LevelLoadError unread;
+  const std::optional<std::string> text = ReadLevelText(files, file, unread);
   if (!text) {
-    return Unreadable(files, file);
+    return unread;
   }
   const std::vector<std::string_view> lines = SplitLines(*text);
 
@@ -170,9 +190,10 @@ std::optional<LevelLoadError> ReadMapFile(World& g, FileSource& files, Level& ma
 
 std::optional<LevelLoadError> ReadEnemyFile(World& g, FileSource& files, Level& map) {
   const std::string file = "Enemy" + std::to_string(g.StageNo) + ".txt";
-  const std::optional<std::string> text = files.Read(file);
+  LevelLoadError unread;
+  const std::optional<std::string> text = ReadLevelText(files, file, unread);
   if (!text) {
-    return Unreadable(files, file);
+    return unread;
   }
   const std::vector<std::string_view> lines = SplitLines(*text);
   if (lines.empty()) {
@@ -241,7 +262,8 @@ std::vector<LevelLoadError> CheckLevelFiles(int32_t stageNo, FileSource& files) 
   };
 
   const std::string mapFile = "Map" + std::to_string(stageNo) + ".txt";
-  if (const std::optional<std::string> text = files.Read(mapFile)) {
+  LevelLoadError mapError;
+  if (const std::optional<std::string> text = ReadLevelText(files, mapFile, mapError)) {
     const std::vector<std::string_view> lines = SplitLines(*text);
     bool allParameters = true;
     for (const ParameterLine& p : kParameterLines) {
@@ -268,11 +290,12 @@ std::vector<LevelLoadError> CheckLevelFiles(int32_t stageNo, FileSource& files) 
     }
     checkObjects(mapFile, lines, kFirstWallLine);
   } else {
-    problems.push_back(Unreadable(files, mapFile));
+    problems.push_back(std::move(mapError));
   }
 
   const std::string enemyFile = "Enemy" + std::to_string(stageNo) + ".txt";
-  if (const std::optional<std::string> text = files.Read(enemyFile)) {
+  LevelLoadError enemyError;
+  if (const std::optional<std::string> text = ReadLevelText(files, enemyFile, enemyError)) {
     const std::vector<std::string_view> lines = SplitLines(*text);
     if (lines.empty()) {
       problems.push_back(
@@ -280,12 +303,19 @@ std::vector<LevelLoadError> CheckLevelFiles(int32_t stageNo, FileSource& files) 
     }
     checkObjects(enemyFile, lines, kFirstEnemyLine);
   } else {
-    problems.push_back(Unreadable(files, enemyFile));
+    problems.push_back(std::move(enemyError));
   }
   return problems;
 }
 
 int32_t CountStages(FileSource& files) {
+  if (const auto maps = files.NumberedFiles("map", ".txt")) {
+    int32_t count = 1;
+    while (count < INT32_MAX && maps->count(count + 1) != 0) {
+      ++count;
+    }
+    return count;
+  }
   int32_t count = 0;
   for (;;) {
     ++count;

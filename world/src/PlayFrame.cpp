@@ -82,10 +82,11 @@ void Steer(World& g, Ball& b, const KeyInput& keys) {
 
 // A tap is judged on the frame Up is seen released; a long hold jumps at once.
 // The count is the one the previous frame left.
-void StartJump(const World& g, Ball& b, const KeyInput& keys) {
+void StartJump(const World& g, Ball& b, const KeyInput& keys, FrameEvents& events) {
   if (!b.OnGround) {
     return;
   }
+  const bool wasOnGround = b.OnGround;
   const int32_t held = g.UpHeldFrames;
   if (held >= 1 && held <= 3 && !keys.Up) {
     b.OnGround = false;
@@ -96,6 +97,9 @@ void StartJump(const World& g, Ball& b, const KeyInput& keys) {
   } else if (held >= 8) {
     b.OnGround = false;
     b.SpeedY = -g.JumpPower;
+  }
+  if (wasOnGround && !b.OnGround) {
+    events.PlayEffect(Effect::Jump);
   }
 }
 
@@ -146,11 +150,12 @@ void PlayFrame(World& g, const KeyInput& keys, FrameEvents& events) {
   // Game over does not end the frame: the rest still runs, and a clear or a
   // pause set later in the frame wins.
   if (g.Life.Width <= 0) {
+    events.PlayEffect(Effect::Fall);
     g.State = GameState::GameOver;
   }
 
   Steer(g, b, keys);
-  StartJump(g, b, keys);
+  StartJump(g, b, keys, events);
   b.JumpTimer = Sub32(b.JumpTimer, 1);
 
   b.SpeedY = b.SpeedY + map.Gravity;

@@ -79,12 +79,11 @@ Finding AtObject(int32_t stage, bool enemy, std::size_t index, std::string text)
 }
 
 void CheckFile(FileSource& files, const std::string& name, std::vector<Finding>& out,
+               bool (*read)(FileSource&, std::string_view, std::string&, std::string&),
                bool (*decode)(std::string_view, std::string&)) {
-  const std::optional<std::string> bytes = files.Read(name);
+  std::string bytes;
   std::string reason;
-  if (!bytes) {
-    out.push_back(At(0, name, 0, Severity::Error, "cannot be opened or read"));
-  } else if (!decode(*bytes, reason)) {
+  if (!read(files, name, bytes, reason) || !decode(bytes, reason)) {
     out.push_back(At(0, name, 0, Severity::Error, reason));
   }
 }
@@ -238,16 +237,16 @@ std::vector<Finding> StageWarnings(const World& built, int32_t stage) {
 
 std::vector<Finding> CheckDataFolder(FileSource& files, const std::filesystem::path& folder) {
   std::vector<Finding> out;
-  CheckFile(files, "Menu.bmp", out, DecodePicture);
+  CheckFile(files, "Menu.bmp", out, formats::ReadBmpFile, DecodePicture);
   for (int n = 1; n <= PictureSizes::kEnemyKinds; ++n) {
-    CheckFile(files, "pic\\E" + std::to_string(n) + ".bmp", out, DecodePicture);
+    CheckFile(files, "pic\\E" + std::to_string(n) + ".bmp", out, formats::ReadBmpFile, DecodePicture);
   }
-  CheckFile(files, "pic\\ball1.bmp", out, DecodePicture);
+  CheckFile(files, "pic\\ball1.bmp", out, formats::ReadBmpFile, DecodePicture);
   for (int n = 1; n <= PictureSizes::kWallKinds; ++n) {
-    CheckFile(files, "pic\\W" + std::to_string(n) + ".bmp", out, DecodePicture);
+    CheckFile(files, "pic\\W" + std::to_string(n) + ".bmp", out, formats::ReadBmpFile, DecodePicture);
   }
   for (int n = 0; n <= 1; ++n) {
-    CheckFile(files, "wave\\S" + std::to_string(n) + ".wav", out, DecodeEffect);
+    CheckFile(files, "wave\\S" + std::to_string(n) + ".wav", out, formats::ReadWaveFile, DecodeEffect);
   }
   const bool picturesGood = out.empty();
   PictureSizes sizes;

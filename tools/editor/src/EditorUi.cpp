@@ -9,13 +9,14 @@
 #include <optional>
 #include <set>
 
-#include "AtomicFiles.h"
 #include "GameView.h"
 #include "Overview.h"
 #include "Proof.h"
 #include "ReplayKeys.h"
 #include "StageCheck.h"
 #include "StageDocument.h"
+#include "zandolin/formats/Bmp.h"
+#include "zandolin/formats/SafeWrite.h"
 #include "zandolin/world/Game.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
@@ -196,8 +197,10 @@ struct Editor::State {
       pictures.push_back("pic\\E" + std::to_string(k) + ".bmp");
     }
     for (const std::string& name : pictures) {
-      if (auto bytes = Files.Read(name)) {
-        files.Put(name, std::move(*bytes));
+      std::string bytes;
+      std::string reason;
+      if (formats::ReadBmpFile(Files, name, bytes, reason)) {
+        files.Put(name, std::move(bytes));
       }
     }
     return files;
@@ -249,7 +252,9 @@ struct Editor::State {
     std::filesystem::create_directories("replays", ec);
     const std::filesystem::path path = "replays/Stage" + std::to_string(Doc->Stage()) + ".replay";
     std::string error;
-    if (ReplaceFiles({{path, TrackReplay}}, error)) {
+    formats::WriteOptions keep;
+    keep.KeepBackup = true;
+    if (formats::WriteFileSafely(path, TrackReplay, keep, error)) {
       Status = "Saved " + path.string() + (Doc->Modified() ? "; save the stage too" : "");
     } else {
       Status = "Replay not saved: " + error;

@@ -37,14 +37,14 @@ bool GameView::Draw(const World& g, bool withLifeBar, std::vector<uint32_t>& arg
 }
 
 bool GameView::LoadPicture(FileSource& files, const std::string& name, Picture& picture, std::string& error) {
-  const auto bytes = files.Read(name);
-  if (!bytes) {
-    error = name + ": cannot be opened or read";
+  std::string bytes;
+  std::string reason;
+  if (!formats::ReadBmpFile(files, name, bytes, reason)) {
+    error = name + ": " + reason;
     return false;
   }
   formats::BmpPicture bmp;
-  std::string reason;
-  if (!formats::DecodeBmp(*bytes, bmp, reason)) {
+  if (!formats::DecodeBmp(bytes, bmp, reason)) {
     error = name + ": " + reason;
     return false;
   }

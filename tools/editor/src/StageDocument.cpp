@@ -8,7 +8,6 @@
 #include <string_view>
 #include <utility>
 
-#include "AtomicFiles.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/LevelText.h"
 #include "zandolin/world/Wrap.h"
@@ -647,12 +646,14 @@ std::vector<Problem> StageDocument::CheckText() const {
   return CheckLevelTexts(stage_, MapText(), EnemyText());
 }
 
-bool StageDocument::Save(std::string& error) { return SaveWith(error, std::nullopt); }
+bool StageDocument::Save(std::string& error) { return SaveWith(error, formats::WriteOptions{}); }
 
-bool StageDocument::SaveWith(std::string& error, const std::optional<WriteFault>& fault) {
+bool StageDocument::SaveWith(std::string& error, const formats::WriteOptions& options) {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
-  if (!ReplaceFiles({{MapPath(), MapText()}, {EnemyPath(), EnemyText()}}, error, fault)) {
+  formats::WriteOptions withBackup = options;
+  withBackup.KeepBackup = true;
+  if (!formats::WriteFilesTogether({{MapPath(), MapText()}, {EnemyPath(), EnemyText()}}, withBackup, error)) {
     return false;
   }
   savedGeneration_ = generation_;

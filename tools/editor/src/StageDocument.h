@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "AtomicFiles.h"
+#include "zandolin/formats/SafeWrite.h"
 #include "zandolin/world/LevelLoader.h"
 
 namespace zandolin::editor {
@@ -171,12 +171,12 @@ class StageDocument {
   // Changed since it was opened or last saved.
   [[nodiscard]] bool Modified() const { return generation_ != savedGeneration_; }
 
-  // Writes both files atomically: each through a temporary file renamed into
-  // place, the previous files first kept as MapN.txt.bak and EnemyN.txt.bak.
-  // A failure leaves the old files as they were.
+  // Writes both files together or neither (zandolin/formats/SafeWrite.h);
+  // once both are in place the previous ones become MapN.txt.bak and
+  // EnemyN.txt.bak. A failure leaves the old files and backups as they were.
   [[nodiscard]] bool Save(std::string& error);
-  // The same on a disk that fills up after fault.BytesBeforeFull bytes.
-  [[nodiscard]] bool SaveWith(std::string& error, const std::optional<WriteFault>& fault);
+  // The same with a test's faults (WriteOptions::Fault).
+  [[nodiscard]] bool SaveWith(std::string& error, const formats::WriteOptions& options);
 
   // The problems the game's loader finds in what a save would write.
   [[nodiscard]] std::vector<Problem> CheckText() const;

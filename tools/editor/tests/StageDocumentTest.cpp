@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,18 +162,32 @@ TEST_F(Folder, SaveKeepsBackupsAndAFailedWriteLeavesTheOldFiles) {
   for (int i = 0; i < 50; ++i) {
     doc.Place(Layer::Wall, 1, 32 * i, 0);
   }
-  const std::size_t newSize = doc.MapText().size() + doc.EnemyText().size();
-  // The disk fills inside the map file, inside the enemy file, inside the backups.
-  for (const std::size_t full : {std::size_t{0}, std::size_t{10}, doc.MapText().size() + 3, newSize + 5}) {
-    SCOPED_TRACE("disk full after " + std::to_string(full) + " bytes");
-    std::string error;
-    EXPECT_FALSE(doc.SaveWith(error, WriteFault{full}));
-    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
-    EXPECT_EQ(Slurp(dir / "Map1.txt"), oldMap);
-    EXPECT_EQ(Slurp(dir / "Enemy1.txt"), oldEnemy);
-    EXPECT_TRUE(doc.Modified());
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+  // The disk fills in each step of each file, the second file's rename is
+  // refused: the old files and the old backups stay.
+  Spit(dir / "Map1.txt.bak", "older map");
+  Spit(dir / "Enemy1.txt.bak", "older enemies");
+  using formats::WriteStep;
+  for (const WriteStep step :
+       {WriteStep::MakeTemporary, WriteStep::Write, WriteStep::Sync, WriteStep::HoldOld, WriteStep::Rename}) {
+    for (const char* file : {"Map1.txt", "Enemy1.txt"}) {
+      SCOPED_TRACE(std::string(file) + " at step " + std::to_string(static_cast<int>(step)));
+      formats::WriteOptions faults;
+      faults.Fault = [&](WriteStep s, const fs::path& target) {
+        return s == step && target.filename() == file ? ENOSPC : 0;
+      };
+      std::string error;
+      EXPECT_FALSE(doc.SaveWith(error, faults));
+      EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+      EXPECT_EQ(Slurp(dir / "Map1.txt"), oldMap);
+      EXPECT_EQ(Slurp(dir / "Enemy1.txt"), oldEnemy);
+      EXPECT_EQ(Slurp(dir / "Map1.txt.bak"), "older map");
+      EXPECT_EQ(Slurp(dir / "Enemy1.txt.bak"), "older enemies");
+      EXPECT_TRUE(doc.Modified());
+      std::size_t entries = 0;
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) {
+        ++entries;
+      }
+      EXPECT_EQ(entries, 4U) << "no temporary file is left";
     }
   }
   std::string error;

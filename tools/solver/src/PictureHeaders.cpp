@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "zandolin/formats/Bmp.h"
 #include "zandolin/formats/LittleEndian.h"
 
 namespace zandolin::solver {
@@ -54,13 +55,13 @@ bool BmpSize(std::string_view bytes, PictureSize& size, std::string& reason) {
 
 bool ReadPictureSizes(FileSource& files, PictureSizes& sizes, std::string& error) {
   const auto read = [&](const std::string& name, PictureSize& size) {
-    const auto bytes = files.Read(name);
-    if (!bytes) {
-      error = name + ": file not found";
+    std::string bytes;
+    std::string reason;
+    if (!formats::ReadBmpFile(files, name, bytes, reason)) {
+      error = name + ": " + (files.Exists(name) ? reason : "file not found");
       return false;
     }
-    std::string reason;
-    if (!BmpSize(*bytes, size, reason)) {
+    if (!BmpSize(bytes, size, reason)) {
       error = name + ": " + reason;
       return false;
     }

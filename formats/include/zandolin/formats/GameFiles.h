@@ -23,6 +23,12 @@ class GameFiles final : public FileSource {
   // The file's bytes exactly as stored.
   [[nodiscard]] std::optional<std::string> Read(std::string_view name) override;
   [[nodiscard]] bool Exists(std::string_view name) override;
+  [[nodiscard]] std::optional<std::string> ReadAtMost(std::string_view name, std::size_t maxBytes) override;
+  // One listing of the current folder, matched in any letter case with the
+  // same rules as Exists, so counting a folder of thousands of stages takes
+  // one pass, not one per stage.
+  [[nodiscard]] std::optional<std::set<int32_t>> NumberedFiles(std::string_view prefix,
+                                                               std::string_view suffix) override;
 };
 
 }  // namespace zandolin::formats

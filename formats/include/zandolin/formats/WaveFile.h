@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zandolin/formats/FileSource.h"
+
 namespace zandolin::formats {
 
 struct WaveSound {
@@ -28,5 +30,15 @@ inline constexpr uint32_t kMaxWaveSeconds = 60;
 // On failure reason says why in plain words ("truncated data chunk: 4000
 // bytes declared, 1200 present", "24-bit samples are not supported").
 [[nodiscard]] bool DecodeWave(std::string_view bytes, WaveSound& sound, std::string& reason);
+
+// The most sample bytes an effect within those limits can hold.
+inline constexpr uint64_t kMaxWaveDataBytes = uint64_t{kMaxWaveSampleRate} * 4 * kMaxWaveSeconds;
+
+// A sound file's bytes as far as its samples go, read header first: a data
+// chunk declared larger than any effect may be is refused before it is read.
+// False with reason ("cannot be opened or read", or the header's fault);
+// otherwise DecodeWave judges the rest.
+[[nodiscard]] bool ReadWaveFile(FileSource& files, std::string_view name, std::string& bytes,
+                                std::string& reason);
 
 }  // namespace zandolin::formats

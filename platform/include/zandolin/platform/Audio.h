@@ -35,10 +35,33 @@ class Audio {
   void Stop(int channel);
   void Play(int channel);
 
-  // Volume of every channel, 0 to 100 percent; muted plays at none.
+  // Further effects, each on whichever channel from 2 up is free, so they
+  // never cut short the effects bound to channels 0 and 1. Checked like
+  // LoadWave.
+  static constexpr int kCueCount = 16;
+  [[nodiscard]] bool LoadCue(int cue, std::string_view bytes, std::string& reason);
+  void PlayCue(int cue);
+
+  // Volume of every effect channel, 0 to 100 percent; muted plays at none.
   void SetVolume(int percent, bool muted);
-  // Paused channels stop where they are and go on from there on resume.
+  // Paused channels stop where they are and go on from there on resume;
+  // so does the music.
   void Pause(bool paused);
+
+  // Music: one track at a time beside the effects, looping for ever, with
+  // a volume of its own. The bytes are a file in any format the mixer reads
+  // (the game ships Ogg Vorbis) and are kept while the track is loaded.
+  // False with the reason when it is no sound the mixer can play; without a
+  // sound output nothing is checked and nothing plays.
+  [[nodiscard]] bool LoadMusic(std::string bytes, std::string& reason);
+  // From the start, round and round without a gap; a loaded track only.
+  void PlayMusic();
+  void StopMusic();
+  void FreeMusic();
+  [[nodiscard]] bool MusicPlaying() const;
+  // Seconds into the track as it loops, or below 0 when unknown.
+  [[nodiscard]] double MusicPosition() const;
+  void SetMusicVolume(int percent, bool muted);
 
   struct Impl;
 

@@ -44,9 +44,14 @@ void EndFrame(platform::Video& device, TSXScene& scene);
   return hurtTimer < 0 || hurtTimer % 4 == 0 || hurtTimer % 4 == 1;
 }
 
+class StageLooks;
+
 // The field's quads in their order: the ball, the water over it, the other
-// walls, the enemies. Things without a picture are left out.
-void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g);
+// walls, the enemies. Things without a picture are left out. With a stage's
+// look, its tile set's pictures stand in for the game's own where it has
+// them.
+void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g,
+                const StageLooks* look = nullptr);
 
 // "3面" for stage 3.
 [[nodiscard]] std::string StageLabel(int32_t stageNo);

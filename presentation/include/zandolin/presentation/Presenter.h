@@ -44,6 +44,13 @@ class Presenter {
   // their sizes, which are the world's hit boxes.
   [[nodiscard]] bool LoadPictures(FileSource& files, PictureSizes& pictures, LoadFailure& failure);
 
+  // The full game's look: each stage drawn with its Look<N>.ini (tile set,
+  // sky, backdrops, darkness) and its music, the title with its own track.
+  // Off, every frame is the plain one and there is no music. The files
+  // given to LoadPictures are read for it and must outlive the presenter.
+  void SetFullLook(bool on);
+  [[nodiscard]] bool FullLook() const;
+
   // The frame routines' drawing: the play field, and the title picture with
   // its stage label.
   void DrawField(const World& g);
@@ -54,8 +61,15 @@ class Presenter {
   // The player's volume in percent and mute; they hold from the moment the
   // effects are loaded if set before.
   void SetVolume(int percent, bool muted);
-  // Effects that are sounding stop where they are, and go on on resume.
+  // The music's volume in percent and mute, beside the effects'.
+  void SetMusicVolume(int percent, bool muted);
+  // Effects and music that are sounding stop where they are, and go on on
+  // resume.
   void PauseSound(bool paused);
+  // The track playing (its file name in the music folder), empty for none.
+  [[nodiscard]] std::string MusicTrack() const;
+  // Whether it is sounding (never without a sound output).
+  [[nodiscard]] bool MusicPlaying() const;
 
   // After every frame: the window shows the last presented picture with the
   // form's controls (life bar, stage label) over it.

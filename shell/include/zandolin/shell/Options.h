@@ -32,6 +32,7 @@ struct RunOptions {
   std::vector<ScreenshotRequest> Screenshots;
   std::optional<int32_t> Scale;  // --scale: the window is this many times 800 x 600
   bool Fullscreen = false;       // --fullscreen
+  bool Looks = false;            // --looks: each stage drawn with its Look<N>.ini
   bool Help = false;
   bool Version = false;
 

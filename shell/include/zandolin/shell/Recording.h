@@ -59,7 +59,8 @@ class ReplayRecorder {
 // True for the names RecordingName makes, and only those.
 [[nodiscard]] bool IsRecordingName(const std::string& name);
 // Removes our recordings in folder beyond the newest keep (by name, which
-// sorts by time); other files stay.
+// sorts by time). Only regular files of our name count and are removed:
+// other files, links and folders stay and take no place.
 void PruneRecordings(const std::filesystem::path& folder, size_t keep);
 
 }  // namespace zandolin::shell

@@ -34,7 +34,8 @@ struct Settings {
   bool Fullscreen = false;
   FitMode Fit = FitMode::Whole;
   RendererChoice Renderer = RendererChoice::Auto;
-  int32_t Volume = kMaxVolume;  // percent of full volume
+  int32_t Volume = kMaxVolume;       // percent of full volume
+  int32_t MusicVolume = kMaxVolume;  // the same for the music
   bool Mute = false;
   bool PauseUnfocused = true;
   // Scancodes bound to each game key besides its own keys, by GameKey.
@@ -73,10 +74,13 @@ class SettingsText {
     std::string Content;
     // Index of the setting this line sets, when it is the one that counts.
     std::optional<size_t> Setting;
+    // "\n", "\r\n", or nothing for a last line without one.
+    std::string Ending;
   };
   void SetLine(size_t setting, const std::string& value);
 
   std::vector<Line> lines_;
+  // The first line's ending, for lines the game adds.
   std::string newline_ = "\n";
   bool byteOrderMark_ = false;
   Settings values_;

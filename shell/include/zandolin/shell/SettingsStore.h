@@ -1,7 +1,8 @@
 #pragma once
-// settings.ini on the disk: read once at start-up, written at once whenever a
-// setting changes in the game, atomically (a temporary file renamed over the
-// old one), so a crash never leaves half a file.
+// settings.ini on the disk: read once at start-up (at most 1 MB, at most 20
+// warnings), written at once whenever a setting changes in the game, through
+// the player's-file writer (zandolin/formats/SafeWrite.h): atomically, a
+// linked file written through, its permissions kept.
 
 #include <filesystem>
 #include <string>
@@ -20,7 +21,8 @@ class SettingsStore {
   // A store that reads and writes nothing: the defaults.
   SettingsStore() = default;
   // Reads file; a missing file is the defaults. Every bad line gives one
-  // message "FILE:LINE: reason" in messages.
+  // message "FILE:LINE: reason" in messages, the first 20 of them, then
+  // "N more problems in FILE".
   [[nodiscard]] static SettingsStore Load(const std::filesystem::path& file,
                                           std::vector<std::string>& messages);
 
@@ -40,11 +42,5 @@ class SettingsStore {
   bool readable_ = true;
   bool keepBackup_ = false;
 };
-
-// Writes bytes to path through a temporary file in the same folder that is
-// then renamed over it. False with the reason on failure, leaving path as it
-// was.
-[[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes,
-                                       std::string& error);
 
 }  // namespace zandolin::shell

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace zandolin::shell {
@@ -37,8 +38,14 @@ using EnvLookup = std::function<const char*(const char* name)>;
 
 // True when the folder exists and files may be added to it. Its permission
 // bits count even for root, so a tree someone made read-only stays
-// untouched whoever runs the game.
+// untouched whoever runs the game (the player's files are written by the
+// same rule: zandolin/formats/SafeWrite.h).
 [[nodiscard]] bool FolderWritable(const std::filesystem::path& folder);
+
+// Makes the folder and any missing parents (new ones 0700, for their owner
+// alone) and checks that it can be written: the reason when it cannot, empty
+// when it can. Says nothing.
+[[nodiscard]] std::string PrepareUserFolder(const std::filesystem::path& folder);
 
 // Makes the folder and any missing parents (new ones only for their owner)
 // and checks that it can be written. When it cannot be, writes one warning

@@ -31,7 +31,8 @@ enum class Shown : uint8_t {
 enum class TitleMenuChange : uint8_t { None, Open, Close };
 
 struct FrameResult {
-  std::vector<Effect> Effects;  // played during the frame, in order
+  std::vector<Effect> Effects;          // played during the frame, in order
+  std::vector<Effect> FullGameEffects;  // the full game's further ones, in order
   // Not empty: the window's caption becomes this.
   std::string_view Caption;
   // A level the frame built could not be read: the game shows its message,

@@ -56,21 +56,34 @@ struct KeyInput {
   bool Space = false;
 };
 
-// The two sound effects, by the number of their wave file (wave\S0.wav, S1).
+// The sound effects. The first two are the game's own, by the number of
+// their wave file (wave\S0.wav, S1); the rest are the full game's.
 enum class Effect : uint8_t {
   Smash = 0,  // a block broken, a walker or hopper knocked out
   Hurt = 1,   // the ball hurt
+  Jump = 2,   // the ball leaves the ground
+  Spring = 3,
+  Heal = 4,
+  Checkpoint = 5,
+  Clear = 6,  // the goal reached
+  Fall = 7,   // the life gone: the game over's fall begins
+  MenuMove = 8,
+  MenuChoose = 9,
 };
 
 // What the rules report while they run, instead of touching a platform.
 struct FrameEvents {
-  std::vector<Effect> Effects;     // in the order played
+  std::vector<Effect> Effects;  // the game's own two, in the order played
+  // The full game's further effects, kept apart so the game's own record of
+  // a frame stays exactly as it was.
+  std::vector<Effect> FullGameEffects;
   bool EnemyError = false;         // a movement step failed: caption "エラー発生"
   bool CheckpointTouched = false;  // a checkpoint became the place to come back to
 
-  void PlayEffect(Effect e) { Effects.push_back(e); }
+  void PlayEffect(Effect e) { (e <= Effect::Hurt ? Effects : FullGameEffects).push_back(e); }
   void Reset() {
     Effects.clear();
+    FullGameEffects.clear();
     EnemyError = false;
     CheckpointTouched = false;
   }

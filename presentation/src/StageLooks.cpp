@@ -1,0 +1,391 @@
+#include "zandolin/presentation/StageLooks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "zandolin/formats/TexturePixels.h"
+#include "zandolin/presentation/TileEdges.h"
+#include "zandolin/world/Kinds.h"
+#include "zandolin/world/Level.h"
+#include "zandolin/world/Wrap.h"
+
+namespace zandolin::presentation {
+namespace {
+
+using platform::kBlendAlpha;
+using platform::MakeVector2;
+using platform::MakeVertex;
+
+constexpr int kLightSide = 128;
+// Neither adds nor blends: the quad's texels replace what is under them.
+constexpr int32_t kBlendCopy = 0;
+
+uint32_t Channel(uint32_t rgb, unsigned shift) { return (rgb >> shift) & 0xFFU; }
+
+uint32_t Blend(uint32_t top, uint32_t bottom, uint32_t at, uint32_t of) {
+  uint32_t out = 0xFF000000U;
+  for (const unsigned shift : {16U, 8U, 0U}) {
+    const uint32_t a = Channel(top, shift);
+    const uint32_t b = Channel(bottom, shift);
+    out |= ((a * (of - at) + b * at) / of) << shift;
+  }
+  return out;
+}
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFU;
+
+uint64_t PlaceKey(int64_t x, int64_t y) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32U) | static_cast<uint32_t>(y);
+}
+
+// A 24-bit bitmap of one colour, for textures whose texels are written
+// afterwards.
+std::string PlainBmp(uint32_t width, uint32_t height) {
+  const uint32_t row = (width * 3 + 3) & ~3U;
+  const uint32_t size = row * height;
+  std::string b(54 + size, '\xFF');
+  const auto put32 = [&](size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFFU);
+  };
+  const auto put16 = [&](size_t at, uint32_t v) {
+    b[at] = static_cast<char>(v & 0xFFU);
+    b[at + 1] = static_cast<char>((v >> 8U) & 0xFFU);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, 54 + size);
+  put32(6, 0);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);
+  put16(26, 1);
+  put16(28, 24);
+  put32(30, 0);
+  put32(34, size);
+  put32(38, 2835);
+  put32(42, 2835);
+  put32(46, 0);
+  put32(50, 0);
+  return b;
+}
+
+// A texture whose texels are argb(x, y), alpha included.
+std::unique_ptr<SpriteTexture> MadeTexture(platform::Video& device, uint32_t width, uint32_t height,
+                                           const std::function<uint32_t(uint32_t, uint32_t)>& argb) {
+  auto t = std::make_unique<SpriteTexture>(device);
+  t->FillColor = 0;
+  std::string error;
+  if (!t->LoadFromMemory(PlainBmp(width, height), "(made)", error)) {
+    return nullptr;
+  }
+  std::span<uint32_t> texels;
+  if (!t->Lock(texels, error)) {
+    return nullptr;
+  }
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      texels[static_cast<size_t>(y) * t->TextureWidth() + x] = formats::PackArgb(t->Format(), argb(x, y));
+    }
+  }
+  if (!t->Unlock(error)) {
+    return nullptr;
+  }
+  return t;
+}
+
+uint32_t WithAlpha(uint32_t rgb, int32_t percent) {
+  const auto a = static_cast<uint32_t>(std::clamp(percent, 0, 100) * 255 / 100);
+  return (a << 24U) | (rgb & 0xFFFFFFU);
+}
+
+void QueueRect(TSXScene& scene, const SpriteTexture& white, float x0, float y0, float x1, float y1,
+               uint32_t top, uint32_t bottom) {
+  if (x1 <= x0 || y1 <= y0) {
+    return;
+  }
+  const float w = x1 - x0;
+  const float h = y1 - y0;
+  const float u = white.MaxU();
+  const float v = white.MaxV();
+  scene.PushQuad(MakeVector2(x0, y0),
+                 {MakeVertex(top, 0, 0, 0, 0), MakeVertex(top, w, 0, u, 0), MakeVertex(bottom, 0, h, 0, v),
+                  MakeVertex(bottom, w, h, u, v)},
+                 &white, kBlendAlpha, false, true, 0.0F);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EdgeTilesOf(const std::vector<Wall>& walls) {
+  std::vector<uint8_t> cells(walls.size(), 255);
+  std::array<std::unordered_set<uint64_t>, PictureSizes::kWallKinds + 1> places;
+  for (const Wall& w : walls) {
+    if (HasEdges(w.Kind)) places[w.Kind].insert(PlaceKey(w.X, w.Y));
+  }
+  // Clockwise from above, as the neighbour bits go.
+  constexpr std::array<std::array<int, 2>, 8> kSteps{
+      {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+  for (size_t i = 0; i < walls.size(); ++i) {
+    const Wall& w = walls[i];
+    if (!HasEdges(w.Kind)) continue;
+    uint8_t mask = 0;
+    for (size_t b = 0; b < kSteps.size(); ++b) {
+      const int64_t x = static_cast<int64_t>(w.X) + int64_t{kSteps[b][0]} * kTileStep;
+      const int64_t y = static_cast<int64_t>(w.Y) + int64_t{kSteps[b][1]} * kTileStep;
+      if (places[w.Kind].contains(PlaceKey(x, y))) mask |= static_cast<uint8_t>(1U << b);
+    }
+    cells[i] = static_cast<uint8_t>(EdgeTile(mask));
+  }
+  return cells;
+}
+
+StageLooks::StageLooks(platform::Video& device, std::function<void(const std::string&)> warn)
+    : device_(&device), warn_(std::move(warn)) {
+  white_ = MadeTexture(device, 1, 1, [](uint32_t, uint32_t) { return kOpaqueWhite; });
+  // White whose alpha rises from nothing at the centre to full at the rim:
+  // drawn tinted black it is the dark with a lit round in it.
+  light_ = MadeTexture(device, kLightSide, kLightSide, [](uint32_t x, uint32_t y) {
+    const double half = kLightSide / 2.0;
+    const double d = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
+    const double t = std::clamp((d - 0.45) / 0.55, 0.0, 1.0);
+    const auto a = static_cast<uint32_t>(std::lround(255.0 * t * t * (3.0 - 2.0 * t)));
+    return (a << 24U) | 0xFFFFFFU;
+  });
+}
+
+StageLooks::~StageLooks() = default;
+
+void StageLooks::Reset() {
+  look_ = formats::StageLook{};
+  sky_.reset();
+  for (auto& t : tiles_) t.reset();
+  layers_.clear();
+}
+
+std::unique_ptr<SpriteTexture> StageLooks::LoadLookPicture(FileSource& files, const std::string& name,
+                                                           const std::string& file, int line, bool keyed) {
+  std::string error;
+  auto picture = std::make_unique<SpriteTexture>(*device_);
+  picture->FillColor = kOpaqueWhite;
+  if (!picture->LoadFromFile(files, name, error)) {
+    picture.reset();
+  } else if (picture->PictureWidth() > kMaxBackdropSide || picture->PictureHeight() > kMaxBackdropSide) {
+    error = "a " + std::to_string(picture->PictureWidth()) + " x " +
+            std::to_string(picture->PictureHeight()) + " picture is larger than " +
+            std::to_string(kMaxBackdropSide) + " pixels on a side";
+    picture.reset();
+  } else if (keyed && !picture->SetColorKey(0, 0, 0, 0)) {
+    error = "its surface cannot be locked";
+    picture.reset();
+  }
+  if (!picture) {
+    warn_(formats::DescribeLookWarning(file, {line, name + ": " + error + "; it is left plain"}));
+  }
+  return picture;
+}
+
+void StageLooks::LoadFor(FileSource& files, int32_t stageNo) {
+  if (stageNo == stage_) {
+    return;
+  }
+  Reset();
+  stage_ = stageNo;
+  file_ = formats::LookFileName(stageNo);
+  const auto text = files.Read(file_);
+  if (!text) {
+    return;  // no look: the plain one
+  }
+  formats::LookFile read = formats::ParseLook(*text);
+  for (const formats::LookWarning& w : read.Warnings) {
+    warn_(formats::DescribeLookWarning(file_, w));
+  }
+  look_ = std::move(read.Look);
+  if (look_.SkyTop != formats::kPlainSky || look_.SkyBottom != formats::kPlainSky) {
+    const uint32_t top = look_.SkyTop;
+    const uint32_t bottom = look_.SkyBottom;
+    const auto rows = static_cast<uint32_t>(ClientHeight);
+    sky_ =
+        MadeTexture(*device_, 1, rows, [&](uint32_t, uint32_t y) { return Blend(top, bottom, y, rows - 1); });
+  }
+
+  if (!look_.Tiles.empty()) {
+    const std::string folder = kTileFolder + look_.Tiles + "\\";
+    bool any = false;
+    for (int k = 1; k <= PictureSizes::kWallKinds; ++k) {
+      any = any || files.Exists(folder + "W" + std::to_string(k) + ".bmp");
+    }
+    if (!any) {
+      warn_(formats::DescribeLookWarning(
+          file_, {look_.TilesLine, "there is no tile set \"" + look_.Tiles + "\" (no pictures in " + folder +
+                                       "); the game's own pictures are used"}));
+    } else {
+      for (int k = 1; k <= PictureSizes::kWallKinds; ++k) {
+        auto& slot = tiles_[static_cast<size_t>(k)];
+        slot =
+            LoadLookPicture(files, folder + "W" + std::to_string(k) + ".bmp", file_, look_.TilesLine, true);
+        constexpr uint32_t kSheetW = kEdgeSheetColumns * kTileStep;
+        constexpr uint32_t kSheetH = (kEdgeTiles + kEdgeSheetColumns - 1) / kEdgeSheetColumns * kTileStep;
+        if (slot && HasEdges(k) && (slot->PictureWidth() < kSheetW || slot->PictureHeight() < kSheetH)) {
+          warn_(formats::DescribeLookWarning(
+              file_, {look_.TilesLine, folder + "W" + std::to_string(k) + ".bmp: a sheet of edges needs " +
+                                           std::to_string(kSheetW) + " x " + std::to_string(kSheetH) +
+                                           " pixels; the game's own picture is used"}));
+          slot.reset();
+        }
+      }
+    }
+  }
+  for (const formats::BackdropLayer& spec : look_.Backdrops) {
+    if (auto picture = LoadLookPicture(files, kBackdropFolder + spec.Picture, file_, spec.Line, true)) {
+      layers_.push_back(Layer{spec, std::move(picture)});
+    }
+  }
+}
+
+void StageLooks::Prepare(const Level& map) {
+  if (map.Layout.get() == edgesFor_) {
+    return;
+  }
+  // Kept alive so a new stage at the same address is never taken for it.
+  edgesKeep_ = map.Layout;
+  edgesFor_ = map.Layout.get();
+  edges_ = EdgeTilesOf(map.Walls());
+}
+
+void StageLooks::QueueBack(TSXScene& scene, const World& g) const {
+  if (!white_) {
+    return;
+  }
+  const auto w = static_cast<float>(ClientWidth);
+  const auto h = static_cast<float>(ClientHeight);
+  if (sky_) {
+    // One column of the gradient, widened: every vertex white, so the
+    // device copies it as a rectangle instead of shading triangles, and
+    // opaque, so nothing under it needs reading.
+    const float u = sky_->MaxU();
+    const float v = sky_->MaxV();
+    scene.PushQuad(MakeVector2(0, 0),
+                   {MakeVertex(kOpaqueWhite, 0, 0, 0, 0), MakeVertex(kOpaqueWhite, w, 0, u, 0),
+                    MakeVertex(kOpaqueWhite, 0, h, 0, v), MakeVertex(kOpaqueWhite, w, h, u, v)},
+                   sky_.get(), kBlendCopy, false, true, 0.0F);
+  }
+  for (const Layer& layer : layers_) {
+    const SpriteTexture& p = *layer.Picture;
+    const auto pw = static_cast<int64_t>(p.PictureWidth());
+    const auto ph = static_cast<int32_t>(p.PictureHeight());
+    int32_t y = 0;
+    switch (layer.Spec.Anchor) {
+      case formats::BackdropAnchor::Top:
+        y = 0;
+        break;
+      case formats::BackdropAnchor::Middle:
+        y = (ClientHeight - ph) / 2;
+        break;
+      case formats::BackdropAnchor::Bottom:
+        y = ClientHeight - ph;
+        break;
+      case formats::BackdropAnchor::Pixels:
+        y = layer.Spec.AnchorY;
+        break;
+    }
+    const auto shift = static_cast<int64_t>(std::floor(static_cast<double>(g.CameraX) * layer.Spec.Parallax));
+    if (!layer.Spec.Tiled) {
+      const int64_t x = -shift;
+      if (x > -pw && x < ClientWidth) {
+        p.Draw(scene, static_cast<int32_t>(x), y, true, kBlendAlpha);
+      }
+      continue;
+    }
+    int64_t x = -(((shift % pw) + pw) % pw);
+    // Below the picture its last row goes on down to the screen's bottom,
+    // so hills and towers stand on something wherever the camera is.
+    const float below = static_cast<float>(ClientHeight - (y + ph));
+    const float v1 = p.MaxV();
+    const float v0 = v1 * static_cast<float>(ph - 1) / static_cast<float>(ph);
+    const float u = p.MaxU();
+    for (; x < ClientWidth; x += pw) {
+      p.Draw(scene, static_cast<int32_t>(x), y, true, kBlendAlpha);
+      if (below > 0) {
+        const auto fw = static_cast<float>(pw);
+        scene.PushQuad(
+            MakeVector2(static_cast<float>(x), static_cast<float>(y + ph)),
+            {MakeVertex(kOpaqueWhite, 0, 0, 0, v0), MakeVertex(kOpaqueWhite, fw, 0, u, v0),
+             MakeVertex(kOpaqueWhite, 0, below, 0, v1), MakeVertex(kOpaqueWhite, fw, below, u, v1)},
+            &p, kBlendAlpha, false, true, 0.0F);
+      }
+    }
+  }
+}
+
+bool StageLooks::QueueWall(TSXScene& scene, size_t index, const Wall& w, int32_t cameraX,
+                           int32_t cameraY) const {
+  if (!PictureSizes::HasWallPicture(w.Kind)) {
+    return false;
+  }
+  const SpriteTexture* picture = tiles_[w.Kind].get();
+  if (picture == nullptr) {
+    return false;
+  }
+  const int32_t x = Sub32(w.X, cameraX);
+  const int32_t y = Sub32(w.Y, cameraY);
+  if (!HasEdges(w.Kind) || index >= edges_.size()) {
+    picture->Draw(scene, x, y, true, kBlendAlpha);
+    return true;
+  }
+  const int cell = edges_[index];
+  const auto tw = static_cast<float>(picture->TextureWidth());
+  const auto th = static_cast<float>(picture->TextureHeight());
+  const auto u0 = static_cast<float>(cell % kEdgeSheetColumns * kTileStep) / tw;
+  const auto v0 = static_cast<float>(cell / kEdgeSheetColumns * kTileStep) / th;
+  const float u1 = u0 + static_cast<float>(kTileStep) / tw;
+  const float v1 = v0 + static_cast<float>(kTileStep) / th;
+  constexpr auto kSide = static_cast<float>(kTileStep);
+  scene.PushQuad(MakeVector2(static_cast<float>(x), static_cast<float>(y)),
+                 {MakeVertex(kOpaqueWhite, 0, 0, u0, v0), MakeVertex(kOpaqueWhite, kSide, 0, u1, v0),
+                  MakeVertex(kOpaqueWhite, 0, kSide, u0, v1), MakeVertex(kOpaqueWhite, kSide, kSide, u1, v1)},
+                 picture, kBlendAlpha, false, true, 0.0F);
+  return true;
+}
+
+const SpriteTexture* StageLooks::Water() const { return tiles_[kWater].get(); }
+
+void StageLooks::QueueFront(TSXScene& scene, const World& g, const SpriteTexture* ballPicture) const {
+  if (!white_ || look_.Dark == formats::Darkness::None || look_.DarkPercent == 0) {
+    return;
+  }
+  const auto w = static_cast<float>(ClientWidth);
+  const auto h = static_cast<float>(ClientHeight);
+  if (look_.Dark == formats::Darkness::Tint) {
+    const uint32_t c = WithAlpha(look_.TintColour, look_.DarkPercent);
+    QueueRect(scene, *white_, 0, 0, w, h, c, c);
+    return;
+  }
+  const uint32_t dark = WithAlpha(0, look_.DarkPercent);
+  if (!g.CurrentLevel || !light_ || look_.LightRadius == 0) {
+    QueueRect(scene, *white_, 0, 0, w, h, dark, dark);
+    return;
+  }
+  const Ball& ball = g.CurrentLevel->Ball;
+  const float halfW = ballPicture != nullptr ? static_cast<float>(ballPicture->PictureWidth() / 2) : 0.0F;
+  const float halfH = ballPicture != nullptr ? static_cast<float>(ballPicture->PictureHeight() / 2) : 0.0F;
+  const float cx = std::clamp(static_cast<float>(Sub32(ball.X, g.CameraX)) + halfW, -4096.0F, 4096.0F);
+  const float cy = std::clamp(static_cast<float>(Sub32(ball.Y, g.CameraY)) + halfH, -4096.0F, 4096.0F);
+  const auto r = static_cast<float>(look_.LightRadius);
+  const float x0 = cx - r;
+  const float x1 = cx + r;
+  const float y0 = cy - r;
+  const float y1 = cy + r;
+  // The lit square, then the dark around it in four bands.
+  const float u = light_->MaxU();
+  const float v = light_->MaxV();
+  scene.PushQuad(MakeVector2(x0, y0),
+                 {MakeVertex(dark, 0, 0, 0, 0), MakeVertex(dark, 2 * r, 0, u, 0),
+                  MakeVertex(dark, 0, 2 * r, 0, v), MakeVertex(dark, 2 * r, 2 * r, u, v)},
+                 light_.get(), kBlendAlpha, false, true, 0.0F);
+  QueueRect(scene, *white_, 0, 0, w, std::min(y0, h), dark, dark);
+  QueueRect(scene, *white_, 0, std::max(y1, 0.0F), w, h, dark, dark);
+  QueueRect(scene, *white_, 0, std::max(y0, 0.0F), std::min(x0, w), std::min(y1, h), dark, dark);
+  QueueRect(scene, *white_, std::max(x1, 0.0F), std::max(y0, 0.0F), w, std::min(y1, h), dark, dark);
+}
+
+}  // namespace zandolin::presentation
