@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "Rules.h"
+#include "zandolin/world/Checkpoints.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/StageFlow.h"
+#include "zandolin/world/Wrap.h"
 
 namespace zandolin {
 namespace {
@@ -49,6 +51,8 @@ void TitleState(Frame& f) {
       // Play starts next frame on the level that is already built.
       f.Events.PlayEffect(Effect::MenuChoose);
       g.State = GameState::Play;
+      g.RunCleared = 0;
+      g.RunFrames = 0;
       f.Result.TitleMenu = TitleMenuChange::Close;
       break;
     case VK_LEFT:
@@ -63,14 +67,64 @@ void TitleState(Frame& f) {
   }
 }
 
-void ClearState(Frame& f) {
-  // Draws nothing: the window keeps the last picture of play for this frame.
+void GoToNextStage(Frame& f) {
   World& g = f.G;
   g.StageNo = NextStage(g.StageNo, g.StageCount);
   RebuildLevel(f);
   Ball& ball = g.CurrentLevel->Ball;
   ball.StepX = ball.StepX + 0.01;
   g.State = GameState::Play;
+}
+
+void ClearState(Frame& f) {
+  World& g = f.G;
+  if (g.Mode == GameMode::Full && g.CurrentLevel) {
+    // The field stays up under the card.
+    f.Result.Picture = Shown::Field;
+    FaceByStep(*g.CurrentLevel);
+    ShowResults(g);
+    g.State = GameState::Results;
+    return;
+  }
+  // Draws nothing: the window keeps the last picture of play for this frame.
+  GoToNextStage(f);
+}
+
+void ResultsState(Frame& f) {
+  World& g = f.G;
+  f.Result.Picture = Shown::Field;
+  if (g.CurrentLevel) {
+    FaceByStep(*g.CurrentLevel);
+  }
+  g.Card.ShownFrames = Add32(g.Card.ShownFrames, 1);
+  const bool enter = !g.KeyHeld && g.LastKey == VK_RETURN;
+  if (!enter && g.Card.ShownFrames < kResultsFrames) {
+    return;
+  }
+  if (g.StageNo >= g.StageCount) {
+    g.State = GameState::Ending;
+    g.EndingFrames = 0;
+    return;
+  }
+  GoToNextStage(f);
+}
+
+void EndingState(Frame& f) {
+  World& g = f.G;
+  f.Result.Picture = Shown::Field;
+  if (g.CurrentLevel) {
+    FaceByStep(*g.CurrentLevel);
+  }
+  g.EndingFrames = Add32(g.EndingFrames, 1);
+  const bool enter = !g.KeyHeld && g.LastKey == VK_RETURN;
+  if (!enter && g.EndingFrames < kEndingFrames) {
+    return;
+  }
+  // Back to the title on the first stage, as a new game would begin.
+  g.State = GameState::Title;
+  g.StageNo = 1;
+  f.Result.TitleMenu = TitleMenuChange::Open;
+  RebuildLevel(f);
 }
 
 void PauseState(Frame& f) {
@@ -90,14 +144,19 @@ void GameOverState(Frame& f) {
   if (!g.CurrentLevel || !GameOverFall(g)) {
     return;
   }
+  if (g.Mode == GameMode::Full) {
+    ComeBack(g);
+    g.State = GameState::Play;
+    return;
+  }
   g.State = GameState::Title;
   f.Result.TitleMenu = TitleMenuChange::Open;
   RebuildLevel(f);
 }
 
 // One routine per state, by state code.
-constexpr std::array<void (*)(Frame&), 5> kStateRoutines{&PlayState, &TitleState, &ClearState, &PauseState,
-                                                         &GameOverState};
+constexpr std::array<void (*)(Frame&), 7> kStateRoutines{
+    &PlayState, &TitleState, &ClearState, &PauseState, &GameOverState, &ResultsState, &EndingState};
 
 }  // namespace
 
@@ -153,6 +212,7 @@ FrameResult RunFrame(World& g, std::span<const formats::KeyEvent> keys, FileSour
   }
   result.Effects = std::move(frame.Events.Effects);
   result.FullGameEffects = std::move(frame.Events.FullGameEffects);
+  result.CheckpointTouched = frame.Events.CheckpointTouched;
   if (frame.Events.EnemyError) {
     result.Caption = kEnemyErrorCaption;
   }

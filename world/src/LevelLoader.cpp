@@ -225,6 +225,8 @@ LevelBuild BuildLevel(World& g, FileSource& files) {
   Level& map = build.Map;
   std::vector<Wall> walls;
   build.Error = ReadMapFile(g, files, map, walls);
+  map.StartX = map.Ball.X;
+  map.StartY = map.Ball.Y;
   map.Layout = MakeStage(std::move(walls), g.Pictures);
   if (!build.Error) {
     build.Error = ReadEnemyFile(g, files, map);

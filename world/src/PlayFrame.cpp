@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Rules.h"
+#include "zandolin/world/Checkpoints.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/Level.h"
@@ -136,6 +137,10 @@ void PlayFrame(World& g, const KeyInput& keys, FrameEvents& events) {
   }
   Level& map = *g.CurrentLevel;
   Ball& b = map.Ball;
+  const bool full = g.Mode == GameMode::Full;
+  if (full) {
+    map.PlayFrames = Add32(map.PlayFrames, 1);
+  }
 
   b.Life = b.Life - g.LifeDrain;
   if (b.Life > rules::kFullLife) {
@@ -192,6 +197,15 @@ void PlayFrame(World& g, const KeyInput& keys, FrameEvents& events) {
     e.StepY = Frac(e.StepY);
   }
 
+  if (full) {
+    TouchCheckpoints(g, events);
+    // Lost as when life runs out, so it comes back at its checkpoint instead
+    // of falling for minutes while the life drains.
+    if (FellOutOfStage(g)) {
+      g.State = GameState::GameOver;
+    }
+  }
+
   g.UpHeldFrames = keys.Up ? Add32(g.UpHeldFrames, 1) : 0;
 
   if (g.LastKey == VK_RETURN && !g.KeyHeld) {
@@ -204,6 +218,7 @@ void HurtBall(World& g, FrameEvents& events) {
   if (b.HurtTimer < 0) {
     b.Life = b.Life - static_cast<double>(g.Damage);
     b.HurtTimer = 60;
+    g.CurrentLevel->Hits = Add32(g.CurrentLevel->Hits, 1);
     events.PlayEffect(Effect::Hurt);
   }
 }

@@ -1,12 +1,26 @@
 #include "zandolin/world/Stage.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
+
+#include "zandolin/world/Kinds.h"
 
 namespace zandolin {
 
 std::shared_ptr<const Stage> MakeStage(std::vector<Wall> walls, const PictureSizes& pictures) {
   auto stage = std::make_shared<Stage>();
   stage->Index = WallIndex(walls, pictures.Wall);
+  for (uint32_t i = 0; i < walls.size(); ++i) {
+    const Wall& w = walls[i];
+    if (w.Kind == kCheckpoint) {
+      stage->Checkpoints.push_back(i);
+    }
+    if (PictureSizes::HasWallPicture(w.Kind)) {
+      const int64_t bottom = static_cast<int64_t>(w.Y) + pictures.Wall[w.Kind].Height;
+      stage->Bottom = stage->Bottom ? std::max(*stage->Bottom, bottom) : bottom;
+    }
+  }
   stage->Walls = std::move(walls);
   return stage;
 }

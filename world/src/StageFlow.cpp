@@ -1,5 +1,8 @@
 #include "zandolin/world/StageFlow.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "Rules.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/Wrap.h"
@@ -43,6 +46,31 @@ bool GameOverFall(World& g) {
   FaceByStep(map);
   b.StepY = Frac(b.StepY);
   return Sub32(b.Y, g.CameraY) > 600;
+}
+
+void ShowResults(World& g) {
+  const Level& map = *g.CurrentLevel;
+  ResultsCard card;
+  card.Frames = map.PlayFrames;
+  // Life runs past full only inside a frame and below zero only in the frame
+  // that loses; the card shows what the bar can.
+  card.Life = TruncToInt32(std::clamp(map.Ball.Life, 0.0, rules::kFullLife));
+  card.Hits = map.Hits;
+  // A stage number past the count (files gone) keeps no best.
+  if (g.StageNo >= 1 && g.StageNo <= g.StageCount) {
+    const auto slot = static_cast<std::size_t>(g.StageNo - 1);
+    if (g.BestFrames.size() <= slot) {
+      g.BestFrames.resize(slot + 1, 0);
+    }
+    card.BestFrames = g.BestFrames[slot];
+    card.NewBest = card.BestFrames <= 0 || card.Frames < card.BestFrames;
+    if (card.NewBest) {
+      g.BestFrames[slot] = card.Frames;
+    }
+  }
+  g.Card = card;
+  g.RunCleared = Add32(g.RunCleared, 1);
+  g.RunFrames = Add32(g.RunFrames, card.Frames);
 }
 
 }  // namespace zandolin

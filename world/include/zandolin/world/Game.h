@@ -43,6 +43,8 @@ struct FrameResult {
   // Shown::Title: the stage on the label, as it was before this frame's key.
   int32_t TitleStage = 0;
   TitleMenuChange TitleMenu = TitleMenuChange::None;
+  // Full game: the ball touched a checkpoint it had not come back to yet.
+  bool CheckpointTouched = false;
 };
 
 // Start-up's part: the pictures' sizes (the hit boxes), the level of stage 1

@@ -16,6 +16,9 @@ enum WallKind : uint8_t {
   kConveyorLeft = 8,
   kConveyorRight = 9,
   kSpring = 10,
+  // The full game's own: a post the ball comes back to after a loss. Passable,
+  // and in the classic game a kind like any unknown one.
+  kCheckpoint = 11,
 };
 
 enum EnemyKind : uint8_t {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "zandolin/world/Ball.h"
@@ -27,6 +28,17 @@ class Level {
   std::vector<uint32_t> RemovedWalls;
   std::vector<Enemy> Enemies;
   double Gravity = 0.0;
+
+  // The full game's bookkeeping; the classic game never reads it.
+  // Where the ball started, to come back to when no checkpoint was touched.
+  int32_t StartX = 0;
+  int32_t StartY = 0;
+  // Indices into Walls() of the checkpoints touched, rising; the last one
+  // touched is where a loss returns the ball.
+  std::vector<uint32_t> TouchedCheckpoints;
+  std::optional<uint32_t> LastCheckpoint;
+  int32_t PlayFrames = 0;  // play frames spent on this stage, losses included
+  int32_t Hits = 0;        // times the ball was hurt
 
   [[nodiscard]] const std::vector<Wall>& Walls() const noexcept { return Layout->Walls; }
 

@@ -4,7 +4,9 @@
 // shared, read-only, by every copy of the game that plays it, so copying a
 // game costs the same for ten walls as for a million.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "zandolin/world/Pictures.h"
@@ -16,6 +18,12 @@ namespace zandolin {
 struct Stage {
   std::vector<Wall> Walls;  // file order: collision, drawing and effects follow it
   WallIndex Index;          // over Walls, with the wall sizes it was built for
+  // Indices into Walls of the checkpoint posts, rising. Few per stage, so
+  // play looks at each of them every frame instead of through the index.
+  std::vector<uint32_t> Checkpoints;
+  // The lowest bottom edge of any wall with a picture; empty for a stage with
+  // none, where nothing tells a fall from play.
+  std::optional<int64_t> Bottom;
 };
 
 // The walls with their index, laid out for these picture sizes.

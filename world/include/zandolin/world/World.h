@@ -21,6 +21,9 @@ enum class GameState : uint8_t {
   Clear = 2,
   Pause = 3,
   GameOver = 4,
+  // The full game's own.
+  Results = 5,  // the card after a clear: time, life, hits, best
+  Ending = 6,   // after the last stage: the run's clears and times
 };
 
 // Which game is played: the design's own, exactly, or the full game that
@@ -74,13 +77,15 @@ struct FrameEvents {
   // The full game's further effects, kept apart so the game's own record of
   // a frame stays exactly as it was.
   std::vector<Effect> FullGameEffects;
-  bool EnemyError = false;  // a movement step failed: caption "エラー発生"
+  bool EnemyError = false;         // a movement step failed: caption "エラー発生"
+  bool CheckpointTouched = false;  // a checkpoint became the place to come back to
 
   void PlayEffect(Effect e) { (e <= Effect::Hurt ? Effects : FullGameEffects).push_back(e); }
   void Reset() {
     Effects.clear();
     FullGameEffects.clear();
     EnemyError = false;
+    CheckpointTouched = false;
   }
 };
 
@@ -90,6 +95,16 @@ struct FrameEvents {
 struct LifeBar {
   int32_t Width = 691;
   bool Visible = true;
+};
+
+// The card shown after a clear in the full game.
+struct ResultsCard {
+  int32_t Frames = 0;      // play frames the stage took
+  int32_t Life = 0;        // life left, whole points
+  int32_t Hits = 0;        // times hurt
+  int32_t BestFrames = 0;  // the best before this clear; 0: none
+  bool NewBest = false;
+  int32_t ShownFrames = 0;  // how long the card has been up
 };
 
 struct World {
@@ -123,6 +138,18 @@ struct World {
   PictureSizes Pictures;
   // Empty only before start-up has built the first level.
   std::optional<Level> CurrentLevel;
+
+  // The full game's own.
+  // Best clear per stage in play frames, by stage number - 1; 0 or missing:
+  // never cleared. The shell hands over the player's and reads back what a
+  // clear improved: the world reads no files of the player's.
+  std::vector<int32_t> BestFrames;
+  ResultsCard Card;
+  // Since play last started from the title: stages cleared and the play
+  // frames they took, for the ending.
+  int32_t RunCleared = 0;
+  int32_t RunFrames = 0;
+  int32_t EndingFrames = 0;  // how long the ending has been up
 };
 
 }  // namespace zandolin
