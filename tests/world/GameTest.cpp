@@ -85,6 +85,7 @@ TEST_F(GameTest, TitleShowsTheStageBeforeTheKeyAndEnterStartsPlay) {
 // The full game's further effects come in a list of their own: the frame's
 // Effects stay the game's own two.
 TEST_F(GameTest, MenuMovesTheChoiceAndTheClearSoundApartFromTheGamesOwnEffects) {
+  g.Mode = GameMode::Full;
   Start();
   FrameResult r = Frame({{KeyAction::Down, VK_RIGHT}});
   EXPECT_EQ(r.FullGameEffects, std::vector<Effect>{Effect::MenuMove});
@@ -178,6 +179,20 @@ TEST_F(GameTest, CopyPlaysOnItsOwnAndSharesTheWalls) {
   EXPECT_EQ(again.CurrentLevel->RemovedWalls, g.CurrentLevel->RemovedWalls);
   EXPECT_EQ(again.CurrentLevel->Ball.X, g.CurrentLevel->Ball.X);
   EXPECT_EQ(again.CurrentLevel->Ball.Life, g.CurrentLevel->Ball.Life);
+}
+
+TEST_F(GameTest, TheClassicGameReportsOnlyItsOwnEffects) {
+  Start();
+  FrameResult r = Frame({{KeyAction::Down, VK_RIGHT}});
+  EXPECT_TRUE(r.FullGameEffects.empty());
+  (void)Frame({{KeyAction::Up, VK_RIGHT}});
+  (void)Frame({{KeyAction::Down, VK_LEFT}});
+  (void)Frame({{KeyAction::Up, VK_LEFT}});
+  r = Frame({{KeyAction::Down, VK_RETURN}});
+  EXPECT_TRUE(r.FullGameEffects.empty());
+  r = Frame();
+  EXPECT_EQ(g.State, GameState::Clear);
+  EXPECT_TRUE(r.FullGameEffects.empty());
 }
 
 }  // namespace

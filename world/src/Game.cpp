@@ -211,7 +211,10 @@ FrameResult RunFrame(World& g, std::span<const formats::KeyEvent> keys, FileSour
     kStateRoutines[state](frame);
   }
   result.Effects = std::move(frame.Events.Effects);
-  result.FullGameEffects = std::move(frame.Events.FullGameEffects);
+  // The classic game sounds its own two effects and nothing else.
+  if (g.Mode == GameMode::Full) {
+    result.FullGameEffects = std::move(frame.Events.FullGameEffects);
+  }
   result.CheckpointTouched = frame.Events.CheckpointTouched;
   if (frame.Events.EnemyError) {
     result.Caption = kEnemyErrorCaption;
