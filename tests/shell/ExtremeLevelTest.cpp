@@ -332,11 +332,11 @@ TEST_P(ExtremeLevel, PlaysOnOrIsRefusedCleanly) {
   const int frames = c.Frames * Scale();
   const fs::path dump = temp.Path() / "dump.jsonl";
   // Screenshots make the frames around them draw, so the drawing sees the
-  // level too.
+  // level too. The classic game: the flow checked below is the design's.
   const RunResult r = programrun::RunProgram(
       temp.Path(),
-      {"--headless", "--data", data.string(), "--random-keys", "4242", "--frames", std::to_string(frames),
-       "--dump", dump.string(), "--screenshot", "40:a.png", "--screenshot",
+      {"--headless", "--classic", "--data", data.string(), "--random-keys", "4242", "--frames",
+       std::to_string(frames), "--dump", dump.string(), "--screenshot", "40:a.png", "--screenshot",
        std::to_string(frames / 2) + ":b.png", "--screenshot", std::to_string(frames) + ":c.png"});
   if (c.Expect == Outcome::Refused) {
     EXPECT_EQ(r.Status, 3) << r.Err;
