@@ -498,8 +498,10 @@ void SettingsText::SetLine(size_t setting, const std::string& value) {
     line.Content = std::move(rewritten);
     return;
   }
-  if (!lines_.empty() && lines_.back().Ending.empty()) {
-    lines_.back().Ending = newline_;
+  // A last line without its line feed (even one ending in a lone carriage
+  // return) would swallow the setting added behind it.
+  if (!lines_.empty() && (lines_.back().Ending.empty() || lines_.back().Ending.back() != '\n')) {
+    lines_.back().Ending = lines_.back().Ending.empty() ? newline_ : lines_.back().Ending + "\n";
   }
   lines_.push_back({std::string(kSettings[setting].Name) + " = " + value, setting, newline_});
 }

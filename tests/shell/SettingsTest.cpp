@@ -136,6 +136,19 @@ TEST(SettingsTextTest, AByteOrderMarkIsWrittenBackAndOnlyTheFirstIsOne) {
   EXPECT_EQ(SettingsText::Parse(doc.Text()).Values(), s);
 }
 
+// Found by fuzz_settings: a last line ending in a bare carriage return
+// counted as ended, so the setting added behind it joined that line and was
+// lost on the next read.
+TEST(SettingsTextTest, ASettingAddedBehindALastLineWithoutALineFeedStaysItsOwnLine) {
+  for (const std::string text : {"mute = no", "mute = no\r", "# mine\r\nmute = no\r"}) {
+    SettingsText doc = SettingsText::Parse(text);
+    Settings s = doc.Values();
+    s.Fullscreen = !s.Fullscreen;
+    doc.Update(s);
+    EXPECT_EQ(SettingsText::Parse(doc.Text()).Values(), s) << text;
+  }
+}
+
 TEST(SettingsTextTest, AKeyTakenByOneGameKeyCannotBeBoundToAnother) {
   const SettingsText doc = SettingsText::Parse("left = A\nright = A, D\n");
   ASSERT_EQ(doc.Warnings().size(), 1U);
