@@ -260,7 +260,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   presentation::Presenter presenter(*video);
   presenter.SetVolume(settings.Volume, settings.Mute);
   presenter.SetMusicVolume(settings.MusicVolume, settings.Mute);
-  presenter.SetFullLook(o.Looks);
+  // The full game sounds its music and further effects; --looks brings its
+  // pictures and sounds to a classic run that asks for them.
+  presenter.SetFullLook(o.Looks || mode == GameMode::Full);
   if (!o.Headless) {
     const std::filesystem::path mappings =
         store.File().empty() ? std::filesystem::path() : store.File().parent_path() / "gamecontrollerdb.txt";

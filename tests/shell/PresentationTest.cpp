@@ -135,6 +135,36 @@ TEST_F(PresentationRun, StartsSilentlyWithoutASoundDevice) {
   EXPECT_EQ(Field(r.Dump[4], "state"), 0);
 }
 
+// Which game sounds what, told by the warnings for a missing title track
+// and a missing further effect: only a game that would play them looks.
+struct SoundsOfAGame {
+  const char* Name;
+  std::vector<std::string> Flags;
+  bool PlaysMusicAndFurtherEffects;
+};
+
+class GameSounds : public PresentationRun, public ::testing::WithParamInterface<SoundsOfAGame> {};
+
+TEST_P(GameSounds, MusicAndFurtherEffectsFollowTheGame) {
+  const SoundsOfAGame& c = GetParam();
+  fs::remove(Data / "music" / "title.ogg");
+  fs::remove(Data / "wave" / "jump.wav");
+  // A headless run draws only the frames a screenshot shows.
+  std::vector<std::string> flags = c.Flags;
+  flags.insert(flags.end(), {"--screenshot", "3:" + (Dir / "title.png").string()});
+  const ProgramRun r = Start("", 3, flags);
+  ASSERT_EQ(r.Status, 0) << r.Output;
+  EXPECT_EQ(r.Output.find("music\\title.ogg") != std::string::npos, c.PlaysMusicAndFurtherEffects)
+      << r.Output;
+  EXPECT_EQ(r.Output.find("wave\\jump.wav") != std::string::npos, c.PlaysMusicAndFurtherEffects) << r.Output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GameSounds,
+    ::testing::Values(SoundsOfAGame{"Full", {"--full"}, true}, SoundsOfAGame{"Classic", {"--classic"}, false},
+                      SoundsOfAGame{"ClassicAskingForLooks", {"--classic", "--looks"}, true}),
+    [](const ::testing::TestParamInfo<SoundsOfAGame>& p) { return std::string(p.param.Name); });
+
 struct BrokenFile {
   const char* Name;
   const char* File;  // relative to the data folder; replaced or removed
