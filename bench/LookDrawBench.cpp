@@ -1,6 +1,7 @@
 // What a stage's look costs a frame: shipped stages drawn plain and with
-// their looks (sky, backdrops, tile set, darkness), on the offscreen device
-// the headless runner uses, around the ball's start.
+// their looks (sky, backdrops, tile set; a tint on 8, the dark about the
+// ball on 12), on the offscreen device the headless runner uses, around the
+// ball's start.
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,7 @@ void BM_DrawShippedStage(benchmark::State& state) {
   }
   std::filesystem::current_path(back, ec);
 }
-BENCHMARK(BM_DrawShippedStage)->ArgsProduct({{1, 3, 12, 20}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawShippedStage)->ArgsProduct({{1, 3, 8, 12, 20}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zandolin

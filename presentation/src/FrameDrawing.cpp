@@ -64,7 +64,7 @@ bool EnemyOnScreen(const SpriteTexture& picture, const Enemy& e, int32_t cameraX
 
 }  // namespace
 
-FrameStart BeginFrame(platform::Video& device, TSXScene& scene, std::string& error) {
+FrameStart BeginFrame(platform::Video& device, TSXScene& scene, std::string& error, bool clear) {
   const int32_t level = device.TestCooperativeLevel();
   if (level == platform::Video::kDeviceNotReset) {
     return device.ResetDevice(error) ? FrameStart::Skip : FrameStart::Failed;
@@ -73,7 +73,9 @@ FrameStart BeginFrame(platform::Video& device, TSXScene& scene, std::string& err
     return FrameStart::Skip;
   }
   device.BeginScene();
-  scene.Clear(1, kSkyColour, 1.0F, 0);
+  if (clear) {
+    scene.Clear(1, kSkyColour, 1.0F, 0);
+  }
   return FrameStart::Draw;
 }
 

@@ -70,6 +70,7 @@ struct Presenter::Impl {
   std::unique_ptr<TitlePicture> TitleMenu;
   std::optional<LoadFailure> Halted;
   bool FullLook = false;
+  bool Darkness = true;
   FileSource* Files = nullptr;
   std::unique_ptr<StageLooks> Looks;
 
@@ -103,12 +104,12 @@ struct Presenter::Impl {
     Warn(where + file + ": " + reason + "; it stays silent");
   }
 
-  void Frame(const std::function<void()>& queue) {
+  void Frame(const std::function<void()>& queue, bool clear = true) {
     if (!Scene || Halted) {
       return;
     }
     std::string error;
-    switch (BeginFrame(*Device, *Scene, error)) {
+    switch (BeginFrame(*Device, *Scene, error, clear)) {
       case FrameStart::Draw:
         queue();
         EndFrame(*Device, *Scene);
@@ -231,6 +232,12 @@ void Presenter::SetFullLook(bool on) {
   impl_->LoadFullGameEffects();
 }
 bool Presenter::FullLook() const { return impl_->FullLook; }
+void Presenter::ShowDarkness(bool on) { impl_->Darkness = on; }
+void Presenter::ForgetLook() {
+  if (impl_->Looks) {
+    impl_->Looks->Forget();
+  }
+}
 
 void Presenter::DrawField(const World& g) {
   // The full game draws its looks; so does the flag, for a run that asks.
@@ -248,11 +255,15 @@ void Presenter::DrawField(const World& g) {
   const formats::StageLook& look = looks.Look();
   impl_->PlayTrack(look.Music,
                    formats::DescribeLookWarning(formats::LookFileName(g.StageNo), {look.MusicLine, ""}));
-  impl_->Frame([&] {
-    looks.QueueBack(*impl_->Scene, g);
-    QueueField(*impl_->Scene, impl_->Pictures, g, &looks);
-    looks.QueueFront(*impl_->Scene, g, impl_->Pictures.BallTex.get());
-  });
+  impl_->Frame(
+      [&] {
+        looks.QueueBack(*impl_->Scene, g);
+        QueueField(*impl_->Scene, impl_->Pictures, g, &looks);
+        if (impl_->Darkness) {
+          looks.QueueFront(*impl_->Scene, g, impl_->Pictures.BallTex.get());
+        }
+      },
+      !looks.CoversScreen());
 }
 
 void Presenter::DrawTitle(int32_t stageNo) {

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "zandolin/formats/TexturePixels.h"
+#include "zandolin/presentation/FrameDrawing.h"
 #include "zandolin/presentation/TileEdges.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
@@ -18,6 +19,9 @@ using platform::MakeVector2;
 using platform::MakeVertex;
 
 constexpr int kLightSide = 128;
+// The lit round is made at its drawn size up to this side; a larger one is
+// stretched from the small picture instead of taking tens of megabytes.
+constexpr int32_t kLargestMadeHole = 2048;
 // Neither adds nor blends: the quad's texels replace what is under them.
 constexpr int32_t kBlendCopy = 0;
 
@@ -99,6 +103,49 @@ uint32_t WithAlpha(uint32_t rgb, int32_t percent) {
   return (a << 24U) | (rgb & 0xFFFFFFU);
 }
 
+// How dark the lit round is at distance d from its centre, in radii: none
+// near the middle, rising smoothly to full at the rim.
+double DarkAt(double d) {
+  const double t = std::clamp((d - 0.45) / 0.55, 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+
+// Source over, for the farthest backdrop laid on the sky once.
+uint32_t Over(uint32_t top, uint32_t bottom) {
+  const uint32_t a = top >> 24U;
+  if (a == 0xFFU) return top;
+  if (a == 0) return bottom | 0xFF000000U;
+  return Blend(bottom, top, a, 0xFFU);
+}
+
+// An upright 1:1 piece of a texture: the device copies such a quad instead
+// of sampling it.
+void QueuePiece(TSXScene& scene, const SpriteTexture& t, float x, float y, float u0, float v0, float w,
+                float h, int32_t blend) {
+  const auto tw = static_cast<float>(t.TextureWidth());
+  const auto th = static_cast<float>(t.TextureHeight());
+  const float u1 = u0 + w / tw;
+  const float v1 = v0 + h / th;
+  scene.PushQuad(MakeVector2(x, y),
+                 {MakeVertex(kOpaqueWhite, 0, 0, u0, v0), MakeVertex(kOpaqueWhite, w, 0, u1, v0),
+                  MakeVertex(kOpaqueWhite, 0, h, u0, v1), MakeVertex(kOpaqueWhite, w, h, u1, v1)},
+                 &t, blend, false, true, 0.0F);
+}
+
+int32_t LayerTop(const formats::BackdropLayer& spec, int32_t pictureHeight) {
+  switch (spec.Anchor) {
+    case formats::BackdropAnchor::Top:
+      return 0;
+    case formats::BackdropAnchor::Middle:
+      return (ClientHeight - pictureHeight) / 2;
+    case formats::BackdropAnchor::Bottom:
+      return ClientHeight - pictureHeight;
+    case formats::BackdropAnchor::Pixels:
+      return spec.AnchorY;
+  }
+  return 0;
+}
+
 void QueueRect(TSXScene& scene, const SpriteTexture& white, float x0, float y0, float x1, float y1,
                uint32_t top, uint32_t bottom) {
   if (x1 <= x0 || y1 <= y0) {
@@ -147,8 +194,7 @@ StageLooks::StageLooks(platform::Video& device, std::function<void(const std::st
   light_ = MadeTexture(device, kLightSide, kLightSide, [](uint32_t x, uint32_t y) {
     const double half = kLightSide / 2.0;
     const double d = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
-    const double t = std::clamp((d - 0.45) / 0.55, 0.0, 1.0);
-    const auto a = static_cast<uint32_t>(std::lround(255.0 * t * t * (3.0 - 2.0 * t)));
+    const auto a = static_cast<uint32_t>(std::lround(255.0 * DarkAt(d)));
     return (a << 24U) | 0xFFFFFFU;
   });
 }
@@ -158,6 +204,9 @@ StageLooks::~StageLooks() = default;
 void StageLooks::Reset() {
   look_ = formats::StageLook{};
   sky_.reset();
+  shade_.reset();
+  hole_.reset();
+  covers_ = false;
   for (auto& t : tiles_) t.reset();
   layers_.clear();
 }
@@ -200,13 +249,6 @@ void StageLooks::LoadFor(FileSource& files, int32_t stageNo) {
     warn_(formats::DescribeLookWarning(file_, w));
   }
   look_ = std::move(read.Look);
-  if (look_.SkyTop != formats::kPlainSky || look_.SkyBottom != formats::kPlainSky) {
-    const uint32_t top = look_.SkyTop;
-    const uint32_t bottom = look_.SkyBottom;
-    const auto rows = static_cast<uint32_t>(ClientHeight);
-    sky_ =
-        MadeTexture(*device_, 1, rows, [&](uint32_t, uint32_t y) { return Blend(top, bottom, y, rows - 1); });
-  }
 
   if (!look_.Tiles.empty()) {
     const std::string folder = kTileFolder + look_.Tiles + "\\";
@@ -237,7 +279,120 @@ void StageLooks::LoadFor(FileSource& files, int32_t stageNo) {
   }
   for (const formats::BackdropLayer& spec : look_.Backdrops) {
     if (auto picture = LoadLookPicture(files, kBackdropFolder + spec.Picture, file_, spec.Line, true)) {
-      layers_.push_back(Layer{spec, std::move(picture)});
+      layers_.push_back(Layer{spec, std::move(picture), nullptr, {}});
+    }
+  }
+  MakeBackdrop();
+  MakeDarkness();
+}
+
+// Drawn as they were, layer over layer across the screen every frame, the
+// backdrops cost several times the rest of the frame. Their rows stay put
+// on the screen and the sky is the same along a row, so each tiled layer is
+// made screen-tall once: rows it leaves clear are never drawn, rows it
+// fills are copied instead of blended, and rows a nearer layer fills are
+// not drawn at all. The farthest one is laid on the sky, which then needs
+// no drawing of its own.
+void StageLooks::MakeBackdrop() {
+  const bool hasSky = look_.SkyTop != formats::kPlainSky || look_.SkyBottom != formats::kPlainSky;
+  const auto rows = static_cast<uint32_t>(ClientHeight);
+  std::vector<uint32_t> sky(rows, kSkyColour);
+  if (hasSky) {
+    for (uint32_t y = 0; y < rows; ++y) sky[y] = Blend(look_.SkyTop, look_.SkyBottom, y, rows - 1);
+  }
+  enum class Row : uint8_t { Clear, Mixed, Filled };
+  std::vector<bool> hidden(rows, false);
+  for (size_t i = layers_.size(); i-- > 0;) {
+    Layer& layer = layers_[i];
+    if (!layer.Spec.Tiled) continue;
+    SpriteTexture& p = *layer.Picture;
+    std::span<uint32_t> texels;
+    std::string error;
+    if (!p.Lock(texels, error)) continue;
+    const uint32_t pw = p.PictureWidth();
+    const auto ph = static_cast<int32_t>(p.PictureHeight());
+    const int32_t top = LayerTop(layer.Spec, ph);
+    const bool onSky = i == 0;
+    // The picture's row for a screen row; below the picture its last row
+    // carries on, so hills and towers stand on something.
+    const auto source = [&](uint32_t y) { return std::min(static_cast<int32_t>(y) - top, ph - 1); };
+    const auto argb = [&](uint32_t x, uint32_t y) {
+      const int32_t from = source(y);
+      const uint32_t texel =
+          from < 0
+              ? 0
+              : formats::ExpandToArgb(p.Format(), texels[static_cast<size_t>(from) * p.TextureWidth() + x]);
+      return onSky ? Over(texel, sky[y]) : texel;
+    };
+    std::vector<Row> kind(rows, Row::Clear);
+    for (uint32_t y = 0; y < rows; ++y) {
+      bool anyClear = false;
+      bool anyFilled = false;
+      for (uint32_t x = 0; x < pw; ++x) {
+        const uint32_t a = argb(x, y) >> 24U;
+        anyClear = anyClear || a != 0xFFU;
+        anyFilled = anyFilled || a != 0;
+      }
+      kind[y] = !anyFilled ? Row::Clear : anyClear ? Row::Mixed : Row::Filled;
+    }
+    layer.Strip = MadeTexture(*device_, pw, rows, argb);
+    if (!p.Unlock(error) || !layer.Strip) {
+      layer.Strip.reset();
+      continue;
+    }
+    for (uint32_t y = 0; y < rows; ++y) {
+      if (hidden[y] || kind[y] == Row::Clear) continue;
+      const bool opaque = kind[y] == Row::Filled;
+      if (!layer.Runs.empty() && layer.Runs.back().To == static_cast<int32_t>(y) &&
+          layer.Runs.back().Opaque == opaque) {
+        layer.Runs.back().To += 1;
+      } else {
+        layer.Runs.push_back(RowRun{static_cast<int32_t>(y), static_cast<int32_t>(y) + 1, opaque});
+      }
+    }
+    for (uint32_t y = 0; y < rows; ++y) hidden[y] = hidden[y] || kind[y] == Row::Filled;
+    layer.Picture.reset();
+    covers_ = covers_ || onSky;
+  }
+  if (!covers_ && hasSky) {
+    sky_ = MadeTexture(*device_, static_cast<uint32_t>(ClientWidth), rows,
+                       [&](uint32_t, uint32_t y) { return sky[y]; });
+    covers_ = sky_ != nullptr;
+  }
+}
+
+// One colour over the whole screen is made once as a screen-sized picture:
+// copied 1:1 it costs a fraction of stretching one texel over the screen.
+// The lit round likewise at the size it is drawn.
+void StageLooks::MakeDarkness() {
+  if (look_.Dark == formats::Darkness::None || look_.DarkPercent == 0) return;
+  const uint32_t colour = look_.Dark == formats::Darkness::Tint
+                              ? WithAlpha(look_.TintColour, look_.DarkPercent)
+                              : WithAlpha(0, look_.DarkPercent);
+  shade_ = MadeTexture(*device_, static_cast<uint32_t>(ClientWidth), static_cast<uint32_t>(ClientHeight),
+                       [&](uint32_t, uint32_t) { return colour; });
+  const int32_t r = look_.LightRadius;
+  if (look_.Dark != formats::Darkness::AroundBall || r <= 0 || 2 * r > kLargestMadeHole) return;
+  const double dark = static_cast<double>(colour >> 24U);
+  const auto side = static_cast<uint32_t>(2 * r);
+  hole_ = MadeTexture(*device_, side, side, [&](uint32_t x, uint32_t y) {
+    const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
+    return static_cast<uint32_t>(std::lround(dark * DarkAt(d))) << 24U;
+  });
+}
+
+void StageLooks::QueueStrip(TSXScene& scene, const Layer& layer, int32_t cameraX) const {
+  const SpriteTexture& s = *layer.Strip;
+  const auto pw = static_cast<int64_t>(s.PictureWidth());
+  const auto shift = static_cast<int64_t>(std::floor(static_cast<double>(cameraX) * layer.Spec.Parallax));
+  const int64_t left = -(((shift % pw) + pw) % pw);
+  const auto th = static_cast<float>(s.TextureHeight());
+  for (const RowRun& run : layer.Runs) {
+    const auto from = static_cast<float>(run.From);
+    const auto h = static_cast<float>(run.To - run.From);
+    for (int64_t x = left; x < ClientWidth; x += pw) {
+      QueuePiece(scene, s, static_cast<float>(x), from, 0, from / th, static_cast<float>(pw), h,
+                 run.Opaque ? kBlendCopy : kBlendAlpha);
     }
   }
 }
@@ -253,41 +408,20 @@ void StageLooks::Prepare(const Level& map) {
 }
 
 void StageLooks::QueueBack(TSXScene& scene, const World& g) const {
-  if (!white_) {
-    return;
-  }
-  const auto w = static_cast<float>(ClientWidth);
-  const auto h = static_cast<float>(ClientHeight);
   if (sky_) {
-    // One column of the gradient, widened: every vertex white, so the
-    // device copies it as a rectangle instead of shading triangles, and
-    // opaque, so nothing under it needs reading.
-    const float u = sky_->MaxU();
-    const float v = sky_->MaxV();
-    scene.PushQuad(MakeVector2(0, 0),
-                   {MakeVertex(kOpaqueWhite, 0, 0, 0, 0), MakeVertex(kOpaqueWhite, w, 0, u, 0),
-                    MakeVertex(kOpaqueWhite, 0, h, 0, v), MakeVertex(kOpaqueWhite, w, h, u, v)},
-                   sky_.get(), kBlendCopy, false, true, 0.0F);
+    // Opaque, so nothing under it needs reading.
+    QueuePiece(scene, *sky_, 0, 0, 0, 0, static_cast<float>(ClientWidth), static_cast<float>(ClientHeight),
+               kBlendCopy);
   }
   for (const Layer& layer : layers_) {
+    if (layer.Strip) {
+      QueueStrip(scene, layer, g.CameraX);
+      continue;
+    }
     const SpriteTexture& p = *layer.Picture;
     const auto pw = static_cast<int64_t>(p.PictureWidth());
     const auto ph = static_cast<int32_t>(p.PictureHeight());
-    int32_t y = 0;
-    switch (layer.Spec.Anchor) {
-      case formats::BackdropAnchor::Top:
-        y = 0;
-        break;
-      case formats::BackdropAnchor::Middle:
-        y = (ClientHeight - ph) / 2;
-        break;
-      case formats::BackdropAnchor::Bottom:
-        y = ClientHeight - ph;
-        break;
-      case formats::BackdropAnchor::Pixels:
-        y = layer.Spec.AnchorY;
-        break;
-    }
+    const int32_t y = LayerTop(layer.Spec, ph);
     const auto shift = static_cast<int64_t>(std::floor(static_cast<double>(g.CameraX) * layer.Spec.Parallax));
     if (!layer.Spec.Tiled) {
       const int64_t x = -shift;
@@ -296,9 +430,8 @@ void StageLooks::QueueBack(TSXScene& scene, const World& g) const {
       }
       continue;
     }
+    // A tiled layer whose strip could not be made, drawn piece by piece.
     int64_t x = -(((shift % pw) + pw) % pw);
-    // Below the picture its last row goes on down to the screen's bottom,
-    // so hills and towers stand on something wherever the camera is.
     const float below = static_cast<float>(ClientHeight - (y + ph));
     const float v1 = p.MaxV();
     const float v0 = v1 * static_cast<float>(ph - 1) / static_cast<float>(ph);
@@ -349,6 +482,17 @@ bool StageLooks::QueueWall(TSXScene& scene, size_t index, const Wall& w, int32_t
 
 const SpriteTexture* StageLooks::Water() const { return tiles_[kWater].get(); }
 
+void StageLooks::QueueShade(TSXScene& scene, float x0, float y0, float x1, float y1, uint32_t colour) const {
+  if (x1 <= x0 || y1 <= y0) {
+    return;
+  }
+  if (shade_) {
+    QueuePiece(scene, *shade_, x0, y0, 0, 0, x1 - x0, y1 - y0, kBlendAlpha);
+  } else {
+    QueueRect(scene, *white_, x0, y0, x1, y1, colour, colour);
+  }
+}
+
 void StageLooks::QueueFront(TSXScene& scene, const World& g, const SpriteTexture* ballPicture) const {
   if (!white_ || look_.Dark == formats::Darkness::None || look_.DarkPercent == 0) {
     return;
@@ -356,13 +500,12 @@ void StageLooks::QueueFront(TSXScene& scene, const World& g, const SpriteTexture
   const auto w = static_cast<float>(ClientWidth);
   const auto h = static_cast<float>(ClientHeight);
   if (look_.Dark == formats::Darkness::Tint) {
-    const uint32_t c = WithAlpha(look_.TintColour, look_.DarkPercent);
-    QueueRect(scene, *white_, 0, 0, w, h, c, c);
+    QueueShade(scene, 0, 0, w, h, WithAlpha(look_.TintColour, look_.DarkPercent));
     return;
   }
   const uint32_t dark = WithAlpha(0, look_.DarkPercent);
-  if (!g.CurrentLevel || !light_ || look_.LightRadius == 0) {
-    QueueRect(scene, *white_, 0, 0, w, h, dark, dark);
+  if (!g.CurrentLevel || (!hole_ && !light_) || look_.LightRadius == 0) {
+    QueueShade(scene, 0, 0, w, h, dark);
     return;
   }
   const Ball& ball = g.CurrentLevel->Ball;
@@ -376,16 +519,20 @@ void StageLooks::QueueFront(TSXScene& scene, const World& g, const SpriteTexture
   const float y0 = cy - r;
   const float y1 = cy + r;
   // The lit square, then the dark around it in four bands.
-  const float u = light_->MaxU();
-  const float v = light_->MaxV();
-  scene.PushQuad(MakeVector2(x0, y0),
-                 {MakeVertex(dark, 0, 0, 0, 0), MakeVertex(dark, 2 * r, 0, u, 0),
-                  MakeVertex(dark, 0, 2 * r, 0, v), MakeVertex(dark, 2 * r, 2 * r, u, v)},
-                 light_.get(), kBlendAlpha, false, true, 0.0F);
-  QueueRect(scene, *white_, 0, 0, w, std::min(y0, h), dark, dark);
-  QueueRect(scene, *white_, 0, std::max(y1, 0.0F), w, h, dark, dark);
-  QueueRect(scene, *white_, 0, std::max(y0, 0.0F), std::min(x0, w), std::min(y1, h), dark, dark);
-  QueueRect(scene, *white_, std::max(x1, 0.0F), std::max(y0, 0.0F), w, std::min(y1, h), dark, dark);
+  if (hole_) {
+    QueuePiece(scene, *hole_, x0, y0, 0, 0, 2 * r, 2 * r, kBlendAlpha);
+  } else {
+    const float u = light_->MaxU();
+    const float v = light_->MaxV();
+    scene.PushQuad(MakeVector2(x0, y0),
+                   {MakeVertex(dark, 0, 0, 0, 0), MakeVertex(dark, 2 * r, 0, u, 0),
+                    MakeVertex(dark, 0, 2 * r, 0, v), MakeVertex(dark, 2 * r, 2 * r, u, v)},
+                   light_.get(), kBlendAlpha, false, true, 0.0F);
+  }
+  QueueShade(scene, 0, 0, w, std::min(y0, h), dark);
+  QueueShade(scene, 0, std::max(y1, 0.0F), w, h, dark);
+  QueueShade(scene, 0, std::max(y0, 0.0F), std::min(x0, w), std::min(y1, h), dark);
+  QueueShade(scene, std::max(x1, 0.0F), std::max(y0, 0.0F), w, std::min(y1, h), dark);
 }
 
 }  // namespace zandolin::presentation

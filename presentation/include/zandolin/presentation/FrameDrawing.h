@@ -34,8 +34,10 @@ enum class FrameStart : uint8_t {
   Failed,  // the reset failed; error says why
 };
 
-// Steps 1 to 5 of every drawn frame.
-[[nodiscard]] FrameStart BeginFrame(platform::Video& device, TSXScene& scene, std::string& error);
+// Steps 1 to 5 of every drawn frame. A frame that paints every pixel itself
+// may leave out the clear.
+[[nodiscard]] FrameStart BeginFrame(platform::Video& device, TSXScene& scene, std::string& error,
+                                    bool clear = true);
 // Render, end and present.
 void EndFrame(platform::Video& device, TSXScene& scene);
 

@@ -50,6 +50,11 @@ class Presenter {
   // given to LoadPictures are read for it and must outlive the presenter.
   void SetFullLook(bool on);
   [[nodiscard]] bool FullLook() const;
+  // The look's darkness and tint over the field, on unless a tool that
+  // shows the whole stage turns it off.
+  void ShowDarkness(bool on);
+  // The stage's look file changed: it is read again at the next frame.
+  void ForgetLook();
 
   // The frame routines' drawing: the play field, and the title picture with
   // its stage label.

@@ -46,12 +46,20 @@ class StageLooks {
   // Reads the look of stageNo and its pictures when the stage is not the
   // one loaded last. Whatever is missing or bad stays plain.
   void LoadFor(FileSource& files, int32_t stageNo);
+  // The next LoadFor reads the look again, whichever stage it is for.
+  void Forget() {
+    Reset();
+    stage_ = 0;
+  }
   // Works out the blocks' edges when the level's walls are new.
   void Prepare(const Level& map);
 
   [[nodiscard]] const formats::StageLook& Look() const { return look_; }
   [[nodiscard]] int32_t LoadedStage() const { return stage_; }
 
+  // Whether QueueBack paints every pixel of the screen opaque, so the frame
+  // need not be cleared first.
+  [[nodiscard]] bool CoversScreen() const { return covers_; }
   // The sky and the backdrops, first in the frame.
   void QueueBack(TSXScene& scene, const World& g) const;
   // A wall in the tile set's picture; false when the set has none for it
@@ -64,11 +72,28 @@ class StageLooks {
   void QueueFront(TSXScene& scene, const World& g, const SpriteTexture* ballPicture) const;
 
  private:
+  // Rows of a strip drawn with one blend: copied where every texel is
+  // opaque, blended where some are not.
+  struct RowRun {
+    int32_t From = 0;
+    int32_t To = 0;
+    bool Opaque = false;
+  };
   struct Layer {
     formats::BackdropLayer Spec;
     std::unique_ptr<SpriteTexture> Picture;
+    // A tiled layer made once as tall as the screen (its last row carried
+    // on down, the farthest one over the sky), and the rows of it that a
+    // nearer layer does not hide.
+    std::unique_ptr<SpriteTexture> Strip;
+    std::vector<RowRun> Runs;
   };
   void Reset();
+  void MakeBackdrop();
+  void MakeDarkness();
+  void QueueStrip(TSXScene& scene, const Layer& layer, int32_t cameraX) const;
+  // A rectangle of the darkness; colour when it could not be made.
+  void QueueShade(TSXScene& scene, float x0, float y0, float x1, float y1, uint32_t colour) const;
   std::unique_ptr<SpriteTexture> LoadLookPicture(FileSource& files, const std::string& name,
                                                  const std::string& file, int line, bool keyed);
 
@@ -81,7 +106,10 @@ class StageLooks {
   std::vector<Layer> layers_;
   std::unique_ptr<SpriteTexture> white_;  // tinted by vertex colours: sky, shade
   std::unique_ptr<SpriteTexture> light_;  // the lit round about the ball
-  std::unique_ptr<SpriteTexture> sky_;    // the gradient, one column
+  std::unique_ptr<SpriteTexture> sky_;    // the gradient, screen-sized, when no strip carries it
+  std::unique_ptr<SpriteTexture> shade_;  // the darkness or tint, screen-sized, one colour
+  std::unique_ptr<SpriteTexture> hole_;   // the lit round about the ball at its drawn size
+  bool covers_ = false;
   const Stage* edgesFor_ = nullptr;
   std::shared_ptr<const Stage> edgesKeep_;
   std::vector<uint8_t> edges_;
