@@ -176,6 +176,9 @@ bool DrawOverview(FileSource& files, int32_t stage, int32_t maxWidth, const std:
     return false;
   }
   presentation::Presenter presenter(*video);
+  // The stage's look, but not its darkness: the whole stage is to be seen.
+  presenter.SetFullLook(true);
+  presenter.ShowDarkness(false);
   World g;
   presentation::LoadFailure failure;
   if (!presenter.LoadPictures(files, g.Pictures, failure)) {

@@ -88,5 +88,36 @@ TEST_F(OverviewRun, NeverEnlargedAndRefusesWhatTheGameRefuses) {
   EXPECT_EQ(Overview("--overview 1:" + (dir / "no" / "such.png").string() + " 2>/dev/null"), 2);
 }
 
+struct LookCase {
+  const char* Name;
+  const char* Look;  // Look1.ini, or null for none
+  uint32_t Corner;   // the top-left pixel, sky in the margin
+};
+
+class OverviewLook : public OverviewRun, public ::testing::WithParamInterface<LookCase> {};
+
+// The stage is shown in its look, but never darkened: the darkness would
+// hide all of it but the ball's start.
+TEST_P(OverviewLook, ShowsTheStagesSkyWithoutItsDarkness) {
+  if (GetParam().Look != nullptr) {
+    Spit(dir / "Look1.ini", GetParam().Look);
+  }
+  const fs::path out = dir / "look.png";
+  ASSERT_EQ(Overview("--overview 1:" + out.string()), 0);
+  std::vector<uint32_t> got;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(platform::LoadPng(out.string(), got, w, h, error)) << error;
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got[0] | 0xFF000000U, GetParam().Corner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, OverviewLook,
+    ::testing::Values(LookCase{"None", nullptr, 0xFF40C0FFU}, LookCase{"Sky", "sky = #102030\n", 0xFF102030U},
+                      LookCase{"DarkAroundTheBall", "sky = #102030\ndarkness = ball 90 50\n", 0xFF102030U},
+                      LookCase{"Tinted", "sky = #102030\ndarkness = tint 90 #FF0000\n", 0xFF102030U}),
+    [](const ::testing::TestParamInfo<LookCase>& p) { return std::string(p.param.Name); });
+
 }  // namespace
 }  // namespace zandolin::checker

@@ -10,12 +10,14 @@
 #include <set>
 
 #include "GameView.h"
+#include "LookChoice.h"
 #include "Overview.h"
 #include "Proof.h"
 #include "ReplayKeys.h"
 #include "StageCheck.h"
 #include "StageDocument.h"
 #include "zandolin/formats/Bmp.h"
+#include "zandolin/formats/Look.h"
 #include "zandolin/formats/SafeWrite.h"
 #include "zandolin/world/Game.h"
 #include "zandolin/world/Kinds.h"
@@ -151,6 +153,11 @@ struct Editor::State {
     std::string Result;
     std::string Replay;  // the run from program start, when it cleared
   } Play;
+
+  // The looks on offer and the stage's own look file, read when a stage is
+  // opened and when its look is changed.
+  std::vector<LookChoice> Looks;
+  std::optional<std::string> StageLook;
 
   std::string Status;
   bool AskingToClose = false;
@@ -1051,6 +1058,8 @@ struct Editor::State {
       MakeRoom(false, Axis::Rows);
     }
 
+    LookPanel();
+
     if (!ImGui::BeginTabBar("details")) {
       return;
     }
@@ -1065,6 +1074,43 @@ struct Editor::State {
       ImGui::EndTabItem();
     }
     ImGui::EndTabBar();
+  }
+
+  void ReadLooks() {
+    Looks = LookChoices(Files);
+    StageLook = Files.Read(formats::LookFileName(Doc->Stage()));
+  }
+
+  void LookPanel() {
+    Heading("Look");
+    const std::optional<size_t> chosen = ChosenLook(Looks, StageLook);
+    const std::string shown =
+        chosen ? Looks[*chosen].Label : "its own (Look" + std::to_string(Doc->Stage()) + ".ini)";
+    ImGui::SetNextItemWidth(260);
+    if (ImGui::BeginCombo("##look", shown.c_str())) {
+      for (size_t i = 0; i < Looks.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(Looks[i].Label.c_str(), chosen == i) && chosen != i) {
+          ChooseLook(i);
+        }
+        ImGui::PopID();
+      }
+      ImGui::EndCombo();
+    }
+    ImGui::TextDisabled("written at once; the old look file kept as .bak");
+  }
+
+  void ChooseLook(size_t i) {
+    const LookChoice choice = Looks[i];
+    std::string error;
+    if (!ApplyLook(".", Doc->Stage(), choice, error)) {
+      Status = "Look not changed: " + error;
+      return;
+    }
+    ReadLooks();
+    View->LookChanged();
+    ++Version;
+    Status = "Stage " + std::to_string(Doc->Stage()) + " looks like " + choice.Label;
   }
 
   void ParametersTab() {
@@ -1150,6 +1196,8 @@ struct Editor::State {
     OpenNumber = stage;
     Selection.clear();
     Centred = false;
+    ReadLooks();
+    View->LookChanged();
     Changed();
     Status = "Stage " + std::to_string(stage) + (fresh ? ": new, not saved yet" : " opened");
     return true;

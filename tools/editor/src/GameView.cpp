@@ -24,8 +24,12 @@ std::unique_ptr<GameView> GameView::Create(FileSource& files, std::string& error
     error = failure.File + ": " + failure.Reason;
     return nullptr;
   }
+  view->presenter_->SetFullLook(true);
+  view->presenter_->ShowDarkness(false);
   return view;
 }
+
+void GameView::LookChanged() { presenter_->ForgetLook(); }
 
 bool GameView::Draw(const World& g, bool withLifeBar, std::vector<uint32_t>& argb, std::string& error) {
   presenter_->DrawField(g);

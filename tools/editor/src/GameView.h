@@ -25,11 +25,15 @@ class GameView {
   GameView(const GameView&) = delete;
   GameView& operator=(const GameView&) = delete;
 
-  // Loads the 18 pictures as the game does. Nothing, with the reason naming
+  // Loads the 18 pictures as the game does; stages are drawn with their
+  // looks, without the darkness, which would hide all but the ball's start. Nothing, with the reason naming
   // the file, when one cannot be loaded.
   [[nodiscard]] static std::unique_ptr<GameView> Create(FileSource& files, std::string& error);
 
   [[nodiscard]] const PictureSizes& Pictures() const { return pictures_; }
+
+  // The stage's look file was changed: the next Draw reads it again.
+  void LookChanged();
 
   // g's field at g's camera, 800 x 600, ARGB row by row; the life bar only
   // when withLifeBar.
