@@ -1,6 +1,7 @@
 #include "zandolin/presentation/StageLooks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_set>
 
@@ -96,6 +97,16 @@ std::unique_ptr<SpriteTexture> MadeTexture(platform::Video& device, uint32_t wid
     return nullptr;
   }
   return t;
+}
+
+// For pictures drawn a piece at a time: sides of a power of two make every
+// piece's texture coordinates exact, so the device copies each piece texel
+// for pixel and never a row or column off at a piece's edge. The texels
+// beyond width and height are clear.
+std::unique_ptr<SpriteTexture> MadeForPieces(platform::Video& device, uint32_t width, uint32_t height,
+                                             const std::function<uint32_t(uint32_t, uint32_t)>& argb) {
+  return MadeTexture(device, std::bit_ceil(width), std::bit_ceil(height),
+                     [&](uint32_t x, uint32_t y) { return x < width && y < height ? argb(x, y) : 0U; });
 }
 
 uint32_t WithAlpha(uint32_t rgb, int32_t percent) {
@@ -279,7 +290,7 @@ void StageLooks::LoadFor(FileSource& files, int32_t stageNo) {
   }
   for (const formats::BackdropLayer& spec : look_.Backdrops) {
     if (auto picture = LoadLookPicture(files, kBackdropFolder + spec.Picture, file_, spec.Line, true)) {
-      layers_.push_back(Layer{spec, std::move(picture), nullptr, {}});
+      layers_.push_back(Layer{spec, std::move(picture), nullptr, 0, {}});
     }
   }
   MakeBackdrop();
@@ -324,39 +335,33 @@ void StageLooks::MakeBackdrop() {
               : formats::ExpandToArgb(p.Format(), texels[static_cast<size_t>(from) * p.TextureWidth() + x]);
       return onSky ? Over(texel, sky[y]) : texel;
     };
+    std::vector<uint8_t> alpha(static_cast<size_t>(pw) * rows);
     std::vector<Row> kind(rows, Row::Clear);
     for (uint32_t y = 0; y < rows; ++y) {
       bool anyClear = false;
       bool anyFilled = false;
       for (uint32_t x = 0; x < pw; ++x) {
-        const uint32_t a = argb(x, y) >> 24U;
+        const auto a = static_cast<uint8_t>(argb(x, y) >> 24U);
+        alpha[static_cast<size_t>(y) * pw + x] = a;
         anyClear = anyClear || a != 0xFFU;
         anyFilled = anyFilled || a != 0;
       }
       kind[y] = !anyFilled ? Row::Clear : anyClear ? Row::Mixed : Row::Filled;
     }
-    layer.Strip = MadeTexture(*device_, pw, rows, argb);
+    layer.Strip = MadeForPieces(*device_, pw, rows, argb);
+    layer.Period = pw;
     if (!p.Unlock(error) || !layer.Strip) {
       layer.Strip.reset();
       continue;
     }
-    for (uint32_t y = 0; y < rows; ++y) {
-      if (hidden[y] || kind[y] == Row::Clear) continue;
-      const bool opaque = kind[y] == Row::Filled;
-      if (!layer.Runs.empty() && layer.Runs.back().To == static_cast<int32_t>(y) &&
-          layer.Runs.back().Opaque == opaque) {
-        layer.Runs.back().To += 1;
-      } else {
-        layer.Runs.push_back(RowRun{static_cast<int32_t>(y), static_cast<int32_t>(y) + 1, opaque});
-      }
-    }
+    layer.Pieces = StripPieces(alpha, pw, hidden);
     for (uint32_t y = 0; y < rows; ++y) hidden[y] = hidden[y] || kind[y] == Row::Filled;
     layer.Picture.reset();
     covers_ = covers_ || onSky;
   }
   if (!covers_ && hasSky) {
-    sky_ = MadeTexture(*device_, static_cast<uint32_t>(ClientWidth), rows,
-                       [&](uint32_t, uint32_t y) { return sky[y]; });
+    sky_ = MadeForPieces(*device_, static_cast<uint32_t>(ClientWidth), rows,
+                         [&](uint32_t, uint32_t y) { return sky[y]; });
     covers_ = sky_ != nullptr;
   }
 }
@@ -369,30 +374,95 @@ void StageLooks::MakeDarkness() {
   const uint32_t colour = look_.Dark == formats::Darkness::Tint
                               ? WithAlpha(look_.TintColour, look_.DarkPercent)
                               : WithAlpha(0, look_.DarkPercent);
-  shade_ = MadeTexture(*device_, static_cast<uint32_t>(ClientWidth), static_cast<uint32_t>(ClientHeight),
-                       [&](uint32_t, uint32_t) { return colour; });
+  shade_ = MadeForPieces(*device_, static_cast<uint32_t>(ClientWidth), static_cast<uint32_t>(ClientHeight),
+                         [&](uint32_t, uint32_t) { return colour; });
   const int32_t r = look_.LightRadius;
   if (look_.Dark != formats::Darkness::AroundBall || r <= 0 || 2 * r > kLargestMadeHole) return;
   const double dark = static_cast<double>(colour >> 24U);
   const auto side = static_cast<uint32_t>(2 * r);
-  hole_ = MadeTexture(*device_, side, side, [&](uint32_t x, uint32_t y) {
+  hole_ = MadeForPieces(*device_, side, side, [&](uint32_t x, uint32_t y) {
     const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
     return static_cast<uint32_t>(std::lround(dark * DarkAt(d))) << 24U;
   });
 }
 
+// Bands of rows, each cut across into runs of columns that are opaque
+// through the band (copied), clear through it (left out) or neither
+// (blended); a band cut like the one above it joins it. Hills and clouds
+// are then blended only along their outlines.
+std::vector<StageLooks::StripPiece> StageLooks::StripPieces(const std::vector<uint8_t>& alpha, uint32_t width,
+                                                            const std::vector<bool>& hidden) {
+  constexpr uint32_t kBand = 16;
+  const auto rows = static_cast<uint32_t>(hidden.size());
+  std::vector<StripPiece> pieces;
+  std::vector<StripPiece> above;  // the band before, while it may still grow
+  std::vector<StripPiece> band;
+  const auto flush = [&] {
+    pieces.insert(pieces.end(), above.begin(), above.end());
+    above.clear();
+  };
+  for (uint32_t y0 = 0; y0 < rows;) {
+    if (hidden[y0]) {
+      flush();
+      ++y0;
+      continue;
+    }
+    uint32_t y1 = y0 + 1;
+    while (y1 < rows && y1 - y0 < kBand && !hidden[y1]) ++y1;
+    band.clear();
+    for (uint32_t x = 0; x < width; ++x) {
+      bool allOpaque = true;
+      bool allClear = true;
+      for (uint32_t y = y0; y < y1; ++y) {
+        const uint8_t a = alpha[static_cast<size_t>(y) * width + x];
+        allOpaque = allOpaque && a == 0xFFU;
+        allClear = allClear && a == 0;
+      }
+      if (allClear) continue;
+      const auto left = static_cast<int32_t>(x);
+      if (!band.empty() && band.back().Right == left && band.back().Opaque == allOpaque) {
+        band.back().Right += 1;
+      } else {
+        band.push_back(
+            StripPiece{left, static_cast<int32_t>(y0), left + 1, static_cast<int32_t>(y1), allOpaque});
+      }
+    }
+    const bool same =
+        band.size() == above.size() &&
+        std::equal(band.begin(), band.end(), above.begin(), [](const StripPiece& a, const StripPiece& b) {
+          return a.Left == b.Left && a.Right == b.Right && a.Opaque == b.Opaque;
+        });
+    if (same && !above.empty() && above.front().Bottom == static_cast<int32_t>(y0)) {
+      for (StripPiece& p : above) p.Bottom = static_cast<int32_t>(y1);
+    } else {
+      flush();
+      above = band;
+    }
+    y0 = y1;
+  }
+  flush();
+  // Copies first: fewer changes of blend between the device's draws.
+  std::stable_partition(pieces.begin(), pieces.end(), [](const StripPiece& p) { return p.Opaque; });
+  return pieces;
+}
+
 void StageLooks::QueueStrip(TSXScene& scene, const Layer& layer, int32_t cameraX) const {
   const SpriteTexture& s = *layer.Strip;
-  const auto pw = static_cast<int64_t>(s.PictureWidth());
+  const auto pw = static_cast<int64_t>(layer.Period);
   const auto shift = static_cast<int64_t>(std::floor(static_cast<double>(cameraX) * layer.Spec.Parallax));
   const int64_t left = -(((shift % pw) + pw) % pw);
+  const auto tw = static_cast<float>(s.TextureWidth());
   const auto th = static_cast<float>(s.TextureHeight());
-  for (const RowRun& run : layer.Runs) {
-    const auto from = static_cast<float>(run.From);
-    const auto h = static_cast<float>(run.To - run.From);
-    for (int64_t x = left; x < ClientWidth; x += pw) {
-      QueuePiece(scene, s, static_cast<float>(x), from, 0, from / th, static_cast<float>(pw), h,
-                 run.Opaque ? kBlendCopy : kBlendAlpha);
+  for (const StripPiece& piece : layer.Pieces) {
+    const auto u = static_cast<float>(piece.Left) / tw;
+    const auto v = static_cast<float>(piece.Top) / th;
+    const auto w = static_cast<float>(piece.Right - piece.Left);
+    const auto h = static_cast<float>(piece.Bottom - piece.Top);
+    for (int64_t x = left + piece.Left; x < ClientWidth; x += pw) {
+      if (x + piece.Right - piece.Left > 0) {
+        QueuePiece(scene, s, static_cast<float>(x), static_cast<float>(piece.Top), u, v, w, h,
+                   piece.Opaque ? kBlendCopy : kBlendAlpha);
+      }
     }
   }
 }

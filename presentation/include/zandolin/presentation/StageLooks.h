@@ -72,25 +72,31 @@ class StageLooks {
   void QueueFront(TSXScene& scene, const World& g, const SpriteTexture* ballPicture) const;
 
  private:
-  // Rows of a strip drawn with one blend: copied where every texel is
-  // opaque, blended where some are not.
-  struct RowRun {
-    int32_t From = 0;
-    int32_t To = 0;
+  // A rectangle of a strip drawn with one blend: copied where every texel
+  // is opaque, blended where some are not.
+  struct StripPiece {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
     bool Opaque = false;
+    bool operator==(const StripPiece&) const = default;
   };
   struct Layer {
     formats::BackdropLayer Spec;
     std::unique_ptr<SpriteTexture> Picture;
     // A tiled layer made once as tall as the screen (its last row carried
-    // on down, the farthest one over the sky), and the rows of it that a
-    // nearer layer does not hide.
+    // on down, the farthest one over the sky), and the pieces of it that
+    // show: not clear, and not hidden by a nearer layer. Copied ones first.
     std::unique_ptr<SpriteTexture> Strip;
-    std::vector<RowRun> Runs;
+    uint32_t Period = 0;  // the picture's width, at which it repeats
+    std::vector<StripPiece> Pieces;
   };
   void Reset();
   void MakeBackdrop();
   void MakeDarkness();
+  [[nodiscard]] static std::vector<StripPiece> StripPieces(const std::vector<uint8_t>& alpha, uint32_t width,
+                                                           const std::vector<bool>& hidden);
   void QueueStrip(TSXScene& scene, const Layer& layer, int32_t cameraX) const;
   // A rectangle of the darkness; colour when it could not be made.
   void QueueShade(TSXScene& scene, float x0, float y0, float x1, float y1, uint32_t colour) const;
