@@ -323,15 +323,7 @@ struct Editor::State {
       // down or up event for each change since the last frame.
       const KeyInput keys = HeldKeys();
       std::vector<formats::KeyEvent> events;
-      const auto change = [&](bool was, bool now, int32_t code) {
-        if (was != now) {
-          events.push_back({now ? formats::KeyAction::Down : formats::KeyAction::Up, code});
-        }
-      };
-      change(Play.Held.Left, keys.Left, formats::kKeyLeft);
-      change(Play.Held.Right, keys.Right, formats::kKeyRight);
-      change(Play.Held.Up, keys.Up, formats::kKeyUp);
-      change(Play.Held.Space, keys.Space, formats::kKeySpace);
+      AppendKeyChanges(Play.Held, keys, events);
       Play.Held = keys;
       Play.Keys.push_back(keys);
       World& g = Play.Game;
