@@ -60,8 +60,6 @@ namespace stats = zandolin::stagestats;
 constexpr int kExitMeasured = 0;
 constexpr int kExitNotMeasured = 1;
 constexpr int kExitBadInput = 2;
-// Play after a replay's last key before it counts as not clearing.
-constexpr int64_t kReplayGrace = 6000;
 
 struct Options {
   std::string DataDir;
@@ -225,8 +223,8 @@ void PrintRow(const Options& o, const Row& r) {
     error = replayName + " line " + std::to_string(bad.Line) + ": " + bad.Reason;
     return false;
   }
-  const int64_t last = keys->empty() ? 0 : keys->back().Frame;
-  if (!stats::MeasureReplay(files, pictures, r.Stage, *keys, last + kReplayGrace, r.Replay, error)) {
+  if (!stats::MeasureReplay(files, pictures, r.Stage, *keys, zandolin::formats::ReplayEndFrame(*keys),
+                            r.Replay, error)) {
     error = replayName + ": " + error;
     return false;
   }
