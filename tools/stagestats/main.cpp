@@ -49,6 +49,7 @@
 #include "PictureHeaders.h"
 #include "StageStats.h"
 #include "zandolin/formats/GameFiles.h"
+#include "zandolin/formats/Progress.h"
 #include "zandolin/formats/Replay.h"
 #include "zandolin/world/LevelLoader.h"
 
@@ -211,7 +212,7 @@ void PrintRow(const Options& o, const Row& r) {
 [[nodiscard]] bool Measure(const Options& o, zandolin::FileSource& files,
                            const zandolin::PictureSizes& pictures, Row& r, std::string& error) {
   if (const auto map = files.Read("Map" + std::to_string(r.Stage) + ".txt")) {
-    r.Name = stats::StageName(*map);
+    r.Name = formats::StageName(*map);
   }
   const std::string replayName = "replays/Stage" + std::to_string(r.Stage) + ".replay";
   const std::optional<std::string> text = files.Read(replayName);

@@ -31,15 +31,6 @@ constexpr double kScreenHeight = 600.0;
          std::llabs(static_cast<int64_t>(a.Y) - b.Y) <= pixels;
 }
 
-[[nodiscard]] std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const auto last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stage,
@@ -209,32 +200,6 @@ std::optional<int32_t> NarrowestBeam(FileSource& files, const PictureSizes& pict
     }
   }
   return std::nullopt;
-}
-
-std::string StageName(std::string_view mapText) {
-  std::string_view line = mapText.substr(0, mapText.find_first_of("\r\n"));
-  if (line.substr(0, 3) == "\xEF\xBB\xBF") {
-    line.remove_prefix(3);
-  }
-  if (const auto cut = line.find(" -- "); cut != std::string_view::npos) {
-    line = line.substr(0, cut);
-  }
-  std::string name = Trim(line);
-  // "Stage 3 Blue Lagoon", "Stage 3: Blue Lagoon": the table numbers the
-  // stages itself.
-  if (name.size() > 5 && name.compare(0, 5, "Stage") == 0) {
-    size_t i = 5;
-    while (i < name.size() && name[i] == ' ') ++i;
-    const size_t digits = i;
-    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) != 0) ++i;
-    if (i > digits) {
-      while (i < name.size() && (name[i] == ':' || name[i] == '.' || name[i] == ' ')) ++i;
-      if (i < name.size()) {
-        name.erase(0, i);
-      }
-    }
-  }
-  return name;
 }
 
 }  // namespace zandolin::stagestats

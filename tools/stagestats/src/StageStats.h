@@ -86,8 +86,4 @@ inline constexpr std::array<int32_t, 11> kBeamLadder = {5, 10, 20, 40, 75, 150, 
                                                    std::string& error,
                                                    std::span<const int32_t> ladder = kBeamLadder);
 
-// The stage's name as its map file's first line gives it: the text before
-// " -- ", without a leading "Stage N". Empty when the file has no such line.
-[[nodiscard]] std::string StageName(std::string_view mapText);
-
 }  // namespace zandolin::stagestats

@@ -21,6 +21,7 @@
 #include "PictureHeaders.h"
 #include "StageStats.h"
 #include "zandolin/formats/GameFiles.h"
+#include "zandolin/formats/Progress.h"
 
 namespace zandolin::stagestats {
 namespace {
@@ -119,7 +120,7 @@ TEST(ShippedStages, AreNumberedWithoutAGapEachWithANameAndAReplay) {
         mapText = ReadFile(e.path());
       }
     }
-    EXPECT_NE(StageName(mapText), "") << "the map file's first line names no stage";
+    EXPECT_NE(formats::StageName(mapText), "") << "the map file's first line names no stage";
   }
   EXPECT_EQ(*enemies.rbegin(), *maps.rbegin()) << "an enemy file without its map";
   EXPECT_EQ(*replays.rbegin(), *maps.rbegin()) << "a replay without its stage";

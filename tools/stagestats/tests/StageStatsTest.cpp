@@ -247,25 +247,5 @@ TEST(NarrowestBeam, FindsTheNarrowestOrNone) {
   }
 }
 
-TEST(StageName, TakesTheMapFilesFirstLine) {
-  struct Case {
-    const char* Text;
-    const char* Name;
-  };
-  const Case cases[] = {
-      {"Stage 1 Green Meadow -- next line: gravity x100\n40\n", "Green Meadow"},
-      {"Stage 3: Blue Lagoon\r\n40\r\n", "Blue Lagoon"},
-      {"\xEF\xBB\xBFStage 12 Ice Cave -- gravity\n", "Ice Cave"},
-      {"Castle -- gravity\n", "Castle"},
-      {"Stage 12\n", "Stage 12"},
-      {"Stagecoach Road\n", "Stagecoach Road"},
-      {"  Windy Hill  \n", "Windy Hill"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(StageName(c.Text), c.Name) << c.Text;
-  }
-}
-
 }  // namespace
 }  // namespace zandolin::stagestats
