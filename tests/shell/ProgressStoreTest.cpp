@@ -128,7 +128,7 @@ class StageRecordsTest : public ProgressStoreTest {
   void SetUp() override {
     files.Put("Map1.txt", "Stage 1 Green Meadow -- gravity\n40\n");
     files.Put("Enemy1.txt", "0\n");
-    files.Put("Map2.txt", "40\n");
+    files.Put("Map2.txt", "\n40\n");
     files.Put("Enemy2.txt", "0\n");
     g.Mode = GameMode::Full;
     g.StageCount = 2;

@@ -38,10 +38,18 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
                    std::string& error) {
   figures = ReplayFigures{};
   World game;
+  // Until the clear the full game plays as the classic one does; only it
+  // tells of the checkpoints touched.
+  game.Mode = GameMode::Full;
   if (const auto failure = StartGame(game, pictures, files)) {
     error = DescribeLevelLoadError(*failure);
     return false;
   }
+  int64_t lastSafe = 0;
+  const auto reachSafety = [&] {
+    figures.LongestStretch = std::max(figures.LongestStretch, figures.PlayFrames - lastSafe);
+    lastSafe = figures.PlayFrames;
+  };
   formats::ReplayFeed feed(keys);
   std::vector<formats::KeyEvent> events;
   for (int64_t frame = 1; frame <= lastFrame; ++frame) {
@@ -59,6 +67,10 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
     if (playing) {
       ++figures.PlayFrames;
       figures.Hits += Hurt(result) ? 1 : 0;
+      if (result.CheckpointTouched || std::find(result.FullGameEffects.begin(), result.FullGameEffects.end(),
+                                                Effect::Heal) != result.FullGameEffects.end()) {
+        reachSafety();
+      }
       if (figures.PlayFrames % kRouteStep == 0) {
         figures.Route.push_back(BallAt(game));
       }
@@ -70,6 +82,7 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
         return false;
       }
       figures.LifeLeft = game.CurrentLevel->Ball.Life;
+      reachSafety();
       if (figures.PlayFrames % kRouteStep != 0) {
         figures.Route.push_back(BallAt(game));
       }

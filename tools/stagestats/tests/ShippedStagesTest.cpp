@@ -100,8 +100,10 @@ std::map<int, std::vector<std::string>> Rows(const std::string& text) {
   return rows;
 }
 
-const std::array<const char*, 8> kColumns = {"stage", "name",           "play_frames",      "life_left",
-                                             "hits",  "travel_screens", "random_reach_pct", "narrowest_beam"};
+const std::array<const char*, 9> kColumns = {
+    "stage",         "name",           "play_frames",      "life_left",
+    "hits",          "travel_screens", "random_reach_pct", "longest_stretch",
+    "narrowest_beam"};
 
 TEST(ShippedStages, AreNumberedWithoutAGapEachWithANameAndAReplay) {
   const fs::path data = ZANDOLIN_DATA_DIR;
