@@ -28,6 +28,9 @@ extern const size_t kWindowIconPngSize;
 namespace {
 constexpr int32_t kClientWidth = 800;
 constexpr int32_t kClientHeight = 600;
+// How far each further game window moves along, right and down: enough to
+// show the window under it, as window managers cascade.
+constexpr int kWindowPlaceStep = 48;
 
 // Desktops match a window to its menu entry, and so to its name and icon, by
 // the window's class (X11) or application id (Wayland): both are the
@@ -215,6 +218,13 @@ std::unique_ptr<MainWindow> MainWindow::Create(bool headless, const WindowSetup&
     if (impl->Window == nullptr) {
       error = std::string("cannot create the window: ") + SDL_GetError();
       return nullptr;
+    }
+    if (setup.Place > 0 && !setup.Fullscreen) {
+      int x = 0;
+      int y = 0;
+      SDL_GetWindowPosition(impl->Window, &x, &y);
+      const int step = kWindowPlaceStep * setup.Place;
+      SDL_SetWindowPosition(impl->Window, x + step, y + step);
     }
     SetIcon(impl->Window);
     // The game reads key codes only; text input would just add IME traffic.

@@ -516,6 +516,24 @@ void SettingsText::Update(const Settings& changed) {
   values_ = changed;
 }
 
+void SettingsText::Apply(const Settings& before, const Settings& after) {
+  Settings merged = values_;
+  for (const Descriptor& d : kSettings) {
+    const std::string value = d.Write(after);
+    if (value == d.Write(before)) {
+      continue;
+    }
+    std::string reason;
+    Settings read = merged;
+    // A value this game wrote always reads back; were one ever refused, the
+    // file's own value is the safer one to keep.
+    if (d.Read(value, read, reason)) {
+      merged = std::move(read);
+    }
+  }
+  Update(merged);
+}
+
 std::string SettingsText::Text() const {
   std::string out(byteOrderMark_ ? kByteOrderMark : std::string_view());
   for (const Line& line : lines_) {

@@ -1,5 +1,9 @@
 #include "zandolin/shell/SettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <string>
 #include <system_error>
 
@@ -10,6 +14,36 @@
 namespace zandolin::shell {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Two games started together share one settings.ini: each holds the folder
+// locked from reading the file to replacing it, so neither writes over the
+// other's change. The folder, not a lock file beside settings.ini, so the
+// player's folder gains nothing; where it cannot be locked, the game writes
+// as before rather than not at all.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
 
 fs::path ConfigFolder() { return UserFolder(UserFolderKind::Config); }
 
@@ -62,8 +96,20 @@ bool SettingsStore::Save(const Settings& changed, std::string& error) {
       }
     }
   }
+  const FolderLock lock(file_.parent_path());
+  // Another game may have written the file since it was read here: only
+  // this game's own changes go into what is on the disk now.
   SettingsText updated = text_;
-  updated.Update(changed);
+  std::string now;
+  std::string reason;
+  if (formats::ReadBoundedFile(file_, formats::kMaxSmallFileBytes, "a settings file", now, reason) ==
+          formats::BoundedRead::Read &&
+      (!exists_ || now != original_)) {
+    updated = SettingsText::Parse(now);
+    updated.Apply(text_.Values(), changed);
+  } else {
+    updated.Update(changed);
+  }
   // A file read with bad lines is kept as settings.ini.bak at its first
   // rewrite: the player may want back what the warnings were about.
   formats::WriteOptions options;
@@ -72,6 +118,7 @@ bool SettingsStore::Save(const Settings& changed, std::string& error) {
     return false;
   }
   keepBackup_ = false;
+  original_ = updated.Text();
   text_ = std::move(updated);
   exists_ = true;
   return true;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,39 @@ TEST_F(SettingsStoreTest, NoFileIsTheDefaultsAndTheFirstChangeWritesTheTemplate)
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IRGRP, 0U) << "readable like any other file the player makes";
+}
+
+// Two games started together: A mutes, then B turns the volume down. B's
+// write must not undo A's mute, and A's next change must keep B's volume.
+TEST_F(SettingsStoreTest, TwoGamesAtOnceNeverUndoEachOthersChanges) {
+  for (const bool fileAtStart : {true, false}) {
+    SCOPED_TRACE(fileAtStart ? "file at start" : "no file at start");
+    fs::remove_all(file.parent_path());
+    if (fileAtStart) {
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << "# mine\nvolume = 80\n";
+    }
+    SettingsStore a = SettingsStore::Load(file, messages);
+    SettingsStore b = SettingsStore::Load(file, messages);
+    std::string error;
+    Settings aSees = a.Values();
+    aSees.Mute = true;
+    ASSERT_TRUE(a.Save(aSees, error)) << error;
+    Settings bSees = b.Values();
+    bSees.Volume = 50;
+    ASSERT_TRUE(b.Save(bSees, error)) << error;
+    aSees.Fullscreen = true;
+    ASSERT_TRUE(a.Save(aSees, error)) << error;
+
+    SettingsStore reread = SettingsStore::Load(file, messages);
+    EXPECT_TRUE(reread.Values().Mute);
+    EXPECT_EQ(reread.Values().Volume, 50);
+    EXPECT_TRUE(reread.Values().Fullscreen);
+    if (fileAtStart) {
+      EXPECT_EQ(Files(), (std::vector<std::string>{"settings.ini"}));
+    }
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(SettingsStoreTest, AFileWithBadLinesIsKeptAsBakBeforeItsFirstRewrite) {

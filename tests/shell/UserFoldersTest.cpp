@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "ProgramRun.h"
 #include "zandolin/shell/UserFolders.h"
+#include "zandolin/shell/WindowSlot.h"
 
 namespace zandolin::shell {
 namespace {
@@ -115,6 +118,33 @@ TEST_F(MakeUserFolderTest, ReadOnlyFolderIsNotWrittenEvenByRoot) {
   EXPECT_NE(err.find("ro/zandolin"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(folder / "zandolin"));
   EXPECT_FALSE(FolderWritable(folder / "nowhere"));
+}
+
+// Each game running at once holds its own slot, the lowest free one, and a
+// game that ends frees it for the next; a folder that cannot be used means
+// the lone game's place, never a failure.
+TEST(WindowSlotTest, EachRunningGameHoldsTheLowestFreeSlotOfItsScreen) {
+  TempDir dir;
+  const fs::path folder = dir.Path() / "run" / "zandolin";
+  WindowSlot first = WindowSlot::Take(folder, ":1");
+  std::optional<WindowSlot> second = WindowSlot::Take(folder, ":1");
+  const WindowSlot third = WindowSlot::Take(folder, ":1");
+  EXPECT_EQ(first.Number(), 0);
+  EXPECT_EQ(second->Number(), 1);
+  EXPECT_EQ(third.Number(), 2);
+  // Another display is another screen: nothing there to cover.
+  EXPECT_EQ(WindowSlot::Take(folder, ":2").Number(), 0);
+  EXPECT_EQ(WindowSlot::Take(folder, "../../etc/x").Number(), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
+  second.reset();
+  EXPECT_EQ(WindowSlot::Take(folder, ":1").Number(), 1);
+  const WindowSlot moved = std::move(first);
+  EXPECT_EQ(moved.Number(), 0);
+  EXPECT_EQ(WindowSlot::Take(folder, ":1").Number(), 1);
+
+  std::ofstream(dir.Path() / "file") << "not a folder";
+  EXPECT_EQ(WindowSlot::Take(dir.Path() / "file" / "zandolin", ":1").Number(), 0);
+  EXPECT_EQ(WindowSlot::Take({}, ":1").Number(), 0);
 }
 
 }  // namespace

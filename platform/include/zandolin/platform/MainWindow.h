@@ -30,6 +30,9 @@ struct WindowSetup {
   int32_t Scale = 1;  // the window is Scale times 800 x 600; 0: the largest that fits
   bool Fullscreen = false;
   Enlarger Enlarge = Enlarger::Software;
+  // How many of this player's game windows came before this one: each moves
+  // the window along, so a second game never sits exactly on the first.
+  int32_t Place = 0;
 };
 
 class MainWindow : public Desktop {

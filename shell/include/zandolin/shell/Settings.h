@@ -66,6 +66,10 @@ class SettingsText {
   // Rewrites the lines of every setting whose value differs from changed;
   // a setting without a line of its own gets one at the end.
   void Update(const Settings& changed);
+  // Makes here only the changes that turned before into after, and keeps
+  // every other setting as this text has it: another game may have written
+  // the file since before was read.
+  void Apply(const Settings& before, const Settings& after);
 
   // The file as it is to be written.
   [[nodiscard]] std::string Text() const;
