@@ -43,6 +43,12 @@ ProgressStore ProgressStore::Load(const fs::path& file, std::vector<std::string>
   if (file.empty()) {
     return store;
   }
+  std::error_code ec;
+  if (!fs::is_directory(file.parent_path(), ec)) {
+    // No folder yet (or a file in its place): nothing kept so far. A clear
+    // says what stands in the way, when there is one to write.
+    return store;
+  }
   const std::string name = file.string();
   const std::string kept = "; it is kept as " + formats::BackupPathOf(file).string() + " at the next clear";
   Reading r = Read(file);

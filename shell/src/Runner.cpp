@@ -27,8 +27,8 @@
 #include "zandolin/shell/Recording.h"
 #include "zandolin/shell/SettingsStore.h"
 #include "zandolin/shell/StageRecords.h"
-#include "zandolin/shell/WindowSlot.h"
 #include "zandolin/shell/UserFolders.h"
+#include "zandolin/shell/WindowSlot.h"
 #include "zandolin/world/RandomKeys.h"
 
 namespace zandolin::shell {
@@ -260,7 +260,8 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   ChooseDeviceLogFolder();
 
   std::string error;
-  const WindowSlot slot = o.Headless ? WindowSlot() : WindowSlot::Take(WindowSlot::Folder(), WindowSlot::Screen());
+  const WindowSlot slot =
+      o.Headless ? WindowSlot() : WindowSlot::Take(WindowSlot::Folder(), WindowSlot::Screen());
   const platform::WindowSetup setup{o.Scale.value_or(settings.Scale), o.Fullscreen || settings.Fullscreen,
                                     EnlargerFor(settings.Renderer), slot.Number()};
   std::unique_ptr<platform::MainWindow> window = platform::MainWindow::Create(o.Headless, setup, error);
