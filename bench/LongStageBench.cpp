@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GoalDistance.h"
@@ -17,6 +18,7 @@
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/OpenStage.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/Stage.h"
 #include "zandolin/world/World.h"
@@ -49,7 +51,6 @@ World LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Stage
   g.MaxSpeed = 20;
   g.MaxFall = 8.0;
   g.LifeDrain = -1.0;
-  g.State = GameState::Play;
   std::mt19937 random(11);
   std::vector<Wall> list;
   list.reserve(static_cast<size_t>(walls));
@@ -73,8 +74,7 @@ World LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Stage
                           kGround - kTile * (1 + static_cast<int32_t>(random() % 10)), kind});
     }
   }
-  g.CurrentLevel.emplace();
-  Level& map = *g.CurrentLevel;
+  Level map;
   map.Gravity = g.LevelGravity;
   const int32_t length = static_cast<int32_t>(screens * 25 * kTile);
   map.Layout = MakeStage(std::move(list), g.Pictures);
@@ -103,6 +103,7 @@ World LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Stage
   map.Layout = MakeStage(std::move(laid), g.Pictures);
   g.CameraX = map.Ball.X - 350;
   g.CameraY = map.Ball.Y - 300;
+  PlayLevel(g, std::move(map));
   return g;
 }
 

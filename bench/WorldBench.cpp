@@ -8,6 +8,7 @@
 
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
+#include "zandolin/world/OpenStage.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/World.h"
 
@@ -49,7 +50,6 @@ Level BigLevel(World& g, int walls, int enemies) {
   g.MaxSpeed = 12;
   g.MaxFall = 8.0;
   g.LifeDrain = -3.0;  // keeps the ball alive however long the run
-  g.State = GameState::Play;
 
   Level map;
   Stage stage;
@@ -96,7 +96,7 @@ void BM_PlayFrame(benchmark::State& state) {
   const auto enemies = static_cast<int>(state.range(1));
   World g;
   const Level fresh = BigLevel(g, walls, enemies);
-  g.CurrentLevel = fresh;
+  PlayLevel(g, fresh);
   FrameEvents events;
   events.Effects.reserve(64);
   KeyInput keys;
@@ -130,7 +130,7 @@ BENCHMARK(BM_PlayFrame)->Args({1000, 100})->Args({100, 10})->Unit(benchmark::kMi
 void BM_CopyGame(benchmark::State& state) {
   const auto walls = static_cast<int>(state.range(0));
   World g;
-  g.CurrentLevel = BigLevel(g, walls, 100);
+  PlayLevel(g, BigLevel(g, walls, 100));
   for (size_t i = 0; i < g.CurrentLevel->Walls().size() && g.CurrentLevel->RemovedWalls.size() < 8; ++i) {
     const uint8_t kind = g.CurrentLevel->Walls()[i].Kind;
     if (kind == kHeal || kind == kBreakable) {

@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zandolin/testing/MemoryFiles.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/LevelText.h"
+#include "zandolin/world/OpenStage.h"
 #include "zandolin/world/PlayFrame.h"
 
 namespace {
@@ -81,7 +83,6 @@ void ReadRaw(std::string_view text) {
 }
 
 void Play(World& g, std::string_view keys, int frames) {
-  g.State = GameState::Play;
   FrameEvents events;
   for (int i = 0; i < frames && g.State == GameState::Play; ++i) {
     const auto bits =
@@ -139,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kWorkBudget = 200000;
   const size_t work = (build.Map.Walls().size() + 1) * (build.Map.Enemies.size() + 1);
   const auto frames = static_cast<int>(std::min<size_t>(8U * (mode >> 5U), kWorkBudget / work));
-  g.CurrentLevel = std::move(build.Map);
+  PlayLevel(g, std::move(build.Map));
   Play(g, enemyText, frames);
   return 0;
 }

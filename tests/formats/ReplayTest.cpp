@@ -99,6 +99,24 @@ TEST(ReplayFileTest, FeedHandsOutEachFrameOnce) {
   EXPECT_EQ(seen.size(), 3U);
 }
 
+TEST(ReplayFileTest, GatheredFeedDropsPassedFramesAndEndsAfterTheGrace) {
+  ReplayError error;
+  auto events = ParseReplay("2 down left\n2 down up\n4 up left\n9 up up\n", error);
+  ASSERT_TRUE(events);
+  EXPECT_EQ(ReplayEndFrame(*events), 9 + kReplayGraceFrames);
+  EXPECT_EQ(ReplayEndFrame({}), kReplayGraceFrames);
+  ReplayFeed feed(std::move(*events));
+  const auto keys = [&](int64_t frame) {
+    std::vector<int32_t> out;
+    for (const KeyEvent& e : feed.EventsOf(frame)) out.push_back(e.Key);
+    return out;
+  };
+  EXPECT_EQ(keys(2), (std::vector<int32_t>{37, 38}));
+  EXPECT_TRUE(keys(3).empty());  // the last frame's events are not handed out again
+  EXPECT_TRUE(keys(5).empty());  // frame 4 was passed over
+  EXPECT_EQ(keys(9), std::vector<int32_t>{38});
+}
+
 TEST(ReplayFileTest, ModeLineNamesTheGame) {
   struct Case {
     const char* Text;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "zandolin/testing/MemoryFiles.h"
 #include "zandolin/world/Game.h"
+#include "zandolin/world/OpenStage.h"
 
 namespace zandolin {
 namespace {
@@ -193,6 +196,52 @@ TEST_F(GameTest, TheClassicGameReportsOnlyItsOwnEffects) {
   r = Frame();
   EXPECT_EQ(g.State, GameState::Clear);
   EXPECT_TRUE(r.FullGameEffects.empty());
+}
+
+// The tools open a stage without the title; what they play must be what the
+// player gets after choosing it there.
+TEST_F(GameTest, OpenedStagePlaysAsTheTitleStartsIt) {
+  StartStageTwo();
+  World opened;
+  opened.Pictures = Pictures();
+  const auto error = OpenStageInPlay(opened, files, 2);
+  ASSERT_FALSE(error) << DescribeLevelLoadError(*error);
+  EXPECT_EQ(opened.StageCount, 2);
+  EXPECT_TRUE(opened.Life.Visible);
+  for (int frame = 0; frame < 40; ++frame) {
+    const std::vector<KeyEvent> keys{{KeyAction::Down, VK_RIGHT}};
+    (void)RunFrame(g, keys, files);
+    (void)RunFrame(opened, keys, files);
+    const Ball& a = g.CurrentLevel->Ball;
+    const Ball& b = opened.CurrentLevel->Ball;
+    ASSERT_EQ(opened.State, g.State) << "frame " << frame;
+    ASSERT_EQ(std::make_tuple(b.X, b.Y, b.SpeedX, b.SpeedY, b.Life),
+              std::make_tuple(a.X, a.Y, a.SpeedX, a.SpeedY, a.Life))
+        << "frame " << frame;
+    ASSERT_EQ(opened.CurrentLevel->Enemies[0].X, g.CurrentLevel->Enemies[0].X) << "frame " << frame;
+  }
+}
+
+TEST_F(GameTest, StageOpenedAtAPointStartsThereWithTheCameraSettled) {
+  g.Pictures = Pictures();
+  g.StageCount = 5;
+  const auto error = OpenStageInPlay(g, files, 2, BallPlace{500, 40});
+  ASSERT_FALSE(error) << DescribeLevelLoadError(*error);
+  const Level& map = *g.CurrentLevel;
+  EXPECT_EQ(std::make_tuple(map.Ball.X, map.Ball.Y, map.StartX, map.StartY),
+            std::make_tuple(500, 40, 500, 40));
+  // The ball 50 left of the window's centre and level with it.
+  EXPECT_EQ(std::make_pair(g.CameraX, g.CameraY), std::make_pair(150, -260));
+  EXPECT_EQ(g.StageNo, 2);
+  EXPECT_EQ(g.StageCount, 5);  // a known count is never lowered
+  EXPECT_EQ(g.State, GameState::Play);
+}
+
+TEST_F(GameTest, OpeningAStageWithoutFilesNamesTheFile) {
+  g.Pictures = Pictures();
+  const auto error = OpenStageInPlay(g, files, 3);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->File, "Map3.txt");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "zandolin/world/RandomKeys.h"
+#include "zandolin/world/StageFlow.h"
 #include "zandolin/world/World.h"
 
 namespace zandolin {
@@ -40,7 +41,7 @@ TEST(SplitMix64Test, RangesStayInside) {
 }
 
 // The title screen as the game runs it: the key latch, fresh presses of Left,
-// Right and Enter, and the stage wrap. Play lasts a while and then it is
+// Right and Enter, and the game's own stage choice. Play lasts a while and then it is
 // back to the title, as after a game over.
 struct TitleModel {
   int32_t StageCount = 8;
@@ -66,9 +67,7 @@ struct TitleModel {
         PlayFramesLeft = 40;
         started = StageNo;
       } else if (fresh && (LastKey == VK_LEFT || LastKey == VK_RIGHT)) {
-        StageNo += LastKey == VK_LEFT ? -1 : 1;
-        if (StageNo < 1) StageNo = StageCount;
-        if (StageNo > StageCount) StageNo = 1;
+        StageNo = ChooseStage(StageNo, StageCount, LastKey == VK_LEFT ? -1 : 1);
       }
     } else if (--PlayFramesLeft == 0) {
       State = GameState::Title;

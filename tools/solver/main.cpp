@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
   zandolin::formats::GameFiles files;
   zandolin::PictureSizes pictures;
   std::string error;
-  if (!zandolin::solver::ReadPictureSizes(files, pictures, error)) {
+  if (!zandolin::stageplay::ReadPictureSizes(files, pictures, error)) {
     std::fprintf(stderr, "zandolin_solve: %s\n", error.c_str());
     return kExitBadInput;
   }

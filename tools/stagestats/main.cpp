@@ -65,8 +65,6 @@ namespace stats = zandolin::stagestats;
 constexpr int kExitMeasured = 0;
 constexpr int kExitNotMeasured = 1;
 constexpr int kExitBadInput = 2;
-// Play after a replay's last key before it counts as not clearing.
-constexpr int64_t kReplayGrace = 6000;
 
 struct Options {
   std::string DataDir;
@@ -232,8 +230,8 @@ void PrintRow(const Options& o, const Row& r) {
     error = replayName + " line " + std::to_string(bad.Line) + ": " + bad.Reason;
     return false;
   }
-  const int64_t last = keys->empty() ? 0 : keys->back().Frame;
-  if (!stats::MeasureReplay(files, pictures, r.Stage, *keys, last + kReplayGrace, r.Replay, error)) {
+  if (!stats::MeasureReplay(files, pictures, r.Stage, *keys, zandolin::formats::ReplayEndFrame(*keys),
+                            r.Replay, error)) {
     error = replayName + ": " + error;
     return false;
   }
@@ -268,7 +266,7 @@ int main(int argc, char** argv) {
   zandolin::formats::GameFiles files;
   zandolin::PictureSizes pictures;
   std::string error;
-  if (!zandolin::solver::ReadPictureSizes(files, pictures, error)) {
+  if (!zandolin::stageplay::ReadPictureSizes(files, pictures, error)) {
     std::fprintf(stderr, "zandolin_stagestats: %s\n", error.c_str());
     return kExitBadInput;
   }

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Rules.h"
+#include "Motion.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
@@ -15,7 +15,7 @@ namespace {
 
 using rules::kFootRows;
 using rules::kSideInset;
-constexpr int32_t kInset = 10;  // hazards and the goal must be entered, not grazed
+using rules::kTouchInset;
 constexpr double kWaterGravity = 0.07;
 constexpr double kBlockBonus = 30.0;
 
@@ -43,7 +43,7 @@ void SolidStopVertical(Pass& p, uint8_t kind) {
   } else if (kind == kConveyorRight) {
     b.SpeedX = static_cast<double>(p.G.SpeedLimit);
   } else if (kind == kSpring) {
-    b.SpeedY = -5.0;
+    b.SpeedY = -rules::kSpringThrow;
     p.Events.PlayEffect(Effect::Spring);
   }
 }
@@ -193,7 +193,7 @@ void HazardResponse(Pass& p) {
   return RegionOf()
       .Add(x + kSideInset, py, x + bw - kSideInset, py + bh)
       .Add(px + kSideInset, y, px + bw - kSideInset, y + bh)
-      .Add(px + kInset, py + kInset, px + bw - kInset, py + bh - kInset)
+      .Add(px + kTouchInset, py + kTouchInset, px + bw - kTouchInset, py + bh - kTouchInset)
       .Get();
 }
 
@@ -204,10 +204,11 @@ void TestWall(Pass& p, const Wall& w, size_t i, int32_t px, int32_t py) {
   const int32_t bh = g.Pictures.Ball.Height;
   const PictureSize size = g.Pictures.Wall[w.Kind];
   if (w.Kind == kHazard || w.Kind == kGoal) {
-    const Box wallBox{Add32(w.X, kInset), Add32(w.Y, kInset), Sub32(Add32(w.X, size.Width), kInset),
-                      Sub32(Add32(w.Y, size.Height), kInset)};
-    const Box ballBox{Add32(px, kInset), Add32(py, kInset), Sub32(Add32(px, bw), kInset),
-                      Sub32(Add32(py, bh), kInset)};
+    const Box wallBox{Add32(w.X, kTouchInset), Add32(w.Y, kTouchInset),
+                      Sub32(Add32(w.X, size.Width), kTouchInset),
+                      Sub32(Add32(w.Y, size.Height), kTouchInset)};
+    const Box ballBox{Add32(px, kTouchInset), Add32(py, kTouchInset), Sub32(Add32(px, bw), kTouchInset),
+                      Sub32(Add32(py, bh), kTouchInset)};
     if (RectsOverlap(wallBox, ballBox)) {
       if (w.Kind == kHazard) {
         HazardResponse(p);

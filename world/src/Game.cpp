@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "Rules.h"
+#include "Motion.h"
 #include "zandolin/world/Checkpoints.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/StageFlow.h"
@@ -72,7 +72,7 @@ void GoToNextStage(Frame& f) {
   g.StageNo = NextStage(g.StageNo, g.StageCount);
   RebuildLevel(f);
   Ball& ball = g.CurrentLevel->Ball;
-  ball.StepX = ball.StepX + 0.01;
+  ball.StepX = ball.StepX + rules::kClearNudge;
   g.State = GameState::Play;
 }
 

@@ -5,11 +5,11 @@
 #include <limits>
 #include <vector>
 
-#include "Rules.h"
 #include "zandolin/world/Checkpoints.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/Level.h"
+#include "zandolin/world/Rules.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
@@ -165,7 +165,7 @@ void PlayFrame(World& g, const KeyInput& keys, FrameEvents& events) {
   b.StepY = b.StepY + b.SpeedY;
   // Kept: outside SpeedY and MaxFall, so a resting ball reaches into its
   // floor every frame and so lands anew in every collision pass.
-  b.StepY = b.StepY + 1.0;
+  b.StepY = b.StepY + rules::kRestingPush;
 
   CollideBall(g, keys, events);
   UpdateEnemies(g, events);
@@ -183,7 +183,8 @@ void PlayFrame(World& g, const KeyInput& keys, FrameEvents& events) {
   b.Y = TruncToInt32(static_cast<double>(b.Y) + b.StepY);
   b.Angle = b.Angle + 0.06 * b.StepX;
 
-  g.CameraX = Add32(g.CameraX, Div32(Sub32(Add32(Sub32(b.X, ClientWidth / 2), 50), g.CameraX), 4));
+  g.CameraX = Add32(g.CameraX,
+                    Div32(Sub32(Add32(Sub32(b.X, ClientWidth / 2), rules::kBallLeftOfCentre), g.CameraX), 4));
   g.CameraY = Add32(g.CameraY, Div32(Sub32(Sub32(b.Y, ClientHeight / 2), g.CameraY), 2));
 
   // The frame is drawn here, so enemies face by this frame's whole step

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "Rules.h"
+#include "Motion.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/Wrap.h"
 
@@ -29,12 +29,12 @@ bool GameOverFall(World& g) {
   Level& map = *g.CurrentLevel;
   Ball& b = map.Ball;
   if (!b.DeathStarted) {
-    b.SpeedY = -10.0;
+    b.SpeedY = -rules::kFallOffHop;
     b.DeathStarted = true;
   }
   // Drawn steadily, without the blinking of invulnerability.
   b.HurtTimer = -1;
-  b.SpeedY = b.SpeedY + 0.5;
+  b.SpeedY = b.SpeedY + rules::kFallOffGravity;
   b.StepY = b.StepY + b.SpeedY;
   // Kept: StepX is what the last play frame left and is never cut here, so a
   // leftward fraction walks the ball a pixel per frame and a rightward one
@@ -45,7 +45,7 @@ bool GameOverFall(World& g) {
   // play frame left them.
   FaceByStep(map);
   b.StepY = Frac(b.StepY);
-  return Sub32(b.Y, g.CameraY) > 600;
+  return Sub32(b.Y, g.CameraY) > rules::kFallOffDepth;
 }
 
 void ShowResults(World& g) {

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "Rules.h"
+#include "Motion.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/Kinds.h"
@@ -16,6 +16,7 @@
 namespace zandolin {
 namespace {
 
+using rules::BlocksEnemies;
 using rules::IsFast;
 using rules::kFootRows;
 using rules::kSideInset;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "PictureHeaders.h"
 #include "zandolin/formats/GameFiles.h"
@@ -17,6 +18,7 @@
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
+#include "zandolin/world/OpenStage.h"
 
 namespace zandolin::checker {
 namespace {
@@ -28,7 +30,6 @@ constexpr uint32_t kPathColour = 0xFFFFFFFFU;
 constexpr uint32_t kPathEdge = 0xFF202020U;
 constexpr uint32_t kHurtColour = 0xFFFF2020U;
 constexpr uint32_t kClearColour = 0xFFFFE020U;
-constexpr int64_t kReplayGraceFrames = 600;
 
 struct Bounds {
   int64_t Left = std::numeric_limits<int64_t>::max();
@@ -126,7 +127,7 @@ bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText
     return false;
   }
   PictureSizes sizes;
-  if (!solver::ReadPictureSizes(files, sizes, error)) {
+  if (!stageplay::ReadPictureSizes(files, sizes, error)) {
     return false;
   }
   // The game from program start, frame by frame through the world's own
@@ -136,18 +137,11 @@ bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText
     error = DescribeLevelLoadError(*failure);
     return false;
   }
-  const int64_t last = (keys->empty() ? 0 : keys->back().Frame) + kReplayGraceFrames;
-  size_t next = 0;
-  std::vector<formats::KeyEvent> events;
+  const int64_t last = formats::ReplayEndFrame(*keys);
+  formats::ReplayFeed feed(std::move(*keys));
   for (int64_t frame = 1; frame <= last; ++frame) {
-    events.clear();
-    for (; next < keys->size() && (*keys)[next].Frame <= frame; ++next) {
-      if ((*keys)[next].Frame == frame) {
-        events.push_back((*keys)[next].Event);
-      }
-    }
     const bool playing = g.State == GameState::Play && g.StageNo == stage;
-    const FrameResult result = RunFrame(g, events, files);
+    const FrameResult result = RunFrame(g, feed.EventsOf(frame), files);
     if (result.Failure) {
       error = DescribeLevelLoadError(*result.Failure);
       return false;
@@ -182,15 +176,12 @@ bool DrawOverview(FileSource& files, int32_t stage, int32_t maxWidth, const std:
     error = failure.File + ": " + failure.Reason;
     return false;
   }
-  g.StageNo = stage;
-  g.State = GameState::Play;
-  g.Life.Visible = false;
-  LevelBuild build = BuildLevel(g, files);
-  if (build.Error) {
-    error = DescribeLevelLoadError(*build.Error);
+  if (const auto bad = OpenStageInPlay(g, files, stage)) {
+    error = DescribeLevelLoadError(*bad);
     return false;
   }
-  g.CurrentLevel = std::move(build.Map);
+  // A picture of the stage, not of play: no life bar over it.
+  g.Life.Visible = false;
 
   Bounds b = StageBounds(*g.CurrentLevel, g.Pictures);
   if (track) {

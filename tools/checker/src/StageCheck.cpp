@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "PictureHeaders.h"
-#include "Solve.h"
+#include "PlayReplay.h"
 #include "zandolin/formats/Bmp.h"
 #include "zandolin/formats/GameFiles.h"
 #include "zandolin/formats/Replay.h"
@@ -16,6 +16,8 @@
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
+#include "zandolin/world/OpenStage.h"
+#include "zandolin/world/Rules.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin::checker {
@@ -25,25 +27,18 @@ namespace {
 constexpr int kBallLine = 12;
 constexpr int kFirstWallLine = 19;
 constexpr int kFirstEnemyLine = 2;
-// Wall pictures hang this far over the tile below without being solid.
-constexpr int32_t kHangingRows = 7;
-constexpr int32_t kInset = 10;
-// After a replay's last key: long enough for a ball rolling on to the goal.
-constexpr int64_t kReplayGraceFrames = 600;
+using rules::BlocksBall;
+using rules::BlocksEnemies;
+using rules::kFootRows;
+using rules::kSideInset;
+using rules::kTouchInset;
 
 std::string MapName(int32_t stage) { return "Map" + std::to_string(stage) + ".txt"; }
 std::string EnemyName(int32_t stage) { return "Enemy" + std::to_string(stage) + ".txt"; }
 
-bool BlocksBall(uint8_t kind) {
-  return kind == kSolid || kind == kBouncer || kind == kBreakable || kind == kConveyorLeft ||
-         kind == kConveyorRight || kind == kSpring;
-}
-
-bool BlocksEnemies(uint8_t kind) { return BlocksBall(kind) || kind == kHazard; }
-
 Box WallBox(const Wall& w, const PictureSizes& p) {
   const PictureSize s = p.Wall[w.Kind];
-  return {w.X, w.Y, Add32(w.X, s.Width), Add32(w.Y, s.Height - kHangingRows)};
+  return {w.X, w.Y, Add32(w.X, s.Width), Add32(w.Y, s.Height - kFootRows)};
 }
 
 // Every pixel of box lies inside one of boxes.
@@ -113,18 +108,17 @@ void CheckReplay(FileSource& files, const PictureSizes& sizes, int32_t stage, st
     out.push_back(At(stage, shown, bad.Line, Severity::Warning, bad.Reason));
     return;
   }
-  const int64_t last = keys->empty() ? 0 : keys->back().Frame;
-  solver::ReplayCheck check;
+  const int64_t last = formats::ReplayEndFrame(*keys);
+  stageplay::ReplayCheck check;
   std::string error;
-  if (!solver::PlayReplay(files, sizes, *keys, last + kReplayGraceFrames, check, error)) {
+  if (!stageplay::PlayReplay(files, sizes, *keys, last, check, error)) {
     out.push_back(At(stage, shown, 0, Severity::Warning, "cannot be played: " + error));
     return;
   }
   if (!check.Cleared || check.ClearedStage != stage) {
-    std::string why = check.Cleared ? "it clears stage " + std::to_string(check.ClearedStage) + " instead"
-                      : check.GameOver
-                          ? "the game is over before any clear"
-                          : "no clear within " + std::to_string(last + kReplayGraceFrames) + " frames";
+    std::string why = check.Cleared    ? "it clears stage " + std::to_string(check.ClearedStage) + " instead"
+                      : check.GameOver ? "the game is over before any clear"
+                                       : "no clear within " + std::to_string(last) + " frames";
     out.push_back(At(stage, shown, 0, Severity::Warning,
                      "no longer clears stage " + std::to_string(stage) + ": " + why));
   }
@@ -180,7 +174,8 @@ std::vector<Finding> StageWarnings(const World& built, int32_t stage) {
   };
 
   const Ball& ball = map.Ball;
-  const Box ballBox{Add32(ball.X, 2), ball.Y, Add32(ball.X, p.Ball.Width - 2), Add32(ball.Y, p.Ball.Height)};
+  const Box ballBox{Add32(ball.X, kSideInset), ball.Y, Add32(ball.X, p.Ball.Width - kSideInset),
+                    Add32(ball.Y, p.Ball.Height)};
   if (inside(ballBox, ballWalls)) {
     out.push_back(
         At(stage, MapName(stage), kBallLine, Severity::Warning,
@@ -200,8 +195,8 @@ std::vector<Finding> StageWarnings(const World& built, int32_t stage) {
       continue;
     }
     const PictureSize s = p.Wall[kGoal];
-    const Box inner{Add32(w.X, kInset), Add32(w.Y, kInset), Add32(w.X, s.Width - kInset),
-                    Add32(w.Y, s.Height - kInset)};
+    const Box inner{Add32(w.X, kTouchInset), Add32(w.Y, kTouchInset), Add32(w.X, s.Width - kTouchInset),
+                    Add32(w.Y, s.Height - kTouchInset)};
     std::vector<Box> near;
     for (const Wall& other : map.Walls()) {
       if (BlocksBall(other.Kind) && other.Kind != kBreakable && RectsOverlap(inner, WallBox(other, p))) {
@@ -223,7 +218,7 @@ std::vector<Finding> StageWarnings(const World& built, int32_t stage) {
     }
     const PictureSize s = p.Enemy[e.Kind];
     const int32_t bottom = e.Kind == kCrusher ? e.Dir : Add32(e.Y, s.Height);
-    const Box body{Add32(e.X, 2), e.Y, Add32(e.X, s.Width - 2), bottom};
+    const Box body{Add32(e.X, kSideInset), e.Y, Add32(e.X, s.Width - kSideInset), bottom};
     if (inside(body, enemyWalls)) {
       out.push_back(AtObject(stage, true, i, "the enemy starts inside a wall"));
     }
@@ -255,7 +250,7 @@ std::vector<Finding> CheckDataFolder(FileSource& files, const std::filesystem::p
   const bool picturesGood = out.empty();
   PictureSizes sizes;
   std::string error;
-  const bool sizesRead = solver::ReadPictureSizes(files, sizes, error);
+  const bool sizesRead = stageplay::ReadPictureSizes(files, sizes, error);
 
   const int32_t count = CountStages(files);
   // Stages after a gap exist on disk but the game never counts them.
@@ -290,8 +285,8 @@ std::vector<Finding> CheckDataFolder(FileSource& files, const std::filesystem::p
     goodStages.push_back(stage);
     World g;
     g.Pictures = sizes;
-    g.StageNo = stage;
-    g.CurrentLevel = BuildLevel(g, files).Map;
+    // The files read: CheckLevelFiles found nothing wrong with them.
+    (void)OpenStageInPlay(g, files, stage);
     for (Finding& f : StageWarnings(g, stage)) {
       out.push_back(std::move(f));
     }

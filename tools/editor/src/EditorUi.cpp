@@ -21,6 +21,7 @@
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
+#include "zandolin/world/OpenStage.h"
 
 namespace zandolin::editor {
 namespace {
@@ -272,22 +273,15 @@ struct Editor::State {
     Play.Held = KeyInput{};
     World& g = Play.Game;
     g.Pictures = View->Pictures();
-    g.StageNo = Doc->Stage();
-    g.StageCount = Doc->Stage();
-    g.State = GameState::Play;
-    g.Life.Visible = true;
-    g.CurrentLevel = BuildLevel(g, files).Map;
-    Play.FromStart = fromStart;
+    std::optional<BallPlace> ballAt;
     if (!fromStart) {
       const auto [wx, wy] = ToWorld(ImGui::GetIO().MousePos);
       const Point p = SnapBall(static_cast<int32_t>(std::floor(wx)), static_cast<int32_t>(std::floor(wy)));
-      g.CurrentLevel->Ball.X = p.X;
-      g.CurrentLevel->Ball.Y = p.Y;
+      ballAt = BallPlace{p.X, p.Y};
     }
-    // The camera where it settles around the ball, as the player would see it
-    // after a moment.
-    g.CameraX = g.CurrentLevel->Ball.X - ClientWidth / 2 + 50;
-    g.CameraY = g.CurrentLevel->Ball.Y - ClientHeight / 2;
+    // The errors were refused above.
+    (void)OpenStageInPlay(g, files, Doc->Stage(), ballAt);
+    Play.FromStart = fromStart;
     Play.Keys.clear();
     Play.Due = 0.0;
     Play.Over = false;
@@ -490,10 +484,11 @@ struct Editor::State {
                              files.Get("Enemy" + std::to_string(n) + ".txt"));
     Built = World();
     Built.Pictures = View->Pictures();
-    Built.StageNo = n;
-    Built.State = GameState::Play;
+    // Built even with errors, which are listed above, so the view shows what
+    // the game read up to them.
+    (void)OpenStageInPlay(Built, files, n);
+    // A picture of the stage, not of play: no life bar over it.
     Built.Life.Visible = false;
-    Built.CurrentLevel = BuildLevel(Built, files).Map;
     Warnings.clear();
     if (Errors.empty()) {
       Warnings = checker::StageWarnings(Built, n);

@@ -5,20 +5,21 @@
 #include <cmath>
 #include <limits>
 
-#include "zandolin/world/Enemies.h"
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Rules.h"
 
 namespace zandolin::solver {
 namespace {
 
 // The ball's box against walls, the inset of hazards and the goal, a
-// spring's throw and the push down a resting ball gets every frame, as the
-// play rules have them (world/src/Rules.h, CollideBall.cpp, PlayFrame.cpp).
-constexpr int64_t kFootRows = 7;
-constexpr int64_t kSideInset = 2;
-constexpr int64_t kTouchInset = 10;
-constexpr double kSpringSpeed = 5.0;
-constexpr double kRestingPush = 1.0;
+// spring's throw and the push down a resting ball gets every frame, in 64
+// bits as this map measures.
+constexpr int64_t kFootRows = rules::kFootRows;
+constexpr int64_t kSideInset = rules::kSideInset;
+constexpr int64_t kTouchInset = rules::kTouchInset;
+using rules::BlocksEnemies;
+using rules::kRestingPush;
+using rules::kSpringThrow;
 
 constexpr int64_t kMarginX = 256;
 constexpr int64_t kMarginAbove = 640;
@@ -136,7 +137,7 @@ GoalDistance::GoalDistance(const World& game) {
   hasGoal_ = true;
 
   const double jumpRise = RiseOf(game.JumpPower);
-  const double springRise = RiseOf(std::max(game.JumpPower, kSpringSpeed));
+  const double springRise = RiseOf(std::max(game.JumpPower, kSpringThrow));
   x0_ = left - kMarginX;
   y0_ = top - kMarginAbove;
   const int64_t width = right + kMarginX - x0_;
@@ -212,7 +213,9 @@ GoalDistance::GoalDistance(const World& game) {
         mark(full, ballBox, kBlocked | kGround | kSpringBit);
         break;
       default:
-        mark(full, ballBox, kBlocked | kGround);
+        if (rules::BlocksBall(w.Kind)) {
+          mark(full, ballBox, kBlocked | kGround);
+        }
         break;
     }
   }

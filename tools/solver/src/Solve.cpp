@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "PlayReplay.h"
 #include "zandolin/world/Game.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
@@ -16,76 +17,11 @@
 namespace zandolin::solver {
 namespace {
 
-// Hands out a replay's key events frame by frame, as the program's replay
-// feed does, gathered for the frame entry.
-class KeyFeed {
- public:
-  explicit KeyFeed(const std::vector<formats::ReplayEvent>& events) : all_(events) {}
-  // The events of frame, in order; frames are asked for in rising order.
-  [[nodiscard]] const std::vector<formats::KeyEvent>& ForFrame(int64_t frame) {
-    events_.clear();
-    while (next_ < all_.size() && all_[next_].Frame <= frame) {
-      if (all_[next_].Frame == frame) {
-        events_.push_back(all_[next_].Event);
-      }
-      ++next_;
-    }
-    return events_;
-  }
-
- private:
-  const std::vector<formats::ReplayEvent>& all_;
-  size_t next_ = 0;
-  std::vector<formats::KeyEvent> events_;
-};
-
 [[nodiscard]] std::string Fixed(double v) {
   char text[32];
   (void)std::snprintf(text, sizeof text, "%.0f", v);
   return text;
 }
-
-}  // namespace
-
-bool PlayReplay(FileSource& files, const PictureSizes& pictures,
-                const std::vector<formats::ReplayEvent>& keys, int64_t lastFrame, ReplayCheck& check,
-                std::string& error) {
-  check = ReplayCheck{};
-  World game;
-  if (const auto failure = StartGame(game, pictures, files)) {
-    error = DescribeLevelLoadError(*failure);
-    return false;
-  }
-  check.LowestLife = game.CurrentLevel->Ball.Life;
-  KeyFeed feed(keys);
-  for (int64_t frame = 1; frame <= lastFrame; ++frame) {
-    const GameState state = game.State;
-    const FrameResult result = RunFrame(game, feed.ForFrame(frame), files);
-    if (result.Failure) {
-      error = DescribeLevelLoadError(*result.Failure);
-      return false;
-    }
-    if (check.Cleared) {
-      check.NextStage = game.StageNo;
-      return true;
-    }
-    if (state == GameState::Play) {
-      check.LowestLife = std::min(check.LowestLife, game.CurrentLevel->Ball.Life);
-    }
-    if (game.State == GameState::GameOver) {
-      check.GameOver = true;
-    }
-    if (game.State == GameState::Clear) {
-      check.Cleared = true;
-      check.ClearFrame = frame;
-      check.ClearedStage = game.StageNo;
-      check.LifeAtClear = game.CurrentLevel->Ball.Life;
-    }
-  }
-  return true;
-}
-
-namespace {
 
 // Program start through the title keys that start `stage`, up to the moment
 // its first play frame begins. Empty when that worked, else why not.
@@ -97,17 +33,15 @@ namespace {
   if (stage < 1 || stage > game.StageCount) {
     return "the data has stages 1 to " + std::to_string(game.StageCount);
   }
-  KeyFeed feed(opening.Events);
+  formats::ReplayFeed feed(opening.Events);
   for (int64_t frame = 1; frame < opening.FirstPlayFrame; ++frame) {
-    const FrameResult result = RunFrame(game, feed.ForFrame(frame), files);
+    const FrameResult result = RunFrame(game, feed.EventsOf(frame), files);
     if (result.Failure) {
       return DescribeLevelLoadError(*result.Failure);
     }
   }
   // The opening's last keys are handled just before the first play frame.
-  for (const formats::KeyEvent& key : feed.ForFrame(opening.FirstPlayFrame)) {
-    HandleKey(game, key);
-  }
+  feed.ForFrame(opening.FirstPlayFrame, [&](const formats::KeyEvent& key) { HandleKey(game, key); });
   if (game.State != GameState::Play || game.StageNo != stage) {
     return "the title screen did not start the stage";
   }
@@ -316,10 +250,10 @@ Solution SolveStage(FileSource& files, const PictureSizes& pictures, int32_t sta
 
   // The replay is only as good as its playing back: through the title, the
   // key latch and the key table, as the program will play it.
-  ReplayCheck check;
+  stageplay::ReplayCheck check;
   std::string error;
   const int64_t clearFrame = opening.FirstPlayFrame + s.ClearPlayFrame - 1;
-  if (!PlayReplay(files, pictures, s.Keys, clearFrame + 1, check, error)) {
+  if (!stageplay::PlayReplay(files, pictures, s.Keys, clearFrame + 1, check, error)) {
     s.Summary = name + ": " + error;
     return s;
   }

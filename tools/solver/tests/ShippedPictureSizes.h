@@ -3,7 +3,7 @@
 // goal 32 x 71, a platform 96 x 23, a crusher 50 x 120), for tests that write
 // tiny levels and have no picture files to read sizes from.
 
-#include "PictureHeaders.h"
+#include "zandolin/world/World.h"
 
 namespace zandolin::solver::testing {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PictureHeaders.h"
+#include "PlayReplay.h"
 #include "ReplayKeys.h"
 #include "ShippedPictureSizes.h"
 #include "Solve.h"
@@ -18,6 +19,10 @@
 namespace zandolin::solver {
 namespace {
 
+using stageplay::BmpSize;
+using stageplay::PlayReplay;
+using stageplay::ReadPictureSizes;
+using stageplay::ReplayCheck;
 using zandolin::testing::MemoryFiles;
 
 constexpr int kGround = 480;

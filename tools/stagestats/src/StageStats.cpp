@@ -51,10 +51,8 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
     lastSafe = figures.PlayFrames;
   };
   formats::ReplayFeed feed(keys);
-  std::vector<formats::KeyEvent> events;
   for (int64_t frame = 1; frame <= lastFrame; ++frame) {
-    events.clear();
-    feed.ForFrame(frame, [&](const formats::KeyEvent& e) { events.push_back(e); });
+    const std::vector<formats::KeyEvent>& events = feed.EventsOf(frame);
     const bool playing = game.State == GameState::Play && game.StageNo == stage;
     if (playing && figures.Route.empty()) {
       figures.Route.push_back(BallAt(game));

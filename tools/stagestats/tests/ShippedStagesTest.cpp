@@ -180,7 +180,7 @@ TEST(ShippedStages, PinnedBeamStillClearsEachStage) {
   formats::GameFiles files;
   PictureSizes pictures;
   std::string error;
-  ASSERT_TRUE(solver::ReadPictureSizes(files, pictures, error)) << error;
+  ASSERT_TRUE(stageplay::ReadPictureSizes(files, pictures, error)) << error;
   solver::SearchSettings settings;
   // Twice what measuring gave each beam (processor seconds, so a busy
   // machine does not shorten it): the search is the same for the same stage

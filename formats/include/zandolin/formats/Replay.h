@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zandolin/formats/KeyEvent.h"
@@ -66,6 +67,16 @@ struct TitleOpening {
 };
 [[nodiscard]] TitleOpening OpenStage(int32_t stage);
 
+// A recording is played on this many frames after its last event, so a ball
+// still rolling toward the goal gets there.
+inline constexpr int64_t kReplayGraceFrames = 600;
+
+// The last frame a recording is played to: its last event's frame (0 with
+// none) and the grace after it. Events are ordered by frame.
+[[nodiscard]] inline int64_t ReplayEndFrame(const std::vector<ReplayEvent>& events) {
+  return (events.empty() ? 0 : events.back().Frame) + kReplayGraceFrames;
+}
+
 // Hands out the events of one frame after another.
 class ReplayFeed {
  public:
@@ -81,10 +92,17 @@ class ReplayFeed {
       ++next_;
     }
   }
+  // The same, gathered for the game's frame entry; good until the next call.
+  [[nodiscard]] const std::vector<KeyEvent>& EventsOf(int64_t frame) {
+    frameEvents_.clear();
+    ForFrame(frame, [this](const KeyEvent& e) { frameEvents_.push_back(e); });
+    return frameEvents_;
+  }
 
  private:
   std::vector<ReplayEvent> events_;
   size_t next_ = 0;
+  std::vector<KeyEvent> frameEvents_;
 };
 
 }  // namespace zandolin::formats

@@ -16,21 +16,4 @@ namespace zandolin {
 // set, and reports events.EnemyError; the update goes on with the fall.
 void UpdateEnemy(World& g, Enemy& e, FrameEvents& events);
 
-// Walls that stop enemies: solid, hazard, bouncer, breakable block, both
-// conveyors and the spring. To an enemy all of them are plain walls.
-[[nodiscard]] constexpr bool BlocksEnemies(int kind) noexcept {
-  switch (kind) {
-    case kSolid:
-    case kHazard:
-    case kBouncer:
-    case kBreakable:
-    case kConveyorLeft:
-    case kConveyorRight:
-    case kSpring:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace zandolin

@@ -22,8 +22,8 @@ inline constexpr int32_t kEndingFrames = 303;
 
 // One frame of the game-over fall of g.CurrentLevel's ball: the hop once, then
 // it falls while nothing else moves. The field is shown as it stands after
-// the call. True when the ball is now more than 600 pixels below the
-// camera's top edge, i.e. the sequence is over.
+// the call. True when the ball is now more than rules::kFallOffDepth pixels
+// below the camera's top edge, i.e. the sequence is over.
 [[nodiscard]] bool GameOverFall(World& g);
 
 // Full game, the frame a stage is cleared: fills the results card from the

@@ -9,7 +9,7 @@
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/world/World.h"
 
-namespace zandolin::solver {
+namespace zandolin::stageplay {
 
 // Width and height from a bitmap's headers. False with the reason ("not a
 // bitmap file", "truncated header") when the bytes are not a usable bitmap.
@@ -20,4 +20,4 @@ namespace zandolin::solver {
 // message naming the file on the first that is missing or unreadable.
 [[nodiscard]] bool ReadPictureSizes(FileSource& files, PictureSizes& sizes, std::string& error);
 
-}  // namespace zandolin::solver
+}  // namespace zandolin::stageplay

@@ -1,22 +1,14 @@
 #pragma once
-// Rule constants and helpers the ball and the enemies share.
+// Motion helpers the ball's and the enemies' rules share inside the world.
+// The numbers they play by are in zandolin/world/Rules.h.
 
 #include <cmath>
 #include <cstdint>
 
+#include "zandolin/world/Rules.h"
 #include "zandolin/world/World.h"
 
 namespace zandolin::rules {
-
-// Ball boxes, and enemy boxes against walls, are this much narrower on each
-// side than the picture.
-inline constexpr int32_t kSideInset = 2;
-// The lowest rows of a wall picture are scenery hanging over the tile below,
-// and so are those of an enemy picture against the ball.
-inline constexpr int32_t kFootRows = 7;
-// The most life a ball has; a new ball starts with it and a heal item
-// restores it.
-inline constexpr double kFullLife = 700.0;
 
 // A fast ball breaks blocks and knocks out walkers and hoppers. Exactly
 // MaxSpeed is not fast.

@@ -6,7 +6,7 @@
 #include "zandolin/formats/Bmp.h"
 #include "zandolin/formats/LittleEndian.h"
 
-namespace zandolin::solver {
+namespace zandolin::stageplay {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
@@ -83,4 +83,4 @@ bool ReadPictureSizes(FileSource& files, PictureSizes& sizes, std::string& error
   return true;
 }
 
-}  // namespace zandolin::solver
+}  // namespace zandolin::stageplay
