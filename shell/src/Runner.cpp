@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,12 @@
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/GameWindow.h"
 #include "zandolin/shell/InputRouter.h"
+#include "zandolin/shell/ProgressStore.h"
 #include "zandolin/shell/Recording.h"
 #include "zandolin/shell/SettingsStore.h"
-#include "zandolin/shell/WindowSlot.h"
+#include "zandolin/shell/StageRecords.h"
 #include "zandolin/shell/UserFolders.h"
+#include "zandolin/shell/WindowSlot.h"
 #include "zandolin/world/RandomKeys.h"
 
 namespace zandolin::shell {
@@ -213,6 +216,20 @@ formats::ReplayMode RecordedMode(GameMode mode) {
   return mode == GameMode::Full ? formats::ReplayMode::Full : formats::ReplayMode::Classic;
 }
 
+// The player's progress, read before the window opens. Only the full game
+// keeps it, and a headless run none, so it plays the same everywhere.
+ProgressStore LoadProgress(const RunOptions& o, GameMode mode) {
+  if (o.Headless || mode != GameMode::Full) {
+    return {};
+  }
+  std::vector<std::string> messages;
+  ProgressStore store = ProgressStore::Load(ProgressFile(), messages);
+  for (const std::string& m : messages) {
+    Complain(m);
+  }
+  return store;
+}
+
 }  // namespace
 
 GameMode ChooseMode(const RunOptions& o, bool hasReplay, formats::ReplayMode replayMode,
@@ -243,7 +260,8 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   ChooseDeviceLogFolder();
 
   std::string error;
-  const WindowSlot slot = o.Headless ? WindowSlot() : WindowSlot::Take(WindowSlot::Folder(), WindowSlot::Screen());
+  const WindowSlot slot =
+      o.Headless ? WindowSlot() : WindowSlot::Take(WindowSlot::Folder(), WindowSlot::Screen());
   const platform::WindowSetup setup{o.Scale.value_or(settings.Scale), o.Fullscreen || settings.Fullscreen,
                                     EnlargerFor(settings.Renderer), slot.Number()};
   std::unique_ptr<platform::MainWindow> window = platform::MainWindow::Create(o.Headless, setup, error);
@@ -259,6 +277,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     return kExitHalted;
   }
   formats::GameFiles files;
+  StageRecords records(files, LoadProgress(o, mode));
   presentation::Presenter presenter(*video);
   presenter.SetVolume(settings.Volume, settings.Mute);
   presenter.SetMusicVolume(settings.MusicVolume, settings.Mute);
@@ -277,12 +296,35 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
 
   GameWindow form(WindowParts{windowPart, presenterPart, files, clock, *window});
   form.Game.Mode = mode;
+  if (mode == GameMode::Full) {
+    presenterPart.BeforeTitle = [&](int32_t stageNo) {
+      presenter.SetTitleSummary(records.SummaryFor(stageNo, form.Game.StageCount));
+    };
+  }
   bool badOutput = false;
 
   // The session's own recording is made with its first key, so sessions
   // that were only looked at leave no empty files behind.
   const std::time_t sessionStart = std::time(nullptr);
   bool autoRecordTried = !RecordsOnItsOwn(o);
+  // The file name of the session's own recording, kept with a best clear.
+  std::string ownRecording;
+  std::filesystem::path recordingsFolder;
+  // Only a session that has played makes room for itself among the kept
+  // recordings; one that never did is not kept at all.
+  bool played = false;
+  auto makeRoom = [&] {
+    if (ownRecording.empty() || !played) {
+      return;
+    }
+    std::set<std::string> spared{ownRecording};
+    for (const auto& [key, stage] : records.Store().Values().Stages) {
+      if (!stage.Recording.empty()) {
+        spared.insert(stage.Recording);
+      }
+    }
+    PruneRecordings(recordingsFolder, kKeptRecordings, spared);
+  };
   auto deliver = [&](const formats::KeyEvent& event) {
     if (!autoRecordTried) {
       autoRecordTried = true;
@@ -294,6 +336,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
           Complain(reason + "; the session is not recorded");
         } else {
           extras.Record->WriteMode(RecordedMode(mode));
+          ownRecording = std::filesystem::path(extras.Record->Path()).filename().string();
+          recordingsFolder = folder;
+          makeRoom();
         }
       }
     }
@@ -303,6 +348,10 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     form.HandleKey(event);
   };
   form.OnFrameStart = [&](int64_t frame) {
+    if (!played && form.Game.State == GameState::Play) {
+      played = true;
+      makeRoom();
+    }
     if (o.Headless) {
       // Nobody sees a headless frame unless a screenshot asks for it. The
       // window picture after frame F is made by F, or by F - 1 when F draws
@@ -323,6 +372,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
   };
   form.OnFrameEnd = [&](int64_t frame) {
+    if (mode == GameMode::Full) {
+      records.AfterFrame(form.Game, ownRecording);
+    }
     if (extras.Dump) {
       std::string line = FrameDumpLine(frame, form.Game, form.Caption, form.LastFrame.Effects);
       line += '\n';
@@ -351,6 +403,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   };
 
   form.FormCreate();
+  if (mode == GameMode::Full) {
+    records.FillBestTimes(form.Game);
+  }
   if (o.Frames && *o.Frames == 0) {
     form.Close();
   }
@@ -446,6 +501,12 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
   }
   form.FormClose();
+  if (!ownRecording.empty() && !played) {
+    const std::filesystem::path unplayed = recordingsFolder / ownRecording;
+    extras.Record.reset();
+    std::error_code ec;
+    std::filesystem::remove(unplayed, ec);
+  }
 
   if (extras.Dump && !badOutput &&
       (std::fflush(extras.Dump.get()) != 0 || std::ferror(extras.Dump.get()) != 0)) {
