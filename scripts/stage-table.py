@@ -30,7 +30,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BEGIN = "<!-- stage-table: begin (python3 scripts/stage-table.py writes this part) -->"
 END = "<!-- stage-table: end -->"
 COLUMNS = ["stage", "name", "play_frames", "life_left", "hits", "travel_screens",
-           "random_reach_pct", "narrowest_beam"]
+           "random_reach_pct", "longest_stretch", "narrowest_beam"]
 NUMBERS = ["", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
            "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen", "Seventeen",
            "Eighteen", "Nineteen", "Twenty"]
@@ -100,14 +100,15 @@ def table(rows):
            "from playing each stage's replay and seeded random players through the game",
            "(see \"Measuring the stages\").",
            "",
-           "| Stage | Name | What it brings | Replay | Life left | Hits | Travel | Random players reach | Narrowest beam | The whole stage, with its replay's path |",
-           "|---|---|---|---|---|---|---|---|---|---|"]
+           "| Stage | Name | What it brings | Replay | Life left | Hits | Travel | Random players reach | Longest stretch without a checkpoint or heal | Narrowest beam | The whole stage, with its replay's path |",
+           "|---|---|---|---|---|---|---|---|---|---|---|"]
     for stage in sorted(rows):
         f = rows[stage]
         seconds = int(f[2]) * 33 / 1000.0
-        out.append("| %d | %s | %s | %s frames (%.0f s) | %s | %s | %s screens | %s %% | %s | ![Stage %d](docs/overviews/stage%d.png) |"
+        stretch = int(f[7]) * 33 / 1000.0
+        out.append("| %d | %s | %s | %s frames (%.0f s) | %s | %s | %s screens | %s %% | %s frames (%.0f s) | %s | ![Stage %d](docs/overviews/stage%d.png) |"
                    % (stage, cell(f[1]), cell(about(stage)), f[2], seconds, f[3], f[4], f[5], f[6],
-                      f[7], stage, stage))
+                      f[7], stretch, f[8], stage, stage))
     out += ["", END]
     return "\n".join(out)
 
@@ -139,8 +140,8 @@ def main():
             pinned = read_tsv(f.read())
         for stage, fields in rows.items():
             old = pinned.get(stage)
-            if old and old[:7] == fields[:7]:
-                fields[7] = old[7]
+            if old and old[:8] == fields[:8]:
+                fields[8] = old[8]
 
     os.makedirs(os.path.dirname(opts.figures), exist_ok=True)
     write_atomically(opts.figures, "\t".join(COLUMNS) + "\n" +

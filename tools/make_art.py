@@ -5,6 +5,8 @@
 
 Writes, under DIR (default: data/ beside this tool's folder):
     pic/ball1.bmp, pic/W1.bmp .. pic/W10.bmp, pic/E1.bmp .. pic/E7.bmp,
+    pic/checkpoint.bmp, pic/checkpoint-touched.bmp
+                          the full game's checkpoint post, unmarked and marked
     Menu.bmp              24-bit uncompressed BMP; pure black is transparent
     pic/tiles/SET/W1.bmp .. W10.bmp, pic/backdrops/NAME.bmp
                           the stages' looks, drawn by looks_art.py
@@ -547,6 +549,36 @@ def spring():
         c.line(7, y + 3.5, 25, y, coil, 2)
         c.line(7, y + 3.5, 25, y + 4, coil_dark, 1.5)
     c.outline(INK)
+    return c
+
+
+def checkpoint(touched):
+    """The full game's checkpoint post: a lamp on a post over a stone
+    foot, one tile like the plain block whose box it has. Unlit until the
+    ball touches it; then its lamp glows green and a pennant flies."""
+    c = wall_canvas()
+    post = (120, 128, 150)
+    post_light = (190, 198, 216)
+    for y in range(8, 28):
+        c.set(15, y, post_light)
+        c.set(16, y, post)
+    c.polygon([(8, 32), (10, 27), (22, 27), (24, 32)], (150, 150, 164))
+    c.rect(10, 27, 22, 28, (196, 196, 206))
+    lamp = (90, 240, 110) if touched else (120, 60, 60)
+    glint = (220, 255, 220) if touched else (170, 110, 110)
+    c.ellipse(15.5, 5.5, 4.5, 4.5, lambda x, y, u, v: glint if u + v < -0.6 else lamp)
+    if touched:
+        # The pennant says from afar which posts are marked.
+        c.polygon([(17, 9), (28, 12), (17, 16)], (250, 210, 60))
+        c.line(17, 12, 26, 12, (255, 240, 150), 1)
+    c.outline(INK)
+    if touched:
+        # A halo outside the outline: light round the lamp.
+        for y in range(0, 12):
+            for x in range(8, 24):
+                d = math.hypot(x - 15.5, y - 5.5)
+                if 5.5 < d < 7.0 and c.get(x, y) is None:
+                    c.set(x, y, (150, 250, 160))
     return c
 
 
@@ -1200,6 +1232,8 @@ def build():
     pictures = {"ball1": ball_pic}
     pictures.update({"W%d" % k: v for k, v in walls.items()})
     pictures.update({"E%d" % k: v for k, v in enemies.items()})
+    pictures["checkpoint"] = checkpoint(False)
+    pictures["checkpoint-touched"] = checkpoint(True)
     return pictures, walls, ball_pic, menu(walls, enemies, ball_pic)
 
 

@@ -66,6 +66,10 @@ std::unique_ptr<Video::Impl> StartDevice() {
 
 Video::Impl::~Impl() {
   Display.reset();
+  ForgetWords();
+  for (const auto& [size, font] : Fonts) {
+    TTF_CloseFont(font);
+  }
   if (Label != nullptr) {
     SDL_DestroyTexture(Label);
   }
@@ -99,6 +103,30 @@ bool Video::Impl::CreateTargets(std::string& error) {
   FillTarget(Renderer, Canvas, kFormColour);
   SDL_SetRenderTarget(Renderer, BackBuffer);
   return true;
+}
+
+TTF_Font* Video::Impl::FontOfSize(int pointSize) {
+  if (const auto at = Fonts.find(pointSize); at != Fonts.end()) {
+    return at->second;
+  }
+  // EnsureFont finds the form's font file and says in the log what it took.
+  if (!TtfReady || (!FontLooked && !EnsureFont(pointSize)) || FontFile.empty()) {
+    return nullptr;
+  }
+  TTF_Font* font = TTF_OpenFontDPI(FontFile.c_str(), pointSize, kScreenDpi, kScreenDpi);
+  if (font == nullptr) {
+    Log.Write("cannot open font " + FontFile + ": " + TTF_GetError());
+    return nullptr;
+  }
+  Fonts.emplace(pointSize, font);
+  return font;
+}
+
+void Video::Impl::ForgetWords() {
+  for (auto& [key, words] : WordCache) {
+    SDL_DestroyTexture(words.Texture);
+  }
+  WordCache.clear();
 }
 
 void Video::Impl::DestroyTargets() {
@@ -238,6 +266,7 @@ bool Video::ResetDevice(std::string& error) {
       d.Display->Reset();
     }
     d.DestroyTargets();
+    d.ForgetWords();
     if (!d.CreateTargets(error)) {
       d.Log.Write("ResetDevice failed: " + error);
       return false;
@@ -294,6 +323,56 @@ void Video::TextOut(int x, int y, std::string_view utf8, int pointSize) {
   const SDL_Rect at{x, y, d.LabelW, d.LabelH};
   SDL_SetRenderTarget(d.Renderer, d.Canvas);
   SDL_RenderCopy(d.Renderer, d.Label, nullptr, &at);
+  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+}
+
+int Video::WriteText(int x, int y, std::string_view utf8, int pointSize, uint32_t argb) {
+  Impl& d = *impl_;
+  if (utf8.empty()) {
+    return 0;
+  }
+  auto key = std::make_tuple(pointSize, argb, std::string(utf8));
+  auto at = d.WordCache.find(key);
+  if (at == d.WordCache.end()) {
+    TTF_Font* font = d.FontOfSize(pointSize);
+    if (font == nullptr) {
+      return 0;
+    }
+    const SDL_Color colour{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                           static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24)};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, std::get<2>(key).c_str(), colour);
+    if (s == nullptr) {
+      d.Log.Write("cannot write text: " + std::string(TTF_GetError()));
+      return 0;
+    }
+    Impl::Words words{SDL_CreateTextureFromSurface(d.Renderer, s), s->w, s->h};
+    SDL_FreeSurface(s);
+    if (words.Texture == nullptr) {
+      return 0;
+    }
+    SDL_SetTextureBlendMode(words.Texture, SDL_BLENDMODE_BLEND);
+    // Times and counts change from card to card; the cache stays small.
+    constexpr std::size_t kMostWords = 128;
+    if (d.WordCache.size() >= kMostWords) {
+      d.ForgetWords();
+    }
+    at = d.WordCache.emplace(std::move(key), words).first;
+  }
+  const SDL_Rect to{x, y, at->second.W, at->second.H};
+  SDL_SetRenderTarget(d.Renderer, d.Canvas);
+  SDL_RenderCopy(d.Renderer, at->second.Texture, nullptr, &to);
+  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  return at->second.W;
+}
+
+void Video::FillBox(int x, int y, int width, int height, uint32_t argb) {
+  Impl& d = *impl_;
+  const SDL_Rect box{x, y, width, height};
+  SDL_SetRenderTarget(d.Renderer, d.Canvas);
+  SDL_SetRenderDrawBlendMode(d.Renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(d.Renderer, static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
+                         static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24));
+  SDL_RenderFillRect(d.Renderer, &box);
   SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
 }
 

@@ -6,8 +6,10 @@
 #include <SDL_ttf.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "WindowDisplay.h"
@@ -55,7 +57,18 @@ struct Video::Impl {
   std::string LabelText;
   int LabelW = 0;
   int LabelH = 0;
+  // WriteText's fonts by size and its words already made, by size, colour
+  // and text: a card writes the same few lines every frame.
+  std::map<int, TTF_Font*> Fonts;
+  struct Words {
+    SDL_Texture* Texture = nullptr;
+    int W = 0;
+    int H = 0;
+  };
+  std::map<std::tuple<int, uint32_t, std::string>, Words> WordCache;
 
+  [[nodiscard]] TTF_Font* FontOfSize(int pointSize);
+  void ForgetWords();
   [[nodiscard]] bool CreateTargets(std::string& error);
   void DestroyTargets();
   void Compose(SDL_Texture* target);

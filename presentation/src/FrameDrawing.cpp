@@ -145,6 +145,25 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g, c
     }
   }
 
+  // The full game's posts, over the walls they stand among. A stage has few,
+  // so each is looked at rather than found through the index.
+  if (g.Mode == GameMode::Full && pictures.CheckpointTex) {
+    for (const uint32_t i : map.Layout->Checkpoints) {
+      const Wall& w = map.Walls()[i];
+      const bool touched =
+          std::binary_search(map.TouchedCheckpoints.begin(), map.TouchedCheckpoints.end(), i);
+      const SpriteTexture* picture = touched && pictures.CheckpointTouchedTex
+                                         ? pictures.CheckpointTouchedTex.get()
+                                         : pictures.CheckpointTex.get();
+      const int64_t left = static_cast<int64_t>(w.X) - cx;
+      const int64_t top = static_cast<int64_t>(w.Y) - cy;
+      if (left + picture->PictureWidth() > -kMargin && left < ClientWidth + kMargin &&
+          top + picture->PictureHeight() > -kMargin && top < ClientHeight + kMargin) {
+        picture->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAlpha);
+      }
+    }
+  }
+
   for (const Enemy& e : map.Enemies) {
     if (e.Removed || !PictureSizes::HasEnemyPicture(e.Kind)) {
       continue;

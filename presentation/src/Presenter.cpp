@@ -73,6 +73,8 @@ struct Presenter::Impl {
   bool Darkness = true;
   FileSource* Files = nullptr;
   std::unique_ptr<StageLooks> Looks;
+  std::optional<StageSummary> TitleSummary;
+  bool CheckpointsLooked = false;
 
   static void Warn(const std::string& line) {
     std::fprintf(stderr, "zandolin: %s\n", line.c_str());
@@ -239,11 +241,31 @@ void Presenter::ForgetLook() {
   }
 }
 
+void Presenter::LoadCheckpointPictures() {
+  if (impl_->CheckpointsLooked || impl_->Files == nullptr) {
+    return;
+  }
+  impl_->CheckpointsLooked = true;
+  GamePictures& p = impl_->Pictures;
+  for (const auto& [name, slot] : {std::pair{kCheckpointPicture, &p.CheckpointTex},
+                                   std::pair{kCheckpointTouchedPicture, &p.CheckpointTouchedTex}}) {
+    std::string error;
+    *slot = LoadPicture(*impl_->Device, *impl_->Files, name, error);
+    if (!*slot) {
+      Impl::Warn(std::string(name) + ": " + error + "; checkpoints are drawn without it");
+    }
+  }
+}
+
 void Presenter::DrawField(const World& g) {
+  if (g.Mode == GameMode::Full) {
+    LoadCheckpointPictures();
+  }
   // The full game draws its looks; so does the flag, for a run that asks.
   const bool full = impl_->FullLook || g.Mode == GameMode::Full;
   if (!full || impl_->Files == nullptr || !g.CurrentLevel || !impl_->Scene) {
     impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
+    WriteCards(g);
     return;
   }
   if (!impl_->Looks) {
@@ -264,6 +286,22 @@ void Presenter::DrawField(const World& g) {
         }
       },
       !looks.CoversScreen());
+  WriteCards(g);
+}
+
+void Presenter::WriteCards(const World& g) {
+  if (g.Mode != GameMode::Full) {
+    return;
+  }
+  if (g.State == GameState::Results) {
+    WriteResultsCard(*impl_->Device, g);
+  } else if (g.State == GameState::Ending) {
+    WriteEnding(*impl_->Device, g);
+  }
+}
+
+void Presenter::SetTitleSummary(std::optional<StageSummary> summary) {
+  impl_->TitleSummary = std::move(summary);
 }
 
 void Presenter::DrawTitle(int32_t stageNo) {
@@ -278,6 +316,9 @@ void Presenter::DrawTitle(int32_t stageNo) {
   // Written onto the window after the present, also when nothing was
   // presented; it stays until the next present covers it.
   impl_->Device->TextOut(kLabelX, kLabelY, StageLabel(stageNo), kLabelPoints);
+  if (impl_->TitleSummary) {
+    WriteTitleSummary(*impl_->Device, stageNo, *impl_->TitleSummary);
+  }
 }
 
 void Presenter::PlayEffect(Effect effect) {
@@ -309,6 +350,8 @@ void Presenter::Release() {
   impl_->Looks.reset();
   GamePictures& p = impl_->Pictures;
   p.BallTex.reset();
+  p.CheckpointTex.reset();
+  p.CheckpointTouchedTex.reset();
   for (auto& t : p.WallTex) {
     t.reset();
   }

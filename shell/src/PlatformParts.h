@@ -1,6 +1,8 @@
 #pragma once
 // The form's parts on the real platform window and the presentation.
 
+#include <functional>
+
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/presentation/Presenter.h"
@@ -23,6 +25,8 @@ class PresenterPart final : public PresenterInterface {
  public:
   // Off: the frame's picture is not made (nobody will see it).
   bool Drawing = true;
+  // Asked before the title is drawn, with the stage on its label.
+  std::function<void(int32_t stageNo)> BeforeTitle;
 
   PresenterPart(presentation::Presenter& presenter, FileSource& files)
       : presenter_(presenter), files_(files) {}
@@ -44,7 +48,9 @@ class PresenterPart final : public PresenterInterface {
     if (Drawing) presenter_.DrawField(g);
   }
   void DrawTitle(int32_t stageNo) override {
-    if (Drawing) presenter_.DrawTitle(stageNo);
+    if (!Drawing) return;
+    if (BeforeTitle) BeforeTitle(stageNo);
+    presenter_.DrawTitle(stageNo);
   }
   void PlayEffect(Effect effect) override { presenter_.PlayEffect(effect); }
   void ShowWindow(const World& g) override {

@@ -53,7 +53,6 @@ std::optional<ReplayRecorder> ReplayRecorder::CreateInFolder(const fs::path& fol
       ::close(fd);
       return std::nullopt;
     }
-    PruneRecordings(folder, kKeptRecordings);
     return ReplayRecorder(f, path.string());
   }
   error = (folder / RecordingName(when)).string() + ": too many recordings of the same second";
@@ -98,7 +97,7 @@ bool IsRecordingName(const std::string& name) {
   return std::regex_match(name, pattern);
 }
 
-void PruneRecordings(const fs::path& folder, size_t keep) {
+void PruneRecordings(const fs::path& folder, size_t keep, const std::set<std::string>& spared) {
   struct Recording {
     std::string Stamp;
     int Sequence;
@@ -114,7 +113,8 @@ void PruneRecordings(const fs::path& folder, size_t keep) {
     // The entry itself, not what a link points to: a link or a folder of our
     // name is not a recording, takes no place and is never removed.
     std::error_code typeError;
-    if (IsRecordingName(name) && fs::is_regular_file(it->symlink_status(typeError))) {
+    if (IsRecordingName(name) && spared.count(name) == 0 &&
+        fs::is_regular_file(it->symlink_status(typeError))) {
       // The stamp is the first 26 characters; "-N" after it counts the
       // sessions begun in that second.
       const size_t dot = name.rfind('.');

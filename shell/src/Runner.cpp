@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/GameWindow.h"
 #include "zandolin/shell/InputRouter.h"
+#include "zandolin/shell/ProgressStore.h"
 #include "zandolin/shell/Recording.h"
 #include "zandolin/shell/SettingsStore.h"
+#include "zandolin/shell/StageRecords.h"
 #include "zandolin/shell/UserFolders.h"
 #include "zandolin/shell/WindowSlot.h"
 #include "zandolin/world/RandomKeys.h"
@@ -213,6 +216,20 @@ formats::ReplayMode RecordedMode(GameMode mode) {
   return mode == GameMode::Full ? formats::ReplayMode::Full : formats::ReplayMode::Classic;
 }
 
+// The player's progress, read before the window opens. Only the full game
+// keeps it, and a headless run none, so it plays the same everywhere.
+ProgressStore LoadProgress(const RunOptions& o, GameMode mode) {
+  if (o.Headless || mode != GameMode::Full) {
+    return {};
+  }
+  std::vector<std::string> messages;
+  ProgressStore store = ProgressStore::Load(ProgressFile(), messages);
+  for (const std::string& m : messages) {
+    Complain(m);
+  }
+  return store;
+}
+
 }  // namespace
 
 GameMode ChooseMode(const RunOptions& o, bool hasReplay, formats::ReplayMode replayMode,
@@ -260,6 +277,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     return kExitHalted;
   }
   formats::GameFiles files;
+  StageRecords records(files, LoadProgress(o, mode));
   presentation::Presenter presenter(*video);
   presenter.SetVolume(settings.Volume, settings.Mute);
   presenter.SetMusicVolume(settings.MusicVolume, settings.Mute);
@@ -280,12 +298,35 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
 
   GameWindow form(WindowParts{windowPart, presenterPart, files, clock, *window});
   form.Game.Mode = mode;
+  if (mode == GameMode::Full) {
+    presenterPart.BeforeTitle = [&](int32_t stageNo) {
+      presenter.SetTitleSummary(records.SummaryFor(stageNo, form.Game.StageCount));
+    };
+  }
   bool badOutput = false;
 
   // The session's own recording is made with its first key, so sessions
   // that were only looked at leave no empty files behind.
   const std::time_t sessionStart = std::time(nullptr);
   bool autoRecordTried = !RecordsOnItsOwn(o);
+  // The file name of the session's own recording, kept with a best clear.
+  std::string ownRecording;
+  std::filesystem::path recordingsFolder;
+  // Only a session that has played makes room for itself among the kept
+  // recordings; one that never did is not kept at all.
+  bool played = false;
+  auto makeRoom = [&] {
+    if (ownRecording.empty() || !played) {
+      return;
+    }
+    std::set<std::string> spared{ownRecording};
+    for (const auto& [key, stage] : records.Store().Values().Stages) {
+      if (!stage.Recording.empty()) {
+        spared.insert(stage.Recording);
+      }
+    }
+    PruneRecordings(recordingsFolder, kKeptRecordings, spared);
+  };
   auto deliver = [&](const formats::KeyEvent& event) {
     if (!autoRecordTried) {
       autoRecordTried = true;
@@ -297,6 +338,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
           Complain(reason + "; the session is not recorded");
         } else {
           extras.Record->WriteMode(RecordedMode(mode));
+          ownRecording = std::filesystem::path(extras.Record->Path()).filename().string();
+          recordingsFolder = folder;
+          makeRoom();
         }
       }
     }
@@ -306,6 +350,10 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     form.HandleKey(event);
   };
   form.OnFrameStart = [&](int64_t frame) {
+    if (!played && form.Game.State == GameState::Play) {
+      played = true;
+      makeRoom();
+    }
     if (o.Headless) {
       // Nobody sees a headless frame unless a screenshot asks for it. The
       // window picture after frame F is made by F, or by F - 1 when F draws
@@ -326,6 +374,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
   };
   form.OnFrameEnd = [&](int64_t frame) {
+    if (mode == GameMode::Full) {
+      records.AfterFrame(form.Game, ownRecording);
+    }
     if (extras.Dump) {
       std::string line = FrameDumpLine(frame, form.Game, form.Caption, form.LastFrame.Effects);
       line += '\n';
@@ -354,6 +405,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   };
 
   form.FormCreate();
+  if (mode == GameMode::Full) {
+    records.FillBestTimes(form.Game);
+  }
   if (o.Frames && *o.Frames == 0) {
     form.Close();
   }
@@ -449,6 +503,12 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
   }
   form.FormClose();
+  if (!ownRecording.empty() && !played) {
+    const std::filesystem::path unplayed = recordingsFolder / ownRecording;
+    extras.Record.reset();
+    std::error_code ec;
+    std::filesystem::remove(unplayed, ec);
+  }
 
   if (extras.Dump && !badOutput &&
       (std::fflush(extras.Dump.get()) != 0 || std::ferror(extras.Dump.get()) != 0)) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "zandolin/platform/PngFile.h"
 #include "zandolin/world/LevelLoader.h"
 
 namespace zandolin::shell {
@@ -246,6 +247,55 @@ TEST_F(HeadlessRunTest, ScreenshotIsAPngOfTheWindow) {
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   // IHDR: width and height, big-endian.
   EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8));
+}
+
+// Pixels of a screenshot: how many in a rectangle are of the cards' green
+// (the "NEW BEST!" line, a cleared stage on the title) and whether a spot is
+// the cards' dark box.
+struct Shot {
+  std::vector<uint32_t> Argb;
+  int Width = 0;
+  int Height = 0;
+  [[nodiscard]] uint32_t At(int x, int y) const {
+    return Argb[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+  }
+  [[nodiscard]] bool Dark(int x, int y) const {
+    const uint32_t c = At(x, y);
+    return ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60;
+  }
+  [[nodiscard]] int Green(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t c = At(x, y);
+        n += ((c >> 8) & 0xFF) > 0xA0 && ((c >> 16) & 0xFF) < 0x90 && (c & 0xFF) < 0x90 ? 1 : 0;
+      }
+    }
+    return n;
+  }
+};
+
+TEST_F(HeadlessRunTest, TheFullGameShowsTheResultsCardAfterAClear) {
+  // Stage 1's replay touches the goal in program frame 1459; the card is up
+  // from the next frame, over the field, for three seconds.
+  const std::string replay = std::string(ZANDOLIN_DATA_DIR) + "/replays/Stage1.replay";
+  const RunResult r =
+      RunHeadless(ZANDOLIN_DATA_DIR, {"--full", "--replay", replay, "--frames", "1465", "--screenshot",
+                                      "1458:play.png", "--screenshot", "1465:card.png"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  Shot play;
+  Shot card;
+  std::string error;
+  ASSERT_TRUE(platform::LoadPng((dir / "play.png").string(), play.Argb, play.Width, play.Height, error))
+      << error;
+  ASSERT_TRUE(platform::LoadPng((dir / "card.png").string(), card.Argb, card.Width, card.Height, error))
+      << error;
+  ASSERT_EQ(card.Width, 800);
+  EXPECT_FALSE(play.Dark(590, 370) && play.Dark(210, 180));
+  EXPECT_TRUE(card.Dark(590, 370) && card.Dark(210, 180));
+  // The first clear of a session is a new best, said in green over the
+  // darkened field.
+  EXPECT_GT(card.Green(200, 170, 600, 380), 50);
 }
 
 }  // namespace

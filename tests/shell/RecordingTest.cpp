@@ -125,5 +125,35 @@ TEST(PruneRecordingsTest, KeepsTheNewestOfOursAndEveryOtherFile) {
   EXPECT_EQ(ReadFile(outside / "precious.replay"), "mine");
 }
 
+TEST(PruneRecordingsTest, ABestClearsRecordingStaysAndTakesNoPlace) {
+  TempDir temp;
+  const fs::path& dir = temp.Path();
+  const std::time_t start = 1800000000;
+  std::vector<std::string> ours;
+  for (int i = 0; i < 5; ++i) {
+    ours.push_back(RecordingName(start + i * 60));
+    WriteFile(dir / ours.back(), "1 down left\n");
+  }
+  // The oldest holds a best clear; three more sessions follow.
+  PruneRecordings(dir, 3, {ours[0]});
+  EXPECT_TRUE(fs::exists(dir / ours[0]));
+  EXPECT_FALSE(fs::exists(dir / ours[1]));
+  for (int i = 2; i < 5; ++i) EXPECT_TRUE(fs::exists(dir / ours[static_cast<size_t>(i)])) << ours[i];
+}
+
+TEST(ReplayRecorderTest, ANewRecordingPushesOutNothingByItself) {
+  TempDir temp;
+  const std::time_t when = 1800000000;
+  std::vector<std::string> older;
+  for (size_t i = 0; i < kKeptRecordings; ++i) {
+    older.push_back(RecordingName(when - 60 * static_cast<std::time_t>(i + 1)));
+    WriteFile(temp.Path() / older.back(), "1 down left\n");
+  }
+  std::string error;
+  auto recorder = ReplayRecorder::CreateInFolder(temp.Path(), when, error);
+  ASSERT_TRUE(recorder) << error;
+  for (const std::string& name : older) EXPECT_TRUE(fs::exists(temp.Path() / name)) << name;
+}
+
 }  // namespace
 }  // namespace zandolin::shell

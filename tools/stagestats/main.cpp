@@ -7,10 +7,14 @@
 // For every stage of DIR (or those named with --stage), one line:
 //
 //   stage 3 (Blue Lagoon): replay clears in 1987 play frames with life 431
-//   left, 2 hits, 6.2 screens travelled; random players reach 12.3% (20 seeds)
+//   left, 2 hits, 6.2 screens travelled; random players reach 12.3% (20 seeds);
+//   at most 1210 play frames between checkpoints or heals
 //
 // The replay is replays/StageN.replay, played from program start through the
-// game's frame entry. Hits are the play frames in which the ball was hurt.
+// game's frame entry (the full game's). Hits are the play frames in which the
+// ball was hurt. The stretch is the most play frames between the start, a
+// checkpoint touched, a heal item taken and the clear: what a player who
+// loses there plays again.
 // The travel is the sum over the ball's path, taken every 8 play frames, of
 // |dx| / 800 + |dy| / 600. Random players are the headless runner's seeded
 // random player, seeds 1 to K (default 20), each started on the stage by the
@@ -27,7 +31,7 @@
 //
 // --tsv prints a header line and one tab-separated line per stage instead:
 // stage, name, play_frames, life_left, hits, travel_screens,
-// random_reach_pct, narrowest_beam ("-" when not measured, "none" when no
+// random_reach_pct, longest_stretch, narrowest_beam ("-" when not measured, "none" when no
 // beam of the ladder cleared).
 //
 // Exit status: 0 every stage measured; 1 a stage could not be (a replay
@@ -49,6 +53,7 @@
 #include "PictureHeaders.h"
 #include "StageStats.h"
 #include "zandolin/formats/GameFiles.h"
+#include "zandolin/formats/Progress.h"
 #include "zandolin/formats/Replay.h"
 #include "zandolin/world/LevelLoader.h"
 
@@ -60,8 +65,6 @@ namespace stats = zandolin::stagestats;
 constexpr int kExitMeasured = 0;
 constexpr int kExitNotMeasured = 1;
 constexpr int kExitBadInput = 2;
-// Play after a replay's last key before it counts as not clearing.
-constexpr int64_t kReplayGrace = 6000;
 
 struct Options {
   std::string DataDir;
@@ -186,15 +189,17 @@ void PrintRow(const Options& o, const Row& r) {
   const std::string travel = Fixed(r.Replay.TravelScreens, 1);
   const std::string reach = Fixed(r.Reach, 1);
   if (o.Tsv) {
-    std::printf("%d\t%s\t%lld\t%s\t%d\t%s\t%s\t%s\n", r.Stage, r.Name.c_str(),
+    std::printf("%d\t%s\t%lld\t%s\t%d\t%s\t%s\t%lld\t%s\n", r.Stage, r.Name.c_str(),
                 static_cast<long long>(r.Replay.PlayFrames), life.c_str(), r.Replay.Hits, travel.c_str(),
-                reach.c_str(), BeamText(o, r).c_str());
+                reach.c_str(), static_cast<long long>(r.Replay.LongestStretch), BeamText(o, r).c_str());
   } else {
     std::printf(
         "stage %d (%s): replay clears in %lld play frames with life %s left, %d hit%s, %s screens "
-        "travelled; random players reach %s%% (%d seeds)",
+        "travelled; random players reach %s%% (%d seeds); at most %lld play frames between checkpoints or "
+        "heals",
         r.Stage, r.Name.c_str(), static_cast<long long>(r.Replay.PlayFrames), life.c_str(), r.Replay.Hits,
-        r.Replay.Hits == 1 ? "" : "s", travel.c_str(), reach.c_str(), o.Random.Seeds);
+        r.Replay.Hits == 1 ? "" : "s", travel.c_str(), reach.c_str(), o.Random.Seeds,
+        static_cast<long long>(r.Replay.LongestStretch));
     if (o.Beams) {
       if (r.Beam) {
         std::printf("; narrowest beam %d", *r.Beam);
@@ -211,7 +216,7 @@ void PrintRow(const Options& o, const Row& r) {
 [[nodiscard]] bool Measure(const Options& o, zandolin::FileSource& files,
                            const zandolin::PictureSizes& pictures, Row& r, std::string& error) {
   if (const auto map = files.Read("Map" + std::to_string(r.Stage) + ".txt")) {
-    r.Name = stats::StageName(*map);
+    r.Name = zandolin::formats::StageName(*map);
   }
   const std::string replayName = "replays/Stage" + std::to_string(r.Stage) + ".replay";
   const std::optional<std::string> text = files.Read(replayName);
@@ -225,8 +230,8 @@ void PrintRow(const Options& o, const Row& r) {
     error = replayName + " line " + std::to_string(bad.Line) + ": " + bad.Reason;
     return false;
   }
-  const int64_t last = keys->empty() ? 0 : keys->back().Frame;
-  if (!stats::MeasureReplay(files, pictures, r.Stage, *keys, last + kReplayGrace, r.Replay, error)) {
+  if (!stats::MeasureReplay(files, pictures, r.Stage, *keys, zandolin::formats::ReplayEndFrame(*keys),
+                            r.Replay, error)) {
     error = replayName + ": " + error;
     return false;
   }
@@ -284,7 +289,8 @@ int main(int argc, char** argv) {
 
   if (o.Tsv) {
     std::printf(
-        "stage\tname\tplay_frames\tlife_left\thits\ttravel_screens\trandom_reach_pct\tnarrowest_beam\n");
+        "stage\tname\tplay_frames\tlife_left\thits\ttravel_screens\trandom_reach_pct\tlongest_stretch\t"
+        "narrowest_beam\n");
   }
   int status = kExitMeasured;
   for (const int32_t s : o.Stages) {

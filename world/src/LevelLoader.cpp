@@ -147,7 +147,7 @@ uint8_t KindOf(int32_t number) noexcept {
 }
 
 std::optional<LevelLoadError> ReadMapFile(World& g, FileSource& files, Level& map, std::vector<Wall>& walls) {
-  const std::string file = "Map" + std::to_string(g.StageNo) + ".txt";
+  const std::string file = MapFileName(g.StageNo);
   LevelLoadError unread;
   const std::optional<std::string> text = ReadLevelText(files, file, unread);
   if (!text) {
@@ -189,7 +189,7 @@ std::optional<LevelLoadError> ReadMapFile(World& g, FileSource& files, Level& ma
 }
 
 std::optional<LevelLoadError> ReadEnemyFile(World& g, FileSource& files, Level& map) {
-  const std::string file = "Enemy" + std::to_string(g.StageNo) + ".txt";
+  const std::string file = EnemyFileName(g.StageNo);
   LevelLoadError unread;
   const std::optional<std::string> text = ReadLevelText(files, file, unread);
   if (!text) {
@@ -242,6 +242,9 @@ LevelBuild BuildLevel(World& g, FileSource& files) {
   return build;
 }
 
+std::string MapFileName(int32_t stageNo) { return "Map" + std::to_string(stageNo) + ".txt"; }
+std::string EnemyFileName(int32_t stageNo) { return "Enemy" + std::to_string(stageNo) + ".txt"; }
+
 std::string DescribeLevelLoadError(const LevelLoadError& error) {
   if (error.Line > 0) {
     return error.File + " line " + std::to_string(error.Line) + ": " + error.Reason;
@@ -261,7 +264,7 @@ std::vector<LevelLoadError> CheckLevelFiles(int32_t stageNo, FileSource& files) 
     }
   };
 
-  const std::string mapFile = "Map" + std::to_string(stageNo) + ".txt";
+  const std::string mapFile = MapFileName(stageNo);
   LevelLoadError mapError;
   if (const std::optional<std::string> text = ReadLevelText(files, mapFile, mapError)) {
     const std::vector<std::string_view> lines = SplitLines(*text);
@@ -293,7 +296,7 @@ std::vector<LevelLoadError> CheckLevelFiles(int32_t stageNo, FileSource& files) 
     problems.push_back(std::move(mapError));
   }
 
-  const std::string enemyFile = "Enemy" + std::to_string(stageNo) + ".txt";
+  const std::string enemyFile = EnemyFileName(stageNo);
   LevelLoadError enemyError;
   if (const std::optional<std::string> text = ReadLevelText(files, enemyFile, enemyError)) {
     const std::vector<std::string_view> lines = SplitLines(*text);

@@ -97,7 +97,10 @@ void ReserveLarge(std::vector<T>& v, std::size_t count) {
   const uintptr_t last = end & ~(kHuge - 1);
   if (last > first) {
     // Only advice: without it the array works the same, only slower.
-    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    // The advice is for whole huge pages inside the array, so the address is
+    // worked out as a number.
+    (void)madvise(reinterpret_cast<void*>(first), last - first,  // NOLINT(performance-no-int-to-ptr)
+                  MADV_HUGEPAGE);
   }
 #endif
 }

@@ -151,6 +151,10 @@ std::vector<Finding> StageWarnings(const World& built, int32_t stage) {
   bool goal = false;
   for (std::size_t i = 0; i < map.Walls().size(); ++i) {
     const Wall& w = map.Walls()[i];
+    if (w.Kind == kCheckpoint) {
+      // The full game's post: passable, drawn by the full game alone.
+      continue;
+    }
     if (!PictureSizes::HasWallPicture(w.Kind)) {
       out.push_back(AtObject(stage, false, i,
                              "wall kind " + std::to_string(w.Kind) +

@@ -109,12 +109,15 @@ TEST_F(CheckFolder, EveryProblemOfABrokenFolderIsALine) {
        {"pic\\W3.bmp: error: cannot be opened or read", "wave\\S1.wav: error: not a RIFF WAVE file"}},
       {"kinds without a picture",
        [](const fs::path& d) {
-         Spit(d / "Map1.txt", SmallMap("600,0,11\n"));
+         Spit(d / "Map1.txt", SmallMap("600,0,12\n"));
          Spit(d / "Enemy1.txt", "e\n600,0,264\n");
        },
-       {"Map1.txt:47: warning: wall kind 11 has no picture: the game loads it but never draws or hits it",
+       {"Map1.txt:47: warning: wall kind 12 has no picture: the game loads it but never draws or hits it",
         "Enemy1.txt:2: warning: enemy kind 8 has no picture: the game loads it but never draws, hits or "
         "moves it"}},
+      {"a checkpoint post, the full game's own kind",
+       [](const fs::path& d) { Spit(d / "Map1.txt", SmallMap("600,0,11\n")); },
+       {}},
       {"the ball inside the floor",
        [](const fs::path& d) { Spit(d / "Map1.txt", SmallMap("", "370")); },
        {"Map1.txt:12: warning: the ball starts inside a wall at 98,370",

@@ -31,15 +31,6 @@ constexpr double kScreenHeight = 600.0;
          std::llabs(static_cast<int64_t>(a.Y) - b.Y) <= pixels;
 }
 
-[[nodiscard]] std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const auto last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stage,
@@ -47,15 +38,21 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
                    std::string& error) {
   figures = ReplayFigures{};
   World game;
+  // Until the clear the full game plays as the classic one does; only it
+  // tells of the checkpoints touched.
+  game.Mode = GameMode::Full;
   if (const auto failure = StartGame(game, pictures, files)) {
     error = DescribeLevelLoadError(*failure);
     return false;
   }
+  int64_t lastSafe = 0;
+  const auto reachSafety = [&] {
+    figures.LongestStretch = std::max(figures.LongestStretch, figures.PlayFrames - lastSafe);
+    lastSafe = figures.PlayFrames;
+  };
   formats::ReplayFeed feed(keys);
-  std::vector<formats::KeyEvent> events;
   for (int64_t frame = 1; frame <= lastFrame; ++frame) {
-    events.clear();
-    feed.ForFrame(frame, [&](const formats::KeyEvent& e) { events.push_back(e); });
+    const std::vector<formats::KeyEvent>& events = feed.EventsOf(frame);
     const bool playing = game.State == GameState::Play && game.StageNo == stage;
     if (playing && figures.Route.empty()) {
       figures.Route.push_back(BallAt(game));
@@ -68,6 +65,10 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
     if (playing) {
       ++figures.PlayFrames;
       figures.Hits += Hurt(result) ? 1 : 0;
+      if (result.CheckpointTouched || std::find(result.FullGameEffects.begin(), result.FullGameEffects.end(),
+                                                Effect::Heal) != result.FullGameEffects.end()) {
+        reachSafety();
+      }
       if (figures.PlayFrames % kRouteStep == 0) {
         figures.Route.push_back(BallAt(game));
       }
@@ -79,6 +80,7 @@ bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stag
         return false;
       }
       figures.LifeLeft = game.CurrentLevel->Ball.Life;
+      reachSafety();
       if (figures.PlayFrames % kRouteStep != 0) {
         figures.Route.push_back(BallAt(game));
       }
@@ -209,32 +211,6 @@ std::optional<int32_t> NarrowestBeam(FileSource& files, const PictureSizes& pict
     }
   }
   return std::nullopt;
-}
-
-std::string StageName(std::string_view mapText) {
-  std::string_view line = mapText.substr(0, mapText.find_first_of("\r\n"));
-  if (line.substr(0, 3) == "\xEF\xBB\xBF") {
-    line.remove_prefix(3);
-  }
-  if (const auto cut = line.find(" -- "); cut != std::string_view::npos) {
-    line = line.substr(0, cut);
-  }
-  std::string name = Trim(line);
-  // "Stage 3 Blue Lagoon", "Stage 3: Blue Lagoon": the table numbers the
-  // stages itself.
-  if (name.size() > 5 && name.compare(0, 5, "Stage") == 0) {
-    size_t i = 5;
-    while (i < name.size() && name[i] == ' ') ++i;
-    const size_t digits = i;
-    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) != 0) ++i;
-    if (i > digits) {
-      while (i < name.size() && (name[i] == ':' || name[i] == '.' || name[i] == ' ')) ++i;
-      if (i < name.size()) {
-        name.erase(0, i);
-      }
-    }
-  }
-  return name;
 }
 
 }  // namespace zandolin::stagestats

@@ -31,6 +31,10 @@ struct ReplayFigures {
   double LifeLeft = 0.0;   // the ball's life after the clearing frame
   int32_t Hits = 0;        // play frames in which the ball was hurt
   double TravelScreens = 0.0;
+  // The most play frames between two places a loss does not undo: the
+  // start, each checkpoint touched, each heal item taken, and the clear.
+  // How much a player who fails has to play again, at most.
+  int64_t LongestStretch = 0;
   // The ball's top-left corner when play begins, every kRouteStep play
   // frames after that, and at the clear.
   std::vector<RoutePoint> Route;
@@ -40,7 +44,8 @@ struct ReplayFigures {
 // the ball's jitter in one place does not count as travel.
 inline constexpr int64_t kRouteStep = 8;
 
-// Plays keys from program start until stage `stage` is cleared. False with
+// Plays keys from program start, in the full game (whose checkpoints count
+// for the stretches), until stage `stage` is cleared. False with
 // the reason when a level cannot be built or the keys do not clear that
 // stage (a game over, another stage cleared first, or nothing by lastFrame).
 [[nodiscard]] bool MeasureReplay(FileSource& files, const PictureSizes& pictures, int32_t stage,
@@ -85,9 +90,5 @@ inline constexpr std::array<int32_t, 11> kBeamLadder = {5, 10, 20, 40, 75, 150, 
                                                    int32_t stage, const solver::SearchSettings& settings,
                                                    std::string& error,
                                                    std::span<const int32_t> ladder = kBeamLadder);
-
-// The stage's name as its map file's first line gives it: the text before
-// " -- ", without a leading "Stage N". Empty when the file has no such line.
-[[nodiscard]] std::string StageName(std::string_view mapText);
 
 }  // namespace zandolin::stagestats

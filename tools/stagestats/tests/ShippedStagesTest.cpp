@@ -21,6 +21,7 @@
 #include "PictureHeaders.h"
 #include "StageStats.h"
 #include "zandolin/formats/GameFiles.h"
+#include "zandolin/formats/Progress.h"
 
 namespace zandolin::stagestats {
 namespace {
@@ -99,8 +100,10 @@ std::map<int, std::vector<std::string>> Rows(const std::string& text) {
   return rows;
 }
 
-const std::array<const char*, 8> kColumns = {"stage", "name",           "play_frames",      "life_left",
-                                             "hits",  "travel_screens", "random_reach_pct", "narrowest_beam"};
+const std::array<const char*, 9> kColumns = {
+    "stage",         "name",           "play_frames",      "life_left",
+    "hits",          "travel_screens", "random_reach_pct", "longest_stretch",
+    "narrowest_beam"};
 
 TEST(ShippedStages, AreNumberedWithoutAGapEachWithANameAndAReplay) {
   const fs::path data = ZANDOLIN_DATA_DIR;
@@ -119,7 +122,7 @@ TEST(ShippedStages, AreNumberedWithoutAGapEachWithANameAndAReplay) {
         mapText = ReadFile(e.path());
       }
     }
-    EXPECT_NE(StageName(mapText), "") << "the map file's first line names no stage";
+    EXPECT_NE(formats::StageName(mapText), "") << "the map file's first line names no stage";
   }
   EXPECT_EQ(*enemies.rbegin(), *maps.rbegin()) << "an enemy file without its map";
   EXPECT_EQ(*replays.rbegin(), *maps.rbegin()) << "a replay without its stage";

@@ -99,6 +99,39 @@ TEST(MeasureReplay, CountsEachHitOnce) {
   EXPECT_DOUBLE_EQ(f.LifeLeft, 700.0 - 50.0 * f.Hits);
 }
 
+TEST(MeasureReplay, TheLongestStretchRunsBetweenCheckpointsAndHeals) {
+  // A floor of 41 tiles, the goal at 30: nothing on the way, then a
+  // checkpoint post at tile 10 and a heal item at tile 20 (a little drain,
+  // so the heal is taken).
+  std::vector<TestWall> marked = FloorWithGoal(40, 30);
+  marked.push_back({10 * 32, kGround - 32, 11});
+  marked.push_back({20 * 32, kGround - 32, 4});
+  struct Case {
+    const char* Name;
+    std::vector<TestWall> Walls;
+    bool Marked;
+  };
+  const Case cases[] = {{"nothing on the way", FloorWithGoal(40, 30), false},
+                        {"a post and a heal", marked, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Stage stage(c.Walls, "enemies\n", 1);
+    ReplayFigures f;
+    std::string error;
+    ASSERT_TRUE(MeasureReplay(stage.Files, solver::testing::ShippedPictureSizes(), 1, HoldRight(2000), 5000,
+                              f, error))
+        << error;
+    if (!c.Marked) {
+      EXPECT_EQ(f.LongestStretch, f.PlayFrames);
+      continue;
+    }
+    // Three stretches of about ten tiles each; the first, from a standing
+    // start, is the longest.
+    EXPECT_LT(f.LongestStretch, f.PlayFrames * 2 / 3);
+    EXPECT_GT(f.LongestStretch, f.PlayFrames / 3);
+  }
+}
+
 TEST(MeasureReplay, SaysWhyAReplayDoesNotCount) {
   struct Case {
     const char* Name;
@@ -244,26 +277,6 @@ TEST(NarrowestBeam, FindsTheNarrowestOrNone) {
     std::string error;
     EXPECT_EQ(NarrowestBeam(broken, solver::testing::ShippedPictureSizes(), 1, quick, error), std::nullopt);
     EXPECT_NE(error.find("Map1.txt line 2"), std::string::npos) << error;
-  }
-}
-
-TEST(StageName, TakesTheMapFilesFirstLine) {
-  struct Case {
-    const char* Text;
-    const char* Name;
-  };
-  const Case cases[] = {
-      {"Stage 1 Green Meadow -- next line: gravity x100\n40\n", "Green Meadow"},
-      {"Stage 3: Blue Lagoon\r\n40\r\n", "Blue Lagoon"},
-      {"\xEF\xBB\xBFStage 12 Ice Cave -- gravity\n", "Ice Cave"},
-      {"Castle -- gravity\n", "Castle"},
-      {"Stage 12\n", "Stage 12"},
-      {"Stagecoach Road\n", "Stagecoach Road"},
-      {"  Windy Hill  \n", "Windy Hill"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(StageName(c.Text), c.Name) << c.Text;
   }
 }
 

@@ -75,6 +75,13 @@ class Video {
   // the form's aqua, top-left corner at client pixel (x, y). It stays until
   // the next Present. Without any usable font nothing is written.
   void TextOut(int x, int y, std::string_view utf8, int pointSize);
+  // The full game's own writing onto the window, like TextOut but smoothed,
+  // in any colour (ARGB) and over what is there rather than on a box. The
+  // width it took in pixels, 0 when nothing could be written.
+  int WriteText(int x, int y, std::string_view utf8, int pointSize, uint32_t argb);
+  // A box onto the window over the presented picture, blended by the
+  // colour's alpha; it stays until the next Present.
+  void FillBox(int x, int y, int width, int height, uint32_t argb);
 
   // The life bar control Life (red box, left 40, top 8, height 33).
   void SetLifeBar(bool visible, int32_t width);

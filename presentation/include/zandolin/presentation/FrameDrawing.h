@@ -26,7 +26,14 @@ struct GamePictures {
   std::array<std::unique_ptr<SpriteTexture>, PictureSizes::kEnemyKinds + 1> EnemyTex;
   std::unique_ptr<SpriteTexture> BallTex;
   std::array<std::unique_ptr<SpriteTexture>, PictureSizes::kWallKinds + 1> WallTex;
+  // The full game's checkpoint post, unmarked and marked; loaded only for
+  // the full game, and a post without its picture is not drawn.
+  std::unique_ptr<SpriteTexture> CheckpointTex;
+  std::unique_ptr<SpriteTexture> CheckpointTouchedTex;
 };
+
+inline constexpr const char* kCheckpointPicture = "pic\\checkpoint.bmp";
+inline constexpr const char* kCheckpointTouchedPicture = "pic\\checkpoint-touched.bmp";
 
 enum class FrameStart : uint8_t {
   Draw,    // the scene is cleared to the sky; queue, then EndFrame

@@ -5,9 +5,11 @@
 // release.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "zandolin/formats/FileSource.h"
+#include "zandolin/presentation/Cards.h"
 #include "zandolin/world/World.h"
 
 namespace zandolin::platform {
@@ -60,6 +62,9 @@ class Presenter {
   // its stage label.
   void DrawField(const World& g);
   void DrawTitle(int32_t stageNo);
+  // The full game's title says this of the stage chosen under its label;
+  // nothing: the title as it always was. Set before each DrawTitle.
+  void SetTitleSummary(std::optional<StageSummary> summary);
 
   // Stops the effect's channel, then plays it from the start.
   void PlayEffect(Effect effect);
@@ -89,6 +94,11 @@ class Presenter {
   [[nodiscard]] bool DeviceHalted(LoadFailure& failure) const;
 
  private:
+  // The full game's card or ending over the field, when one is up.
+  void WriteCards(const World& g);
+  // The checkpoint posts' pictures, once, for the full game.
+  void LoadCheckpointPictures();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

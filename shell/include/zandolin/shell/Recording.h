@@ -7,8 +7,10 @@
 //
 // Windowed sessions are recorded on their own into the player's data folder
 // (<data home>/zandolin/replays) under the date and time they started; the
-// newest kKeptRecordings of those are kept. Other files in that folder are
-// never touched.
+// newest kKeptRecordings of those are kept, and besides them every
+// recording the player's progress keeps as a best clear. A session that
+// never played a frame is not kept and pushes out nothing. Other files in
+// that folder are never touched.
 
 #include <cstddef>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "zandolin/formats/Replay.h"
@@ -29,8 +32,9 @@ class ReplayRecorder {
   // Writes to path, made or emptied now. Nothing, with error set, when it
   // cannot be opened for writing.
   [[nodiscard]] static std::optional<ReplayRecorder> Create(const std::string& path, std::string& error);
-  // A new recording in folder named for when, never replacing a file; the
-  // oldest of our recordings beyond kKeptRecordings are then removed.
+  // A new recording in folder named for when, never replacing a file. It
+  // pushes out no older one: that is PruneRecordings', once the session has
+  // played.
   [[nodiscard]] static std::optional<ReplayRecorder> CreateInFolder(const std::filesystem::path& folder,
                                                                     std::time_t when, std::string& error);
 
@@ -62,7 +66,9 @@ class ReplayRecorder {
 [[nodiscard]] bool IsRecordingName(const std::string& name);
 // Removes our recordings in folder beyond the newest keep (by name, which
 // sorts by time). Only regular files of our name count and are removed:
-// other files, links and folders stay and take no place.
-void PruneRecordings(const std::filesystem::path& folder, size_t keep);
+// other files, links and folders stay and take no place, and so do the
+// names in spared (the best clears' recordings).
+void PruneRecordings(const std::filesystem::path& folder, size_t keep,
+                     const std::set<std::string>& spared = {});
 
 }  // namespace zandolin::shell

@@ -16,6 +16,10 @@ namespace zandolin {
 // The message the player sees for any bad level file.
 inline constexpr const char* kBadLevelMessage = "マップデータがおかしいです";
 
+// The game's names of stage stageNo's two files: "Map3.txt", "Enemy3.txt".
+[[nodiscard]] std::string MapFileName(int32_t stageNo);
+[[nodiscard]] std::string EnemyFileName(int32_t stageNo);
+
 struct LevelLoadError {
   std::string File;    // the game's name of the file, e.g. "Map3.txt"
   int Line = 0;        // 1-based line in that file; 0 when the file as a whole is at fault
