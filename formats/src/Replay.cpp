@@ -5,21 +5,20 @@
 #include <charconv>
 #include <utility>
 
+#include "zandolin/formats/KeyTable.h"
+
 namespace zandolin::formats {
 
 namespace {
 
-struct KeyName {
-  std::string_view Name;
-  int32_t Code;
-};
-constexpr std::array<KeyName, 5> kKeyNames{{
-    {"left", kKeyLeft},
-    {"right", kKeyRight},
-    {"up", kKeyUp},
-    {"space", kKeySpace},
-    {"enter", kKeyEnter},
-}};
+// "left, right, up, space, enter": the replay words, for messages.
+std::string KeyWords() {
+  std::string words;
+  for (const KeyRow& row : kKeyTable) {
+    words += (words.empty() ? "" : ", ") + std::string(row.ReplayName);
+  }
+  return words;
+}
 
 constexpr int32_t kMaxKeyCode = 0xFFFF;
 
@@ -121,15 +120,13 @@ bool ParseReplayLine(std::string_view line, std::optional<ReplayEvent>& event, s
   }
 
   const std::string_view key = fields[2];
-  const auto named =
-      std::find_if(kKeyNames.begin(), kKeyNames.end(), [&](const KeyName& k) { return k.Name == key; });
-  if (named != kKeyNames.end()) {
+  if (const KeyRow* named = FindReplayName(key)) {
     e.Event.Key = named->Code;
   } else if (int32_t code = 0; ParseDecimal(key, code) && code >= 1 && code <= kMaxKeyCode) {
     e.Event.Key = code;
   } else {
-    reason = "key \"" + std::string(key) +
-             "\" is not left, right, up, space, enter or a virtual-key code from 1 to 65535";
+    reason =
+        "key \"" + std::string(key) + "\" is not " + KeyWords() + " or a virtual-key code from 1 to 65535";
     return false;
   }
   event = e;
@@ -214,9 +211,8 @@ std::string FormatReplayEvent(const ReplayEvent& event) {
       line += " up ";
       break;
   }
-  const auto named = std::find_if(kKeyNames.begin(), kKeyNames.end(),
-                                  [&](const KeyName& k) { return k.Code == event.Event.Key; });
-  line += named != kKeyNames.end() ? std::string(named->Name) : std::to_string(event.Event.Key);
+  const KeyRow* named = FindKeyCode(event.Event.Key);
+  line += named != nullptr ? std::string(named->ReplayName) : std::to_string(event.Event.Key);
   return line;
 }
 
@@ -224,14 +220,14 @@ TitleOpening OpenStage(int32_t stage) {
   TitleOpening opening;
   int64_t frame = 1;
   for (int32_t s = 1; s < stage; ++s) {
-    opening.Events.push_back({frame, {KeyAction::Down, kKeyRight}});
-    opening.Events.push_back({frame + 1, {KeyAction::Up, kKeyRight}});
+    opening.Events.push_back({frame, {KeyAction::Down, KeyCode(GameKey::Right)}});
+    opening.Events.push_back({frame + 1, {KeyAction::Up, KeyCode(GameKey::Right)}});
     frame += 2;
   }
   // Enter is still down in the first play frame; it is released before that
   // frame runs, so it cannot pause the game later either.
-  opening.Events.push_back({frame, {KeyAction::Down, kKeyEnter}});
-  opening.Events.push_back({frame + 1, {KeyAction::Up, kKeyEnter}});
+  opening.Events.push_back({frame, {KeyAction::Down, KeyCode(GameKey::Start)}});
+  opening.Events.push_back({frame + 1, {KeyAction::Up, KeyCode(GameKey::Start)}});
   opening.FirstPlayFrame = frame + 1;
   return opening;
 }

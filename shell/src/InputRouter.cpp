@@ -11,30 +11,11 @@ using platform::ComfortKey;
 using platform::PadControl;
 using platform::PadEvent;
 
-constexpr std::array<int32_t, kGameKeyCount> kGameKeyCodes{37, 39, 38, 32, 13};
-
-int32_t PadButtonKey(PadControl c) {
-  switch (c) {
-    case PadControl::DPadLeft:
-      return 37;
-    case PadControl::DPadRight:
-      return 39;
-    case PadControl::DPadUp:
-    case PadControl::South:
-      return 38;
-    case PadControl::West:
-    case PadControl::East:
-      return 32;
-    case PadControl::Start:
-      return 13;
-    default:
-      return 0;
-  }
+// The game key a pad control presses, or 0.
+int32_t PadKey(PadControl c) {
+  const formats::KeyRow* row = formats::FindPadControl(c);
+  return row != nullptr ? row->Code : 0;
 }
-
-// The stick's two directions hold their keys as controls of their own.
-constexpr int32_t kStickLeftCode = 100;
-constexpr int32_t kStickRightCode = 101;
 
 }  // namespace
 
@@ -42,7 +23,7 @@ InputRouter::InputRouter(const Settings& settings) {
   for (size_t key = 0; key < kGameKeyCount; ++key) {
     for (const int32_t code : settings.Bindings[key]) {
       if (code > 0 && static_cast<size_t>(code) < bound_.size()) {
-        bound_[static_cast<size_t>(code)] = kGameKeyCodes[key];
+        bound_[static_cast<size_t>(code)] = formats::kKeyTable[key].Code;
       }
     }
   }
@@ -151,7 +132,7 @@ void InputRouter::HandlePad(const PadEvent& event) {
                     sticks_.end());
       return;
     case PadEvent::Kind::Button: {
-      const int32_t vk = PadButtonKey(event.Control);
+      const int32_t vk = PadKey(event.Control);
       if (vk == 0) {
         return;
       }
@@ -168,8 +149,8 @@ void InputRouter::HandlePad(const PadEvent& event) {
         return;
       }
       StickState& stick = Stick(event.Pad);
-      const Holder left{Source::Pad, event.Pad, kStickLeftCode};
-      const Holder right{Source::Pad, event.Pad, kStickRightCode};
+      const Holder left{Source::Pad, event.Pad, static_cast<int32_t>(PadControl::LeftStickLeft)};
+      const Holder right{Source::Pad, event.Pad, static_cast<int32_t>(PadControl::LeftStickRight)};
       // A little hysteresis, so a stick resting near the threshold does not
       // chatter and make fresh presses on the title screen.
       if (stick.Left && event.Value > -kStickRelease) {
@@ -180,13 +161,19 @@ void InputRouter::HandlePad(const PadEvent& event) {
         stick.Right = false;
         Release(right);
       }
+      // A direction that presses no key still counts as pressed, so the
+      // hysteresis works the same for every direction.
       if (!stick.Left && event.Value <= -kStickPress) {
         stick.Left = true;
-        Press(left, 37, KeyAction::Down);
+        if (const int32_t vk = PadKey(PadControl::LeftStickLeft); vk != 0) {
+          Press(left, vk, KeyAction::Down);
+        }
       }
       if (!stick.Right && event.Value >= kStickPress) {
         stick.Right = true;
-        Press(right, 39, KeyAction::Down);
+        if (const int32_t vk = PadKey(PadControl::LeftStickRight); vk != 0) {
+          Press(right, vk, KeyAction::Down);
+        }
       }
       return;
     }

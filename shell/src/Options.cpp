@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "zandolin/formats/KeyTable.h"
 #include "zandolin/shell/Settings.h"
 
 namespace zandolin::shell {
@@ -70,6 +71,23 @@ bool ParseStageMakerOption(const std::string& name, const std::optional<std::str
 }
 
 }  // namespace
+
+std::string KeysHelp() {
+  std::string out;
+  for (const formats::KeyRow& row : formats::kKeyTable) {
+    std::string label(row.Label);
+    label.resize(std::max<size_t>(label.size(), 8), ' ');
+    out += "  " + label + std::string(row.Help) + "\n";
+    std::string pad;
+    row.Pad.ForEach([&](formats::PadControl control) {
+      pad += (pad.empty() ? "" : ", ") + std::string(formats::PadControlName(control));
+    });
+    if (!pad.empty()) {
+      out += "          pad: " + pad + "\n";
+    }
+  }
+  return out;
+}
 
 std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   RunOptions o;
@@ -236,10 +254,9 @@ std::string UsageText() {
          "  --help                  this text\n"
          "  --version               the program's version\n"
          "\n"
-         "Keys: Left and Right roll and choose the stage, Up jumps, Space rolls\n"
-         "faster, Enter starts and pauses. A gamepad's D-pad or left stick steers,\n"
-         "south button jumps, west and east buttons dash, Start is Enter. F11 or\n"
-         "Alt+Enter switches fullscreen, M mutes, - and = step the volume.\n"
+         "Keys, and the gamepad's controls that press them:\n" +
+         KeysHelp() +
+         "F11 or Alt+Enter switches fullscreen, M mutes, - and = step the volume.\n"
          "\n"
          "Settings, in $XDG_CONFIG_HOME/zandolin/settings.ini (~/.config/zandolin/\n"
          "settings.ini by default), with their defaults; the command line wins:\n"

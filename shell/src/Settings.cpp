@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace zandolin::shell {
 
@@ -123,8 +124,8 @@ std::string Squeeze(std::string_view s) {
 // What one setting is called, its default, what it does, and how its value
 // is read and written.
 struct Descriptor {
-  const char* Name;
-  const char* Help;
+  std::string_view Name;
+  std::string_view Help;
   // False with the reason for a value that does not fit.
   bool (*Read)(std::string_view value, Settings& s, std::string& reason);
   std::string (*Write)(const Settings& s);
@@ -176,14 +177,28 @@ std::string WriteBinding(size_t key, const Settings& s) {
   return out;
 }
 
+// One setting for each row of the key table: its further keys.
 template <size_t Key>
-constexpr Descriptor BindingDescriptor(const char* name, const char* help) {
-  return {name, help,
+constexpr Descriptor BindingDescriptor() {
+  return {formats::kKeyTable[Key].SettingName, formats::kKeyTable[Key].SettingHelp,
           [](std::string_view v, Settings& s, std::string& r) { return ReadBinding(Key, v, s, r); },
           [](const Settings& s) { return WriteBinding(Key, s); }};
 }
 
-const Descriptor kSettings[] = {
+template <size_t... Key>
+constexpr std::array<Descriptor, sizeof...(Key)> BindingDescriptors(std::index_sequence<Key...> /*keys*/) {
+  return {BindingDescriptor<Key>()...};
+}
+
+template <size_t N, size_t M>
+constexpr std::array<Descriptor, N + M> Joined(const Descriptor (&a)[N], const std::array<Descriptor, M>& b) {
+  std::array<Descriptor, N + M> out{};
+  std::copy(std::begin(a), std::end(a), out.begin());
+  std::copy(b.begin(), b.end(), out.begin() + N);
+  return out;
+}
+
+constexpr Descriptor kOwnSettings[] = {
     {"scale",
      "Window size as a multiple of 800 x 600: auto (the largest that fits\n"
      "the desktop) or 1 to 16.",
@@ -322,15 +337,10 @@ const Descriptor kSettings[] = {
        return true;
      },
      [](const Settings& s) { return std::string(YesNoText(s.Classic)); }},
-    BindingDescriptor<0>("left",
-                         "Further keys for Left, by their place on the keyboard, e.g.\n"
-                         "left = A, Keypad 4. The arrows, Space and Enter always work as well."),
-    BindingDescriptor<1>("right", "Further keys for Right."),
-    BindingDescriptor<2>("jump", "Further keys for Up (jump, swim)."),
-    BindingDescriptor<3>("dash", "Further keys for Space (roll faster)."),
-    BindingDescriptor<4>("start", "Further keys for Enter (start, pause)."),
 };
-constexpr size_t kSettingCount = std::size(kSettings);
+constexpr auto kSettings =
+    Joined(kOwnSettings, BindingDescriptors(std::make_index_sequence<kGameKeyCount>()));
+constexpr size_t kSettingCount = kSettings.size();
 
 std::optional<size_t> FindSetting(std::string_view name) {
   const std::string n = Lower(name);
@@ -473,13 +483,13 @@ SettingsText SettingsText::Template() {
   const Settings defaults;
   for (const Descriptor& d : kSettings) {
     text += "\n# ";
-    for (const char* c = d.Help; *c != '\0'; ++c) {
-      text += *c;
-      if (*c == '\n') {
+    for (const char c : d.Help) {
+      text += c;
+      if (c == '\n') {
         text += "# ";
       }
     }
-    text += std::string("\n") + d.Name + " = " + d.Write(defaults) + "\n";
+    text += "\n" + std::string(d.Name) + " = " + d.Write(defaults) + "\n";
   }
   return Parse(text);
 }
@@ -550,10 +560,19 @@ std::string SettingsHelp() {
     std::string value = d.Write(defaults);
     out += "  " + std::string(d.Name) + " = " + (value.empty() ? "(none)" : value) + "\n";
     out += "      ";
-    for (const char* c = d.Help; *c != '\0'; ++c) {
-      out += *c == '\n' ? std::string("\n      ") : std::string(1, *c);
+    for (const char c : d.Help) {
+      out += c == '\n' ? std::string("\n      ") : std::string(1, c);
     }
     out += "\n";
+  }
+  return out;
+}
+
+std::vector<SettingDescription> DescribeSettings() {
+  std::vector<SettingDescription> out;
+  const Settings defaults;
+  for (const Descriptor& d : kSettings) {
+    out.push_back({d.Name, d.Write(defaults), d.Help});
   }
   return out;
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
+#include <string>
 
+#include "zandolin/formats/KeyTable.h"
 #include "zandolin/platform/VirtualKeys.h"
 
 namespace zandolin::platform {
@@ -33,6 +36,21 @@ TEST(VirtualKeyTest, EveryOtherKeyHasSomeCodeOtherThanZero) {
   for (const SDL_Keycode k : std::initializer_list<SDL_Keycode>{
            SDLK_MENU, SDLK_VOLUMEUP, SDLK_AUDIOPLAY, SDLK_F24, SDLK_APPLICATION, SDLK_UNKNOWN, 0x40000999}) {
     EXPECT_NE(VirtualKeyFromSdl(k), 0) << k;
+  }
+}
+
+// A game key no key of the keyboard types could only be pressed by a
+// binding or a pad.
+TEST(VirtualKeyTest, EveryGameKeyHasAKeyThatTypesIt) {
+  std::set<int32_t> typed;
+  for (SDL_Keycode k = 0; k < 128; ++k) {
+    typed.insert(VirtualKeyFromSdl(k));
+  }
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+    typed.insert(VirtualKeyFromSdl(SDL_SCANCODE_TO_KEYCODE(s)));
+  }
+  for (const formats::KeyRow& row : formats::kKeyTable) {
+    EXPECT_TRUE(typed.count(row.Code) == 1) << row.Label;
   }
 }
 

@@ -8,6 +8,10 @@
 namespace zandolin::shell::testing {
 namespace {
 
+constexpr int32_t kLeft = formats::KeyCode(formats::GameKey::Left);
+constexpr int32_t kRight = formats::KeyCode(formats::GameKey::Right);
+constexpr int32_t kEnter = formats::KeyCode(formats::GameKey::Start);
+
 using platform::ScreenPoint;
 
 class FrameLoopTest : public FormTest {
@@ -96,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(NearTheEdges, ClockWrapTest,
 TEST_F(FrameLoopTest, KeyPressedAndReleasedBetweenFramesIsNeverSeen) {
   Start();
   Frame();
-  Down(VK_RETURN);
-  Up(VK_RETURN);
+  Down(kEnter);
+  Up(kEnter);
   Frame();
   EXPECT_EQ(form->Game.State, GameState::Title);
   EXPECT_EQ(Count("FreeTitleMenu"), 0);
@@ -105,30 +109,30 @@ TEST_F(FrameLoopTest, KeyPressedAndReleasedBetweenFramesIsNeverSeen) {
 
 TEST_F(FrameLoopTest, EnterHeldOnTheTitleStartsPlayOnceAndDoesNotPause) {
   Start();
-  Down(VK_RETURN);
+  Down(kEnter);
   Frame();
   EXPECT_EQ(form->Game.State, GameState::Play);
   for (int i = 0; i < 5; ++i) {
-    Repeat(VK_RETURN);
+    Repeat(kEnter);
     Frame();
     EXPECT_EQ(form->Game.State, GameState::Play) << "held frame " << i;
   }
   EXPECT_EQ(Count("FreeTitleMenu"), 1);
 
   // Released, but the frame right after still has KeyHeld from the last one.
-  Up(VK_RETURN);
+  Up(kEnter);
   Frame();
-  Down(VK_RETURN);
+  Down(kEnter);
   Frame();
   EXPECT_EQ(form->Game.State, GameState::Pause);
 
   // Resuming needs a release and a fresh press too.
-  Repeat(VK_RETURN);
+  Repeat(kEnter);
   Frame();
   EXPECT_EQ(form->Game.State, GameState::Pause);
-  Up(VK_RETURN);
+  Up(kEnter);
   Frame();
-  Down(VK_RETURN);
+  Down(kEnter);
   Frame();
   EXPECT_EQ(form->Game.State, GameState::Play);
 }
@@ -136,23 +140,23 @@ TEST_F(FrameLoopTest, EnterHeldOnTheTitleStartsPlayOnceAndDoesNotPause) {
 TEST_F(FrameLoopTest, SecondKeyWhileTheFirstIsHeldIsNoFreshPress) {
   ThreeStages();
   Start();
-  Down(VK_LEFT);
+  Down(kLeft);
   Frame();
   EXPECT_EQ(form->Game.StageNo, 3);
 
-  Down(VK_RIGHT);
+  Down(kRight);
   Frame();
-  EXPECT_EQ(form->Game.LastKey, VK_RIGHT);
+  EXPECT_EQ(form->Game.LastKey, kRight);
   EXPECT_EQ(form->Game.StageNo, 3);
 
   // Releasing Left forgets Right as well; Right is fresh again only when
   // one of its repeats comes after a frame that ended with no key.
-  Up(VK_LEFT);
+  Up(kLeft);
   Frame();
   EXPECT_EQ(form->Game.StageNo, 3);
   EXPECT_FALSE(form->Game.KeyHeld);
   EXPECT_TRUE(form->Game.KeysDown.Right);
-  Repeat(VK_RIGHT);
+  Repeat(kRight);
   Frame();
   EXPECT_EQ(form->Game.StageNo, 1);
 }
@@ -160,7 +164,7 @@ TEST_F(FrameLoopTest, SecondKeyWhileTheFirstIsHeldIsNoFreshPress) {
 TEST_F(FrameLoopTest, UnknownStateRunsNoRoutineButTheRestOfTheFrame) {
   Start();
   form->Game.State = static_cast<GameState>(9);
-  Down(VK_RETURN);
+  Down(kEnter);
   desktop.Cursor = {-5, 300};
   const int32_t before = form->LastFrameTime;
   Frame();

@@ -10,6 +10,10 @@
 namespace zandolin::shell::testing {
 namespace {
 
+constexpr int32_t kLeft = formats::KeyCode(formats::GameKey::Left);
+constexpr int32_t kRight = formats::KeyCode(formats::GameKey::Right);
+constexpr int32_t kEnter = formats::KeyCode(formats::GameKey::Start);
+
 using Log = std::vector<std::string>;
 
 const std::string kLevelMessage = std::string("Message ") + kBadLevelMessage;
@@ -74,7 +78,7 @@ TEST_F(FormTest, BadLevelShowsTheMessageWithDetailOnStandardError) {
 
 TEST_F(FormTest, ReleaseRunsOnceWhateverStateTheGameIsIn) {
   Start();
-  Down(VK_RETURN);
+  Down(kEnter);
   Frame();
   form->FormClose();
   form->FormClose();
@@ -111,12 +115,12 @@ TEST_P(TitleSelectTest, LeftAndRightWrapAndRebuildEveryTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeStages, TitleSelectTest,
-                         ::testing::Values(TitleCase{1, VK_RIGHT, 2}, TitleCase{3, VK_RIGHT, 1},
-                                           TitleCase{1, VK_LEFT, 3}, TitleCase{2, VK_LEFT, 1}));
+                         ::testing::Values(TitleCase{1, kRight, 2}, TitleCase{3, kRight, 1},
+                                           TitleCase{1, kLeft, 3}, TitleCase{2, kLeft, 1}));
 
 TEST_F(FormTest, OneStageRebuildsStageOneOnLeftAndRight) {
   Start();
-  for (const int32_t key : {VK_LEFT, VK_RIGHT}) {
+  for (const int32_t key : {kLeft, kRight}) {
     const int reads = files.Reads("Map1.txt");
     Down(key);
     Frame();
@@ -131,8 +135,8 @@ TEST_F(FormTest, TitleHidesTheLifeBarDrawsAndLetsOnlyTheLastKeyAct) {
   ThreeStages();
   Start();
   form->Game.Life.Visible = true;
-  Down(VK_LEFT);
-  Down(VK_RETURN);
+  Down(kLeft);
+  Down(kEnter);
   Frame();
   EXPECT_FALSE(form->Game.Life.Visible);
   EXPECT_EQ(form->Game.StageNo, 1);
@@ -145,7 +149,7 @@ TEST_F(FormTest, BadLevelChosenOnTheTitleShowsTheMessageAndCloses) {
   files.Put("Enemy2.txt", "");
   Start();
   ::testing::internal::CaptureStderr();
-  Down(VK_RIGHT);
+  Down(kRight);
   Frame();
   EXPECT_TRUE(Contains(::testing::internal::GetCapturedStderr(), "Enemy2.txt"));
   EXPECT_EQ(Count(kLevelMessage), 1);
@@ -171,9 +175,9 @@ TEST_F(FormTest, ClearGoesToTheNextStageWrappingAndNudgesTheNewBall) {
 TEST_F(FormTest, GameOverEndsOnTheTitleWithTheSameStageRebuilt) {
   ThreeStages();
   Start();
-  Down(VK_RETURN);
+  Down(kEnter);
   Frame();
-  Up(VK_RETURN);
+  Up(kEnter);
   form->Game.StageNo = 2;
   form->Game.State = GameState::GameOver;
   // Far enough below the camera that the first frame of the fall ends it.
@@ -213,9 +217,9 @@ TEST_F(FormTest, PlayFrameSoundsTheEffectsItReports) {
   // The ball sits on a hazard; it can be hurt once its HurtTimer is below 0.
   files.Put("Map1.txt", MapText(100, 100, {"100,100,3"}));
   Start();
-  Down(VK_RETURN);
+  Down(kEnter);
   Frame();
-  Up(VK_RETURN);
+  Up(kEnter);
   int hurtFrame = 0;
   for (int i = 0; i < 5 && hurtFrame == 0; ++i) {
     Frame();
@@ -231,13 +235,13 @@ TEST_F(FormTest, SteeringReadsTheKeyTable) {
                                 {"0,132,1", "32,132,1", "64,132,1", "96,132,1", "128,132,1", "160,132,1",
                                  "192,132,1", "224,132,1"}));
   Start();
-  Down(VK_RETURN);
+  Down(kEnter);
   Frame();
-  Up(VK_RETURN);
-  Down(VK_RIGHT);
+  Up(kEnter);
+  Down(kRight);
   // Left was pressed and released between frames: the play frames never see it.
-  Down(VK_LEFT);
-  Up(VK_LEFT);
+  Down(kLeft);
+  Up(kLeft);
   for (int i = 0; i < 10; ++i) Frame();
   EXPECT_GT(form->Game.CurrentLevel->Ball.SpeedX, 0.0);
 }

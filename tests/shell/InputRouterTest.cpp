@@ -95,6 +95,23 @@ TEST_F(InputRouterTest, BoundKeysBecomeTheGameKeyTheyAreBoundTo) {
   EXPECT_EQ(game, (std::vector<std::string>{"down 37", "repeat 37", "up 37", "down 13", "up 13"}));
 }
 
+// Each game key's line in settings.ini binds to that key's own code: a
+// setting and a code that disagree would bind silently to nothing.
+TEST_F(InputRouterTest, EveryGameKeysSettingBindsToItsOwnCode) {
+  for (const formats::KeyRow& row : formats::kKeyTable) {
+    SCOPED_TRACE(std::string(row.SettingName));
+    const SettingsText doc = SettingsText::Parse(std::string(row.SettingName) + " = A\n");
+    ASSERT_TRUE(doc.Warnings().empty());
+    settings = doc.Values();
+    game.clear();
+    InputRouter r = Make();
+    r.HandleKey(Key(KeyAction::Down, 'A', kScanA));
+    r.HandleKey(Key(KeyAction::Up, 'A', kScanA));
+    const std::string code = std::to_string(row.Code);
+    EXPECT_EQ(game, (std::vector<std::string>{"down " + code, "up " + code}));
+  }
+}
+
 TEST_F(InputRouterTest, AGameKeyHeldByABoundKeyOrAPadStaysDownWhileAnyHoldsIt) {
   settings.Bindings[static_cast<size_t>(GameKey::Right)] = {7};
   InputRouter r = Make();

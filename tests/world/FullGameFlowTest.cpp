@@ -15,6 +15,8 @@
 namespace zandolin {
 namespace {
 
+constexpr int32_t kEnter = formats::KeyCode(formats::GameKey::Start);
+
 using formats::KeyAction;
 using formats::KeyEvent;
 using testing::MemoryFiles;
@@ -172,8 +174,8 @@ class FullGameFlow : public ::testing::Test {
   // Enter on the title, then the play frame that touches the goal.
   void ClearFirstStage() {
     Start();
-    (void)Frame({{KeyAction::Down, VK_RETURN}});
-    (void)Frame({{KeyAction::Up, VK_RETURN}});
+    (void)Frame({{KeyAction::Down, kEnter}});
+    (void)Frame({{KeyAction::Up, kEnter}});
     ASSERT_EQ(g.State, GameState::Clear);
   }
 };
@@ -225,7 +227,7 @@ TEST_F(FullGameFlow, TheCardGoesOnAfterThreeSecondsOrAFreshEnter) {
   g.Mode = GameMode::Full;
   ClearFirstStage();
   (void)Frame();
-  (void)Frame({{KeyAction::Down, VK_RETURN}});
+  (void)Frame({{KeyAction::Down, kEnter}});
   EXPECT_EQ(g.State, GameState::Play);
   EXPECT_EQ(g.StageNo, 2);
 }
@@ -233,11 +235,11 @@ TEST_F(FullGameFlow, TheCardGoesOnAfterThreeSecondsOrAFreshEnter) {
 TEST_F(FullGameFlow, AfterTheLastStageTheEndingCountsTheRunThenTheTitleComes) {
   ClearFirstStage();
   (void)Frame();
-  (void)Frame({{KeyAction::Down, VK_RETURN}});  // card away: stage 2
-  (void)Frame({{KeyAction::Up, VK_RETURN}});    // its goal
+  (void)Frame({{KeyAction::Down, kEnter}});  // card away: stage 2
+  (void)Frame({{KeyAction::Up, kEnter}});    // its goal
   ASSERT_EQ(g.State, GameState::Clear);
   (void)Frame();
-  (void)Frame({{KeyAction::Down, VK_RETURN}});
+  (void)Frame({{KeyAction::Down, kEnter}});
   ASSERT_EQ(g.State, GameState::Ending);
   EXPECT_EQ(g.RunCleared, 2);
   EXPECT_EQ(g.RunFrames, 2);
@@ -245,15 +247,15 @@ TEST_F(FullGameFlow, AfterTheLastStageTheEndingCountsTheRunThenTheTitleComes) {
   // Enter still held from the card is no fresh press.
   FrameResult r = Frame();
   EXPECT_EQ(g.State, GameState::Ending);
-  r = Frame({{KeyAction::Up, VK_RETURN}});
-  r = Frame({{KeyAction::Down, VK_RETURN}});
+  r = Frame({{KeyAction::Up, kEnter}});
+  r = Frame({{KeyAction::Down, kEnter}});
   EXPECT_EQ(g.State, GameState::Title);
   EXPECT_EQ(r.TitleMenu, TitleMenuChange::Open);
   EXPECT_EQ(g.StageNo, 1);
   EXPECT_EQ(g.CurrentLevel->Ball.X, 100);
   // A new run counts from nothing.
-  (void)Frame({{KeyAction::Up, VK_RETURN}});
-  (void)Frame({{KeyAction::Down, VK_RETURN}});
+  (void)Frame({{KeyAction::Up, kEnter}});
+  (void)Frame({{KeyAction::Down, kEnter}});
   EXPECT_EQ(g.RunCleared, 0);
 }
 

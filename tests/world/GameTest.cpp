@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -11,6 +12,11 @@
 
 namespace zandolin {
 namespace {
+
+constexpr int32_t kLeft = formats::KeyCode(formats::GameKey::Left);
+constexpr int32_t kRight = formats::KeyCode(formats::GameKey::Right);
+constexpr int32_t kSpace = formats::KeyCode(formats::GameKey::Dash);
+constexpr int32_t kEnter = formats::KeyCode(formats::GameKey::Start);
 
 using formats::KeyAction;
 using formats::KeyEvent;
@@ -55,9 +61,9 @@ class GameTest : public ::testing::Test {
   // first play frame comes next.
   void StartStageTwo() {
     Start();
-    (void)Frame({{KeyAction::Down, VK_RIGHT}});
-    (void)Frame({{KeyAction::Up, VK_RIGHT}});
-    (void)Frame({{KeyAction::Down, VK_RETURN}});
+    (void)Frame({{KeyAction::Down, kRight}});
+    (void)Frame({{KeyAction::Up, kRight}});
+    (void)Frame({{KeyAction::Down, kEnter}});
     ASSERT_EQ(g.State, GameState::Play);
   }
 };
@@ -65,7 +71,7 @@ class GameTest : public ::testing::Test {
 TEST_F(GameTest, TitleShowsTheStageBeforeTheKeyAndEnterStartsPlay) {
   Start();
   EXPECT_EQ(g.StageCount, 2);
-  FrameResult r = Frame({{KeyAction::Down, VK_RIGHT}});
+  FrameResult r = Frame({{KeyAction::Down, kRight}});
   EXPECT_EQ(r.Picture, Shown::Title);
   EXPECT_EQ(r.TitleStage, 1);
   EXPECT_EQ(g.StageNo, 2);
@@ -73,10 +79,10 @@ TEST_F(GameTest, TitleShowsTheStageBeforeTheKeyAndEnterStartsPlay) {
 
   // Right is let go and Enter pressed before one frame: Enter is no fresh
   // press, since the frame before ended with Right down.
-  r = Frame({{KeyAction::Up, VK_RIGHT}, {KeyAction::Down, VK_RETURN}});
+  r = Frame({{KeyAction::Up, kRight}, {KeyAction::Down, kEnter}});
   EXPECT_EQ(g.State, GameState::Title);
-  r = Frame({{KeyAction::Up, VK_RETURN}});
-  r = Frame({{KeyAction::Down, VK_RETURN}});
+  r = Frame({{KeyAction::Up, kEnter}});
+  r = Frame({{KeyAction::Down, kEnter}});
   EXPECT_EQ(r.TitleStage, 2);
   EXPECT_EQ(r.TitleMenu, TitleMenuChange::Close);
   EXPECT_EQ(g.State, GameState::Play);
@@ -90,12 +96,12 @@ TEST_F(GameTest, TitleShowsTheStageBeforeTheKeyAndEnterStartsPlay) {
 TEST_F(GameTest, MenuMovesTheChoiceAndTheClearSoundApartFromTheGamesOwnEffects) {
   g.Mode = GameMode::Full;
   Start();
-  FrameResult r = Frame({{KeyAction::Down, VK_RIGHT}});
+  FrameResult r = Frame({{KeyAction::Down, kRight}});
   EXPECT_EQ(r.FullGameEffects, std::vector<Effect>{Effect::MenuMove});
-  (void)Frame({{KeyAction::Up, VK_RIGHT}});
-  (void)Frame({{KeyAction::Down, VK_LEFT}});
-  (void)Frame({{KeyAction::Up, VK_LEFT}});
-  r = Frame({{KeyAction::Down, VK_RETURN}});
+  (void)Frame({{KeyAction::Up, kRight}});
+  (void)Frame({{KeyAction::Down, kLeft}});
+  (void)Frame({{KeyAction::Up, kLeft}});
+  r = Frame({{KeyAction::Down, kEnter}});
   EXPECT_EQ(r.FullGameEffects, std::vector<Effect>{Effect::MenuChoose});
   r = Frame();  // stage 1: the ball starts on the goal
   EXPECT_EQ(g.State, GameState::Clear);
@@ -105,8 +111,8 @@ TEST_F(GameTest, MenuMovesTheChoiceAndTheClearSoundApartFromTheGamesOwnEffects) 
 
 TEST_F(GameTest, ClearShowsNothingAndPlaysTheNextStage) {
   Start();
-  (void)Frame({{KeyAction::Down, VK_RETURN}});
-  FrameResult r = Frame({{KeyAction::Up, VK_RETURN}});
+  (void)Frame({{KeyAction::Down, kEnter}});
+  FrameResult r = Frame({{KeyAction::Up, kEnter}});
   ASSERT_EQ(g.State, GameState::Clear);
   r = Frame();
   EXPECT_EQ(r.Picture, Shown::Nothing);
@@ -118,8 +124,8 @@ TEST_F(GameTest, ClearShowsNothingAndPlaysTheNextStage) {
 TEST_F(GameTest, BadNextStageIsReportedWithItsFileAndClosesTheWindow) {
   files.Put("Enemy2.txt", "enemies\n300,,2\n");
   Start();
-  (void)Frame({{KeyAction::Down, VK_RETURN}});
-  (void)Frame({{KeyAction::Up, VK_RETURN}});
+  (void)Frame({{KeyAction::Down, kEnter}});
+  (void)Frame({{KeyAction::Up, kEnter}});
   const FrameResult r = Frame();
   ASSERT_TRUE(r.Failure);
   EXPECT_EQ(DescribeLevelLoadError(*r.Failure).rfind("Enemy2.txt line 2:", 0), 0U);
@@ -145,8 +151,8 @@ TEST_F(GameTest, GameOverFallEndsOnTheTitleWithTheStageRebuilt) {
 
 TEST_F(GameTest, PauseShowsEnemiesFacingByTheStepsTheyKept) {
   StartStageTwo();
-  (void)Frame({{KeyAction::Up, VK_RETURN}});
-  const FrameResult r = Frame({{KeyAction::Down, VK_RETURN}});
+  (void)Frame({{KeyAction::Up, kEnter}});
+  const FrameResult r = Frame({{KeyAction::Down, kEnter}});
   ASSERT_EQ(g.State, GameState::Pause);
   EXPECT_EQ(r.Picture, Shown::Field);
   Enemy& walker = g.CurrentLevel->Enemies[0];
@@ -167,7 +173,7 @@ TEST_F(GameTest, CopyPlaysOnItsOwnAndSharesTheWalls) {
 
   // The original dashes right, breaking the block and taking the item.
   g.CurrentLevel->Ball.SpeedX = 40;
-  const std::vector<KeyEvent> dash{{KeyAction::Down, VK_SPACE}, {KeyAction::Down, VK_RIGHT}};
+  const std::vector<KeyEvent> dash{{KeyAction::Down, kSpace}, {KeyAction::Down, kRight}};
   World again = g;
   std::vector<FrameResult> first;
   for (int i = 0; i < 20; ++i) first.push_back(Frame(i == 0 ? dash : std::vector<KeyEvent>{}));
@@ -186,16 +192,48 @@ TEST_F(GameTest, CopyPlaysOnItsOwnAndSharesTheWalls) {
 
 TEST_F(GameTest, TheClassicGameReportsOnlyItsOwnEffects) {
   Start();
-  FrameResult r = Frame({{KeyAction::Down, VK_RIGHT}});
+  FrameResult r = Frame({{KeyAction::Down, kRight}});
   EXPECT_TRUE(r.FullGameEffects.empty());
-  (void)Frame({{KeyAction::Up, VK_RIGHT}});
-  (void)Frame({{KeyAction::Down, VK_LEFT}});
-  (void)Frame({{KeyAction::Up, VK_LEFT}});
-  r = Frame({{KeyAction::Down, VK_RETURN}});
+  (void)Frame({{KeyAction::Up, kRight}});
+  (void)Frame({{KeyAction::Down, kLeft}});
+  (void)Frame({{KeyAction::Up, kLeft}});
+  r = Frame({{KeyAction::Down, kEnter}});
   EXPECT_TRUE(r.FullGameEffects.empty());
   r = Frame();
   EXPECT_EQ(g.State, GameState::Clear);
   EXPECT_TRUE(r.FullGameEffects.empty());
+}
+
+// The tools turn held keys into events and back; any change of the four
+// steering keys must come back as the same keys held, whatever else changes
+// with it.
+TEST(SteeringKeysTest, ChangesBetweenAnyTwoHeldSetsReplayToTheSecond) {
+  const auto held = [](unsigned bits) {
+    return KeyInput{(bits & 1U) != 0, (bits & 2U) != 0, (bits & 4U) != 0, (bits & 8U) != 0};
+  };
+  for (unsigned from = 0; from < 16; ++from) {
+    for (unsigned to = 0; to < 16; ++to) {
+      std::vector<KeyEvent> events;
+      AppendKeyChanges(held(from), held(to), events);
+      KeyInput keys = held(from);
+      for (const KeyEvent& e : events) {
+        HoldKey(keys, e);
+      }
+      const KeyInput want = held(to);
+      EXPECT_TRUE(keys.Left == want.Left && keys.Right == want.Right && keys.Up == want.Up &&
+                  keys.Space == want.Space)
+          << from << " -> " << to;
+      EXPECT_EQ(events.size(), static_cast<size_t>(std::popcount(from ^ to)));
+    }
+  }
+}
+
+TEST(SteeringKeysTest, KeysThatSteerNothingLeaveTheHeldKeysAlone) {
+  KeyInput keys{true, false, true, false};
+  for (const int32_t code : {kEnter, 40, 65}) {
+    HoldKey(keys, {KeyAction::Up, code});
+  }
+  EXPECT_TRUE(keys.Left && !keys.Right && keys.Up && !keys.Space);
 }
 
 // The tools open a stage without the title; what they play must be what the
@@ -209,7 +247,7 @@ TEST_F(GameTest, OpenedStagePlaysAsTheTitleStartsIt) {
   EXPECT_EQ(opened.StageCount, 2);
   EXPECT_TRUE(opened.Life.Visible);
   for (int frame = 0; frame < 40; ++frame) {
-    const std::vector<KeyEvent> keys{{KeyAction::Down, VK_RIGHT}};
+    const std::vector<KeyEvent> keys{{KeyAction::Down, kRight}};
     (void)RunFrame(g, keys, files);
     (void)RunFrame(opened, keys, files);
     const Ball& a = g.CurrentLevel->Ball;

@@ -9,6 +9,8 @@
 namespace zandolin {
 namespace {
 
+constexpr int32_t kEnter = formats::KeyCode(formats::GameKey::Start);
+
 using testing::Numbers;
 using testing::WorldFixture;
 
@@ -71,7 +73,7 @@ TEST(PlayFrame, GameOverStateIsOverriddenByClearAndPauseInTheSameFrame) {
   EXPECT_EQ(w.g.State, GameState::Clear);
   EXPECT_EQ(w.TheBall().X, 3);  // the frame ran on
 
-  w.g.LastKey = VK_RETURN;
+  w.g.LastKey = kEnter;
   w.g.KeyHeld = false;
   Frame(w);
   EXPECT_EQ(w.g.State, GameState::Pause);

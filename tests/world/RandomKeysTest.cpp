@@ -16,6 +16,12 @@
 namespace zandolin {
 namespace {
 
+constexpr int32_t kLeft = formats::KeyCode(formats::GameKey::Left);
+constexpr int32_t kRight = formats::KeyCode(formats::GameKey::Right);
+constexpr int32_t kUp = formats::KeyCode(formats::GameKey::Jump);
+constexpr int32_t kSpace = formats::KeyCode(formats::GameKey::Dash);
+constexpr int32_t kEnter = formats::KeyCode(formats::GameKey::Start);
+
 using formats::KeyAction;
 
 TEST(SplitMix64Test, GivesTheReferenceSequence) {
@@ -62,12 +68,12 @@ struct TitleModel {
       if (pressedThisFrame && !fresh) {
         ++LostPresses;
       }
-      if (fresh && LastKey == VK_RETURN) {
+      if (fresh && LastKey == kEnter) {
         State = GameState::Play;
         PlayFramesLeft = 40;
         started = StageNo;
-      } else if (fresh && (LastKey == VK_LEFT || LastKey == VK_RIGHT)) {
-        StageNo = ChooseStage(StageNo, StageCount, LastKey == VK_LEFT ? -1 : 1);
+      } else if (fresh && (LastKey == kLeft || LastKey == kRight)) {
+        StageNo = ChooseStage(StageNo, StageCount, LastKey == kLeft ? -1 : 1);
       }
     } else if (--PlayFramesLeft == 0) {
       State = GameState::Title;
@@ -119,7 +125,7 @@ TEST(RandomKeysTest, EveryKeyGoesUpAgainAndPlayUsesAllKeys) {
       }
     }
   }
-  for (const int32_t key : {VK_LEFT, VK_RIGHT, VK_UP, VK_SPACE, VK_RETURN}) {
+  for (const int32_t key : {kLeft, kRight, kUp, kSpace, kEnter}) {
     EXPECT_GT(down[key], 10) << "key " << key;
   }
 }

@@ -10,6 +10,9 @@
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
+
+using formats::GameKey;
+
 namespace {
 
 struct Frame {
@@ -43,11 +46,12 @@ void TitleState(Frame& f) {
   // The label shows the stage as it was before this frame's key.
   f.Result.Picture = Shown::Title;
   f.Result.TitleStage = g.StageNo;
-  if (g.KeyHeld) {
+  const std::optional<GameKey> key = FreshKey(g);
+  if (!key) {
     return;
   }
-  switch (g.LastKey) {
-    case VK_RETURN:
+  switch (*key) {
+    case GameKey::Start:
       // Play starts next frame on the level that is already built.
       f.Events.PlayEffect(Effect::MenuChoose);
       g.State = GameState::Play;
@@ -55,10 +59,10 @@ void TitleState(Frame& f) {
       g.RunFrames = 0;
       f.Result.TitleMenu = TitleMenuChange::Close;
       break;
-    case VK_LEFT:
-    case VK_RIGHT:
+    case GameKey::Left:
+    case GameKey::Right:
       f.Events.PlayEffect(Effect::MenuMove);
-      g.StageNo = ChooseStage(g.StageNo, g.StageCount, g.LastKey == VK_LEFT ? -1 : 1);
+      g.StageNo = ChooseStage(g.StageNo, g.StageCount, *key == GameKey::Left ? -1 : 1);
       // Kept: rebuilt even when the wrap brought back the same stage.
       RebuildLevel(f);
       break;
@@ -97,7 +101,7 @@ void ResultsState(Frame& f) {
     FaceByStep(*g.CurrentLevel);
   }
   g.Card.ShownFrames = Add32(g.Card.ShownFrames, 1);
-  const bool enter = !g.KeyHeld && g.LastKey == VK_RETURN;
+  const bool enter = FreshKey(g) == GameKey::Start;
   if (!enter && g.Card.ShownFrames < kResultsFrames) {
     return;
   }
@@ -116,7 +120,7 @@ void EndingState(Frame& f) {
     FaceByStep(*g.CurrentLevel);
   }
   g.EndingFrames = Add32(g.EndingFrames, 1);
-  const bool enter = !g.KeyHeld && g.LastKey == VK_RETURN;
+  const bool enter = FreshKey(g) == GameKey::Start;
   if (!enter && g.EndingFrames < kEndingFrames) {
     return;
   }
@@ -133,7 +137,7 @@ void PauseState(Frame& f) {
   if (g.CurrentLevel) {
     FaceByStep(*g.CurrentLevel);
   }
-  if (!g.KeyHeld && g.LastKey == VK_RETURN) {
+  if (FreshKey(g) == GameKey::Start) {
     g.State = GameState::Play;
   }
 }
@@ -175,25 +179,46 @@ std::optional<LevelLoadError> StartGame(World& g, const PictureSizes& pictures, 
   return std::nullopt;
 }
 
-void HandleKey(World& g, const formats::KeyEvent& event) {
+void HoldKey(KeyInput& held, const formats::KeyEvent& event) {
   const bool down = event.Action != formats::KeyAction::Up;
   // GetKeyState is only ever asked about the steering keys.
-  switch (event.Key) {
-    case VK_LEFT:
-      g.KeysDown.Left = down;
+  const std::optional<GameKey> part = formats::KeyPart(event.Key);
+  if (!part) {
+    return;
+  }
+  switch (*part) {
+    case GameKey::Left:
+      held.Left = down;
       break;
-    case VK_RIGHT:
-      g.KeysDown.Right = down;
+    case GameKey::Right:
+      held.Right = down;
       break;
-    case VK_UP:
-      g.KeysDown.Up = down;
+    case GameKey::Jump:
+      held.Up = down;
       break;
-    case VK_SPACE:
-      g.KeysDown.Space = down;
+    case GameKey::Dash:
+      held.Space = down;
       break;
     default:
       break;
   }
+}
+
+void AppendKeyChanges(const KeyInput& was, const KeyInput& now, std::vector<formats::KeyEvent>& out) {
+  const auto change = [&](bool before, bool after, GameKey key) {
+    if (before != after) {
+      out.push_back({after ? formats::KeyAction::Down : formats::KeyAction::Up, formats::KeyCode(key)});
+    }
+  };
+  change(was.Left, now.Left, GameKey::Left);
+  change(was.Right, now.Right, GameKey::Right);
+  change(was.Up, now.Up, GameKey::Jump);
+  change(was.Space, now.Space, GameKey::Dash);
+}
+
+void HandleKey(World& g, const formats::KeyEvent& event) {
+  const bool down = event.Action != formats::KeyAction::Up;
+  HoldKey(g.KeysDown, event);
   // Kept: any key going up forgets the last key, even with another still
   // down; that one counts again only when its auto-repeat comes.
   g.LastKey = down ? event.Key : 0;

@@ -209,7 +209,7 @@ void PlayFrame(World& g, const KeyInput& keys, FrameEvents& events) {
 
   g.UpHeldFrames = keys.Up ? Add32(g.UpHeldFrames, 1) : 0;
 
-  if (g.LastKey == VK_RETURN && !g.KeyHeld) {
+  if (FreshKey(g) == formats::GameKey::Start) {
     g.State = GameState::Pause;
   }
 }

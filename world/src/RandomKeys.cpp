@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "zandolin/formats/KeyTable.h"
 #include "zandolin/world/World.h"
 
 namespace zandolin {
@@ -11,9 +12,59 @@ namespace {
 using formats::KeyAction;
 using formats::KeyEvent;
 
-// Keys that do nothing in the game but still move the latch: Down, A, Escape,
-// Shift.
-constexpr std::array<int32_t, 4> kIdleKeys{40, 65, 27, 16};
+using formats::GameKey;
+using formats::KeyRow;
+using formats::kKeyTable;
+
+// The game keys the player steers with, by slot: the roll, the jump, the
+// dash and Enter.
+constexpr std::array<GameKey, 5> kSlotKeys{GameKey::Left, GameKey::Right, GameKey::Jump, GameKey::Dash,
+                                           GameKey::Start};
+
+constexpr bool SteersWith(GameKey key) {
+  return std::find(kSlotKeys.begin(), kSlotKeys.end(), key) != kSlotKeys.end();
+}
+
+constexpr bool MayPressAll() {
+  return std::all_of(kSlotKeys.begin(), kSlotKeys.end(),
+                     [](GameKey key) { return formats::Row(key).RandomPlayer; });
+}
+static_assert(MayPressAll(), "the random player steers with keys the key table lets it press");
+
+// Keys the game does not know still move the latch: Down, A, Escape, Shift,
+// while the key table gives none of them a part.
+constexpr std::array<int32_t, 4> kUnknownKeys{40, 65, 27, 16};
+
+constexpr bool IsFurtherKey(const KeyRow& row) { return row.RandomPlayer && !SteersWith(row.Key); }
+
+// Pressed now and then besides the steering: the unknown keys, then the
+// table's further keys the random player may press.
+constexpr auto kIdleKeys = [] {
+  constexpr size_t kCount = [] {
+    size_t n = 0;
+    for (const int32_t code : kUnknownKeys) {
+      n += formats::FindKeyCode(code) == nullptr ? 1 : 0;
+    }
+    for (const KeyRow& row : kKeyTable) {
+      n += IsFurtherKey(row) ? 1 : 0;
+    }
+    return n;
+  }();
+  std::array<int32_t, kCount> keys{};
+  size_t n = 0;
+  for (const int32_t code : kUnknownKeys) {
+    if (formats::FindKeyCode(code) == nullptr) {
+      keys[n++] = code;
+    }
+  }
+  for (const KeyRow& row : kKeyTable) {
+    if (IsFurtherKey(row)) {
+      keys[n++] = row.Code;
+    }
+  }
+  return keys;
+}();
+static_assert(!kIdleKeys.empty());
 constexpr auto kIdleKeyCount = static_cast<int32_t>(kIdleKeys.size());
 
 }  // namespace
@@ -71,6 +122,11 @@ void RandomKeys::Press(Slot slot, int32_t key, int32_t frames, std::vector<KeyEv
   out.push_back({KeyAction::Down, key});
 }
 
+int32_t RandomKeys::SlotCode(Slot slot) {
+  static_assert(kSlotKeys.size() == kOther, "one game key for each steering slot");
+  return formats::KeyCode(kSlotKeys[slot]);
+}
+
 bool RandomKeys::AnyHeld() const {
   return std::any_of(heldFor_.begin(), heldFor_.end(), [](int32_t n) { return n > 0; });
 }
@@ -96,14 +152,14 @@ void RandomKeys::OnTitle(const GameView& view, std::vector<KeyEvent>& out) {
   }
   titleWait_ = random_.Between(1, 4);
   if (random_.OneIn(8)) {
-    Press(kOther, random_.OneIn(2) ? kSlotKeys[kUp] : kIdleKeys[random_.Below(kIdleKeyCount)],
+    Press(kOther, random_.OneIn(2) ? SlotCode(kUp) : kIdleKeys[random_.Below(kIdleKeyCount)],
           random_.Between(1, 3), out);
   } else if (movesLeft_ > 0) {
     --movesLeft_;
     const Slot slot = movesRight_ ? kRight : kLeft;
-    Press(slot, kSlotKeys[slot], random_.Between(1, 3), out);
+    Press(slot, SlotCode(slot), random_.Between(1, 3), out);
   } else {
-    Press(kEnter, kSlotKeys[kEnter], random_.Between(1, 3), out);
+    Press(kEnter, SlotCode(kEnter), random_.Between(1, 3), out);
   }
 }
 
@@ -112,10 +168,10 @@ void RandomKeys::OnPlay(std::vector<KeyEvent>& out) {
   // arrows at once.
   if (heldFor_[kLeft] == 0 && heldFor_[kRight] == 0 && random_.OneIn(6)) {
     const Slot slot = random_.Below(5) < 3 ? kRight : kLeft;
-    Press(slot, kSlotKeys[slot], random_.Between(4, 90), out);
+    Press(slot, SlotCode(slot), random_.Between(4, 90), out);
     if (random_.OneIn(20)) {
       const Slot other = slot == kRight ? kLeft : kRight;
-      Press(other, kSlotKeys[other], random_.Between(2, 30), out);
+      Press(other, SlotCode(other), random_.Between(2, 30), out);
     }
   }
   // Jumps: a short tap, a longer tap, or a hold for the full jump.
@@ -132,13 +188,13 @@ void RandomKeys::OnPlay(std::vector<KeyEvent>& out) {
         frames = random_.Between(8, 30);
         break;
     }
-    Press(kUp, kSlotKeys[kUp], frames, out);
+    Press(kUp, SlotCode(kUp), frames, out);
   }
   if (heldFor_[kSpace] == 0 && random_.OneIn(45)) {
-    Press(kSpace, kSlotKeys[kSpace], random_.Between(5, 60), out);
+    Press(kSpace, SlotCode(kSpace), random_.Between(5, 60), out);
   }
   if (heldFor_[kEnter] == 0 && random_.OneIn(400)) {
-    Press(kEnter, kSlotKeys[kEnter], random_.Between(1, 3), out);
+    Press(kEnter, SlotCode(kEnter), random_.Between(1, 3), out);
   }
   if (heldFor_[kOther] == 0 && random_.OneIn(400)) {
     Press(kOther, kIdleKeys[random_.Below(kIdleKeyCount)], random_.Between(1, 5), out);
@@ -147,7 +203,7 @@ void RandomKeys::OnPlay(std::vector<KeyEvent>& out) {
 
 void RandomKeys::OnPause(std::vector<KeyEvent>& out) {
   if (heldFor_[kEnter] == 0 && random_.OneIn(12)) {
-    Press(kEnter, kSlotKeys[kEnter], random_.Between(1, 3), out);
+    Press(kEnter, SlotCode(kEnter), random_.Between(1, 3), out);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <utility>
 
 #include "PictureHeaders.h"
 #include "zandolin/formats/GameFiles.h"
@@ -138,7 +137,7 @@ bool TrackReplay(FileSource& files, int32_t stage, const std::string& replayText
     return false;
   }
   const int64_t last = formats::ReplayEndFrame(*keys);
-  formats::ReplayFeed feed(std::move(*keys));
+  formats::ReplayFeed feed(*keys);
   for (int64_t frame = 1; frame <= last; ++frame) {
     const bool playing = g.State == GameState::Play && g.StageNo == stage;
     const FrameResult result = RunFrame(g, feed.EventsOf(frame), files);

@@ -22,6 +22,7 @@
 #include "zandolin/world/Level.h"
 #include "zandolin/world/LevelLoader.h"
 #include "zandolin/world/OpenStage.h"
+#include "zandolin/world/Rules.h"
 
 namespace zandolin::editor {
 namespace {
@@ -317,15 +318,7 @@ struct Editor::State {
       // down or up event for each change since the last frame.
       const KeyInput keys = HeldKeys();
       std::vector<formats::KeyEvent> events;
-      const auto change = [&](bool was, bool now, int32_t code) {
-        if (was != now) {
-          events.push_back({now ? formats::KeyAction::Down : formats::KeyAction::Up, code});
-        }
-      };
-      change(Play.Held.Left, keys.Left, formats::kKeyLeft);
-      change(Play.Held.Right, keys.Right, formats::kKeyRight);
-      change(Play.Held.Up, keys.Up, formats::kKeyUp);
-      change(Play.Held.Space, keys.Space, formats::kKeySpace);
+      AppendKeyChanges(Play.Held, keys, events);
       Play.Held = keys;
       Play.Keys.push_back(keys);
       World& g = Play.Game;
@@ -743,7 +736,7 @@ struct Editor::State {
     const double ballY = values[static_cast<size_t>(Parameter::StartY)].value_or(0);
     if (ShowCamera) {
       // Where the camera settles around the ball standing at its start.
-      const double cx = ballX - ClientWidth / 2 + 50;
+      const double cx = ballX - ClientWidth / 2 + rules::kBallLeftOfCentre;
       const double cy = ballY - ClientHeight / 2;
       dl->AddRect(ToScreen(cx, cy), ToScreen(cx + ClientWidth, cy + ClientHeight),
                   IM_COL32(255, 255, 255, 160), 0, 0, 2.0F);

@@ -1,7 +1,6 @@
 #include "ReplayKeys.h"
 
-#include <array>
-#include <utility>
+#include "zandolin/world/Game.h"
 
 namespace zandolin::solver {
 
@@ -9,16 +8,10 @@ std::vector<formats::ReplayEvent> KeysForFrames(const std::vector<KeyInput>& fra
   std::vector<formats::ReplayEvent> keys;
   KeyInput was;
   const auto change = [&](int64_t frame, const KeyInput& now) {
-    const std::array<std::pair<int32_t, std::pair<bool, bool>>, 4> pairs{{
-        {VK_LEFT, {was.Left, now.Left}},
-        {VK_RIGHT, {was.Right, now.Right}},
-        {VK_UP, {was.Up, now.Up}},
-        {VK_SPACE, {was.Space, now.Space}},
-    }};
-    for (const auto& [code, states] : pairs) {
-      if (states.first != states.second) {
-        keys.push_back({frame, {states.second ? formats::KeyAction::Down : formats::KeyAction::Up, code}});
-      }
+    std::vector<formats::KeyEvent> events;
+    AppendKeyChanges(was, now, events);
+    for (const formats::KeyEvent& e : events) {
+      keys.push_back({frame, e});
     }
     was = now;
   };

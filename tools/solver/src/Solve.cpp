@@ -58,24 +58,7 @@ namespace {
   const int64_t last = keys.empty() ? 0 : keys.back().Frame;
   for (int64_t frame = firstPlayFrame; frame <= last; ++frame) {
     for (; next < keys.size() && keys[next].Frame <= frame; ++next) {
-      const formats::KeyEvent& e = keys[next].Event;
-      const bool down = e.Action != formats::KeyAction::Up;
-      switch (e.Key) {
-        case VK_LEFT:
-          held.Left = down;
-          break;
-        case VK_RIGHT:
-          held.Right = down;
-          break;
-        case VK_UP:
-          held.Up = down;
-          break;
-        case VK_SPACE:
-          held.Space = down;
-          break;
-        default:
-          break;
-      }
+      HoldKey(held, keys[next].Event);
     }
     frames.push_back(held);
   }

@@ -11,16 +11,9 @@ enum class KeyAction : uint8_t {
   Up,
 };
 
-// The virtual-key codes of the keys the game is played with.
-inline constexpr int32_t kKeyEnter = 13;
-inline constexpr int32_t kKeySpace = 32;
-inline constexpr int32_t kKeyLeft = 37;
-inline constexpr int32_t kKeyUp = 38;
-inline constexpr int32_t kKeyRight = 39;
-
 struct KeyEvent {
   KeyAction Action = KeyAction::Down;
-  int32_t Key = 0;  // virtual-key code, never 0
+  int32_t Key = 0;  // virtual-key code, never 0 (the game's own: KeyTable.h)
 };
 
 }  // namespace zandolin::formats

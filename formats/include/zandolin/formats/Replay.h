@@ -1,8 +1,8 @@
 #pragma once
 // Key input as text, one event a line: "<frame> <down|up|repeat> <key>", key
-// one of left, right, up, space, enter or a decimal virtual-key code, after
-// an optional line "mode classic|full". '#' starts a comment. The events of frame F are handled, in file
-// order, just before frame F runs; frames count from 1.
+// a replay word of the key table (left, right, up, space, enter) or a decimal
+// virtual-key code, after an optional line "mode classic|full". '#' starts a comment. The events of frame F
+// are handled, in file order, just before frame F runs; frames count from 1.
 
 #include <cstddef>
 #include <cstdint>

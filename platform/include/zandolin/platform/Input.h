@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "zandolin/formats/KeyEvent.h"
+#include "zandolin/formats/KeyTable.h"
 
 namespace zandolin::platform {
 
@@ -24,20 +25,8 @@ struct WindowKey {
   ComfortKey Comfort = ComfortKey::None;
 };
 
-// What a gamepad has, in the layout of SDL's game-controller mappings.
-enum class PadControl : uint8_t {
-  DPadLeft,
-  DPadRight,
-  DPadUp,
-  DPadDown,
-  South,
-  East,
-  West,
-  North,
-  Start,
-  LeftStickX,
-  Other,
-};
+// What a gamepad has: the key table's pad controls (KeyTable.h).
+using formats::PadControl;
 
 struct PadEvent {
   enum class Kind : uint8_t { Button, Axis, Removed };

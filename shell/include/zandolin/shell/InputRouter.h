@@ -41,7 +41,7 @@ class InputRouter {
   struct Holder {
     Source From = Source::Keyboard;
     int32_t Pad = 0;
-    int32_t Code = 0;  // scancode, or the pad control
+    int32_t Code = 0;  // scancode, or the pad control (a stick's direction for the stick)
     bool operator==(const Holder&) const = default;
   };
   struct StickState {

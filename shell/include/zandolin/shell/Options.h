@@ -51,5 +51,7 @@ struct RunOptions {
                                                      std::string& error);
 
 [[nodiscard]] std::string UsageText();
+// The game's keys, one a line with their pad controls, from the key table.
+[[nodiscard]] std::string KeysHelp();
 
 }  // namespace zandolin::shell

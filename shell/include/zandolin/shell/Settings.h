@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zandolin/formats/KeyTable.h"
+
 namespace zandolin::shell {
 
 // How fullscreen fills the screen: the largest whole multiple of 800 x 600,
@@ -21,9 +23,9 @@ namespace zandolin::shell {
 enum class FitMode : uint8_t { Whole, Sharp, Smooth };
 // Who makes the final enlargement on the screen.
 enum class RendererChoice : uint8_t { Auto, Software, Accelerated };
-// The game's keys that further keys may be bound to.
-enum class GameKey : uint8_t { Left, Right, Jump, Dash, Start };
-inline constexpr size_t kGameKeyCount = 5;
+// Every game key may have further keys bound to it (KeyTable.h).
+using formats::GameKey;
+using formats::kGameKeyCount;
 
 inline constexpr int32_t kMaxScale = 16;
 inline constexpr int32_t kMaxVolume = 100;
@@ -100,5 +102,14 @@ class SettingsText {
 
 // Every setting with its default and values, for --help and the manual.
 [[nodiscard]] std::string SettingsHelp();
+
+// What one setting is called, its default as written, and what it does.
+struct SettingDescription {
+  std::string_view Name;
+  std::string Default;
+  std::string_view Help;  // lines broken as in --help
+};
+// Every setting in the file's order, for the documents that list them.
+[[nodiscard]] std::vector<SettingDescription> DescribeSettings();
 
 }  // namespace zandolin::shell

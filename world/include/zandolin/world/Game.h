@@ -64,4 +64,12 @@ struct FrameResult {
 // FormKeyUp, and GetKeyState's table).
 void HandleKey(World& g, const formats::KeyEvent& event);
 
+// The steering keys held after one key event, as HandleKey keeps them, for
+// tools that follow a replay without a game.
+void HoldKey(KeyInput& held, const formats::KeyEvent& event);
+
+// The key events that turn the steering keys held from was into now: down
+// or up for each that changed, Left, Right, Up and Space in this order.
+void AppendKeyChanges(const KeyInput& was, const KeyInput& now, std::vector<formats::KeyEvent>& out);
+
 }  // namespace zandolin

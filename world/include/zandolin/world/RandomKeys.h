@@ -52,7 +52,8 @@ class RandomKeys {
  private:
   // The keys the player uses, with how many more frames each stays down.
   enum Slot : uint8_t { kLeft, kRight, kUp, kSpace, kEnter, kOther, kSlots };
-  static constexpr std::array<int32_t, kSlots> kSlotKeys{37, 39, 38, 32, 13, 0};
+  // The key of a slot before kOther.
+  static int32_t SlotCode(Slot slot);
 
   void Press(Slot slot, int32_t key, int32_t frames, std::vector<formats::KeyEvent>& out);
   [[nodiscard]] bool AnyHeld() const;

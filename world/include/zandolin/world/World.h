@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "zandolin/formats/KeyTable.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/Pictures.h"
 
@@ -32,16 +33,6 @@ enum class GameState : uint8_t {
 enum class GameMode : uint8_t {
   Classic,
   Full,
-};
-
-// Windows virtual-key codes the game uses.
-enum VirtualKey : int32_t {
-  VK_RETURN = 13,
-  VK_SPACE = 32,
-  VK_LEFT = 37,
-  VK_UP = 38,
-  VK_RIGHT = 39,
-  VK_DOWN = 40,
 };
 
 inline constexpr int32_t ClientWidth = 800;
@@ -151,5 +142,15 @@ struct World {
   int32_t RunFrames = 0;
   int32_t EndingFrames = 0;  // how long the ending has been up
 };
+
+// The game key the latch freshly holds, by the part its key plays in the
+// rules: nothing while a key is held over from the previous frame, and for a
+// key the game does not know.
+[[nodiscard]] constexpr std::optional<formats::GameKey> FreshKey(const World& g) {
+  if (g.KeyHeld) {
+    return std::nullopt;
+  }
+  return formats::KeyPart(g.LastKey);
+}
 
 }  // namespace zandolin
