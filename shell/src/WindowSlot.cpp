@@ -43,8 +43,8 @@ WindowSlot WindowSlot::Take(const fs::path& folder, std::string_view screen) {
   // The screen's name goes into a file name: only its plain characters.
   std::string tag;
   for (const char c : screen.substr(0, 64)) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                       c == '-' || c == '_';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-' || c == '_';
     tag += plain ? c : '_';
   }
   WindowSlot slot;
