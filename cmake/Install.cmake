@@ -10,6 +10,14 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADI
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/${ZANDOLIN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# The stage editor for stage makers, with its own menu entry, and the solver
+# it runs beside itself to prove a stage can be cleared.
+if(TARGET zandolin-editor)
+  install(TARGETS zandolin-editor zandolin_solve RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/desktop/${ZANDOLIN_APP_ID}.Editor.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endif()
+
 configure_file(${PROJECT_SOURCE_DIR}/desktop/${ZANDOLIN_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/desktop/${ZANDOLIN_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/desktop/${ZANDOLIN_APP_ID}.metainfo.xml

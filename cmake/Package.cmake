@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_VENDOR "The Zandolin developers")
 set(CPACK_PACKAGE_CONTACT "The Zandolin developers <zandolin@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-scrolling action game with a rolling ball")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Steer a rolling ball with the arrow keys through eight stages of blocks,\n"
+    "Steer a rolling ball with the arrow keys through 20 stages of blocks,\n"
     "water, spikes, springs, conveyors and seven kinds of enemies: roll, jump\n"
     "and dash to the goal flag before your life drains away. Every session\n"
     "is recorded and can be watched again.")

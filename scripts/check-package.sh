@@ -21,6 +21,7 @@ fail() {
 
 echo "== desktop entry and metainfo =="
 desktop-file-validate "$source_dir/desktop/$app_id.desktop"
+desktop-file-validate "$source_dir/desktop/$app_id.Editor.desktop"
 appstreamcli validate --no-net "$build/desktop/$app_id.metainfo.xml"
 
 echo "== package =="
@@ -46,6 +47,14 @@ mkdir -p "$root" "$work/started-here" "$work/home" "$work/out"
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/games/zandolin
 [ -x "$program" ] || fail "no program at /usr/games/zandolin in the package"
+# The editor is built where Dear ImGui is installed, and then ships.
+if [ -x "$build/tools/editor/zandolin-editor" ]; then
+  for tool in zandolin-editor zandolin_solve; do
+    [ -x "$root/usr/games/$tool" ] || fail "no $tool beside the game in /usr/games in the package"
+  done
+  [ -f "$root/usr/share/applications/$app_id.Editor.desktop" ] ||
+    fail "no menu entry for the stage editor in the package"
+fi
 replay=$root/usr/share/zandolin/replays/Stage1.replay
 [ -f "$replay" ] || fail "no Stage1.replay under /usr/share/zandolin/replays in the package"
 

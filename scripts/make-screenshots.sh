@@ -29,6 +29,16 @@ shot stage3-water "$root/data/replays/Stage3.replay" 1450
 shot stage6-spikes "$root/data/replays/Stage6.replay" 355
 shot stage9-crusher "$root/data/replays/Stage9.replay" 981
 
+# The full game's title, with the stage's name and what is kept of it, and
+# the card after a clear.
+full() {
+  "$game" --headless --full --data "$root/data" --replay "$2" --frames "$3" \
+    --screenshot "$3:$out/$1.png" >/dev/null
+  echo "$out/$1.png"
+}
+full title-full "$tmp/none.replay" 2
+full results-card "$root/data/replays/Stage1.replay" 1465
+
 # One stage of each tile set, drawn with its look.
 look() {
   "$game" --headless --looks --data "$root/data" --replay "$root/data/replays/Stage$2.replay" --frames "$3" \
