@@ -3,6 +3,7 @@
 // picture needs, packing colours into the surface's format and back, and the
 // colour key. Pictures can be decoded and keyed without a window.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,12 +19,17 @@ enum class PixelFormat : uint8_t { A8R8G8B8, A4R4G4B4, A1R5G5B5 };
 // What the device accepts for textures. Real renderers take any size; the
 // restrictions exist so a picture can be tried on the kind of card that
 // needs power-of-two or square surfaces.
+inline constexpr std::array<PixelFormat, 3> kEveryPixelFormat{PixelFormat::A8R8G8B8, PixelFormat::A4R4G4B4,
+                                                              PixelFormat::A1R5G5B5};
+
 struct DeviceCaps {
   bool PowerOfTwoOnly = false;
   bool SquareOnly = false;
   uint32_t MaxTextureSize = 0;  // 0: the renderer's own limit
-  std::vector<PixelFormat> TextureFormats{PixelFormat::A8R8G8B8, PixelFormat::A4R4G4B4,
-                                          PixelFormat::A1R5G5B5};
+  // Copied from a named array rather than a braced list: GCC 12 took the
+  // list's hidden array for uninitialised in every test that made caps.
+  std::vector<PixelFormat> TextureFormats =
+      std::vector<PixelFormat>(kEveryPixelFormat.begin(), kEveryPixelFormat.end());
 };
 
 struct TextureSize {
