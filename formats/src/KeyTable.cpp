@@ -28,6 +28,8 @@ std::string_view PadControlName(PadControl control) {
       return "left stick left";
     case PadControl::LeftStickRight:
       return "left stick right";
+    case PadControl::Back:
+      return "Back";
     case PadControl::Other:
       break;
   }

@@ -198,7 +198,7 @@ std::string FormatReplayMode(ReplayMode mode) {
   return mode == ReplayMode::Full ? "mode full" : "mode classic";
 }
 
-std::string FormatReplayEvent(const ReplayEvent& event) {
+std::string FormatReplayEvent(const ReplayEvent& event, ReplayMode mode) {
   std::string line = std::to_string(event.Frame);
   switch (event.Event.Action) {
     case KeyAction::Down:
@@ -212,6 +212,9 @@ std::string FormatReplayEvent(const ReplayEvent& event) {
       break;
   }
   const KeyRow* named = FindKeyCode(event.Event.Key);
+  if (named != nullptr && named->FullGameOnly && mode != ReplayMode::Full) {
+    named = nullptr;
+  }
   line += named != nullptr ? std::string(named->ReplayName) : std::to_string(event.Event.Key);
   return line;
 }

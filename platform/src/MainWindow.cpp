@@ -109,6 +109,8 @@ PadControl PadButton(Uint8 button) {
       return PadControl::North;
     case SDL_CONTROLLER_BUTTON_START:
       return PadControl::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadControl::Back;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
       return PadControl::DPadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:

@@ -11,6 +11,7 @@
 #include "zandolin/platform/Scene.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/FrameDrawing.h"
+#include "zandolin/presentation/MenuDrawing.h"
 #include "zandolin/presentation/StageLooks.h"
 #include "zandolin/presentation/TitlePicture.h"
 
@@ -45,6 +46,7 @@ struct Presenter::Impl {
   bool Muted = false;
   int MusicVolume = 100;
   bool MusicMuted = false;
+  std::function<void(platform::Video&)> Overlay;
   // The track asked for last, whether or not it could be played, so a
   // missing one is reported once and not every frame.
   std::string Track;
@@ -300,6 +302,10 @@ void Presenter::WriteCards(const World& g) {
   }
 }
 
+void Presenter::SetOverlay(std::function<void(platform::Video&)> overlay) {
+  impl_->Overlay = std::move(overlay);
+}
+
 void Presenter::SetTitleSummary(std::optional<StageSummary> summary) {
   impl_->TitleSummary = std::move(summary);
 }
@@ -336,6 +342,18 @@ void Presenter::PlayEffect(Effect effect) {
 }
 
 void Presenter::ShowWindow(const World& g) {
+  // Every frame of these states draws its picture afresh, so what is
+  // written here is never written twice over one picture.
+  if (g.Mode == GameMode::Full) {
+    if (g.State == GameState::Menu) {
+      WriteMenu(*impl_->Device, g);
+    } else if (g.State == GameState::Pause) {
+      WritePausedSign(*impl_->Device);
+    }
+  }
+  if (impl_->Overlay) {
+    impl_->Overlay(*impl_->Device);
+  }
   impl_->Device->SetLifeBar(g.Life.Visible, g.Life.Width);
   impl_->Device->ShowWindow();
 }

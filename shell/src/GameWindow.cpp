@@ -139,6 +139,9 @@ void GameWindow::Present(const FrameResult& frame) {
   }
   if (frame.Failure) {
     FailWithMessage(kBadLevelMessage, DescribeLevelLoadError(*frame.Failure));
+  } else if (frame.CloseWindow) {
+    // The menu's Quit: as closing the window.
+    Close();
   }
 }
 

@@ -132,7 +132,14 @@ void InputRouter::HandlePad(const PadEvent& event) {
                     sticks_.end());
       return;
     case PadEvent::Kind::Button: {
-      const int32_t vk = PadKey(event.Control);
+      int32_t vk = PadKey(event.Control);
+      if (event.Pressed && InMenu && InMenu()) {
+        if (event.Control == PadControl::South) {
+          vk = formats::KeyCode(formats::GameKey::Start);
+        } else if (event.Control == PadControl::East) {
+          vk = formats::KeyCode(formats::GameKey::Menu);
+        }
+      }
       if (vk == 0) {
         return;
       }

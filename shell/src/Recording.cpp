@@ -71,11 +71,12 @@ void ReplayRecorder::WriteLine(const std::string& line) {
 }
 
 void ReplayRecorder::WriteMode(formats::ReplayMode mode) {
+  mode_ = mode;
   WriteLine(formats::FormatReplayMode(mode) + "\n");
 }
 
 void ReplayRecorder::Write(const formats::ReplayEvent& event) {
-  WriteLine(formats::FormatReplayEvent(event) + "\n");
+  WriteLine(formats::FormatReplayEvent(event, mode_) + "\n");
 }
 
 void ReplayRecorder::Comment(const std::string& text) { WriteLine("# " + text + "\n"); }

@@ -429,6 +429,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       deliver(event);
     }
   };
+  router.InMenu = [&] { return form.Game.State == GameState::Menu; };
   router.OnComfort = [&](platform::ComfortKey key) {
     switch (key) {
       case platform::ComfortKey::Fullscreen:

@@ -298,5 +298,65 @@ TEST_F(HeadlessRunTest, TheFullGameShowsTheResultsCardAfterAClear) {
   EXPECT_GT(card.Green(200, 170, 600, 380), 50);
 }
 
+// The pause menu in a recording: a restart and the way back through the
+// title play on exactly as the stage does when the title starts it, and Quit
+// ends the run as closing the window does.
+TEST_F(HeadlessRunTest, ThePauseMenusChoicesReplay) {
+  // Play, roll right for a while, Esc, then the menu's keys.
+  const std::string played =
+      "mode full\n1 down enter\n2 up enter\n3 down right\n40 up right\n45 down esc\n46 up esc\n";
+  const auto downs = [](int64_t from, int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) {
+      keys += std::to_string(from + 2 * i) + " down down\n" + std::to_string(from + 2 * i + 1) + " up down\n";
+    }
+    return keys;
+  };
+  struct Case {
+    const char* Name;
+    std::string Keys;
+    int64_t Play;  // the first frame of play on the stage afresh
+  };
+  const Case cases[] = {
+      {"restart", played + downs(50, 1) + "60 down enter\n61 up enter\n", 61},
+      {"stage select, then Enter", played + downs(50, 3) + "60 down enter\n61 up enter\n70 down enter\n71 up enter\n",
+       71},
+  };
+  // The stage started from the title at once.
+  WriteFile(dir / "fresh.txt", "mode full\n1 down enter\n2 up enter\n");
+  ASSERT_EQ(RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "fresh.txt").string(), "--frames", "60", "--dump",
+                                            (dir / "fresh.jsonl").string()})
+                .Status,
+            0);
+  // Only the frame's number and the camera, which follows the ball from
+  // wherever it was, may differ.
+  const auto play = [](const std::string& dump, size_t from) {
+    std::vector<std::string> lines = SplitLines(dump);
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(from - 1));
+    for (std::string& line : lines) {
+      line = std::regex_replace(line, std::regex("\"frame\":[0-9]+|\"camera\":\\[[-0-9,]+\\]"), "");
+    }
+    lines.resize(40);
+    return lines;
+  };
+  const std::vector<std::string> fresh = play(ReadFile(dir / "fresh.jsonl"), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFile(dir / "keys.txt", c.Keys);
+    const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "keys.txt").string(), "--frames",
+                                                        "150", "--dump", (dir / "menu.jsonl").string()});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string dump = ReadFile(dir / "menu.jsonl");
+    EXPECT_EQ(Field(dump, "state")[48], 7);  // frame 49: the menu is up
+    EXPECT_EQ(play(dump, static_cast<size_t>(c.Play)), fresh);
+  }
+
+  WriteFile(dir / "quit.txt", played + "50 down up\n51 up up\n55 down enter\n56 up enter\n");
+  const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "quit.txt").string(), "--frames", "150",
+                                                      "--dump", (dir / "quit.jsonl").string()});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(SplitLines(ReadFile(dir / "quit.jsonl")).size(), 55U);
+}
+
 }  // namespace
 }  // namespace zandolin::shell

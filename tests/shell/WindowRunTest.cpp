@@ -146,6 +146,28 @@ class WindowRunTest : public ::testing::Test {
     }
     return false;
   }
+
+  // A key held across a few frames and let go.
+  void Tap(const std::string& window, const std::string& key) {
+    X("windowfocus --sync " + window);
+    X("keydown " + key);
+    std::this_thread::sleep_for(120ms);
+    X("keyup " + key);
+    std::this_thread::sleep_for(80ms);
+  }
+
+  // The program's exit status once it has ended by itself, or -1.
+  int WaitForExit() {
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      if (waitpid(game, &status, WNOHANG) == game) {
+        game = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(25ms);
+    }
+    return -1;
+  }
 };
 
 TEST_F(WindowRunTest, KeysPointerAndCloseInTheRealWindow) {
@@ -223,6 +245,30 @@ TEST_F(WindowRunTest, WindowCarriesTheDesktopIdAndIconAndTheSessionIsRecorded) {
   EXPECT_EQ(CloseGame(), 0) << ReadAll(dir / "stderr");
   EXPECT_EQ(std::distance(fs::directory_iterator(replays), fs::directory_iterator()), 1);
   EXPECT_EQ(ReadAll(dir / "stderr"), "");
+}
+
+TEST_F(WindowRunTest, EscOpensTheMenuAndItsQuitEndsTheProgram) {
+  StartGame();
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadAll(dir / "stderr");
+  ASSERT_TRUE(WaitForState(1)) << "no title frame";
+  PressEnter(window);
+  ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
+  Tap(window, "Escape");
+  ASSERT_TRUE(WaitForState(7)) << "Esc did not open the menu";
+  Tap(window, "Escape");
+  ASSERT_TRUE(WaitForState(0)) << "Esc did not close the menu";
+  Tap(window, "Escape");
+  ASSERT_TRUE(WaitForState(7));
+  // Up from the first line: the last, Quit.
+  Tap(window, "Up");
+  Tap(window, "Return");
+  EXPECT_EQ(WaitForExit(), 0) << ReadAll(dir / "stderr");
+  EXPECT_EQ(ReadAll(dir / "stderr"), "");
+  const std::string record = ReadAll(dir / "record.txt");
+  EXPECT_TRUE(std::regex_search(record, std::regex("\\n[0-9]+ down esc\\n[0-9]+ up esc\\n"))) << record;
+  // The program ends in the frame Enter goes down in.
+  EXPECT_TRUE(std::regex_search(record, std::regex("[0-9]+ up up\\n[0-9]+ down enter\\n$"))) << record;
 }
 
 TEST_F(WindowRunTest, NoRecordKeepsNothing) {

@@ -35,9 +35,24 @@ void RebuildLevel(Frame& f) {
   }
 }
 
+void OpenMenu(Frame& f, GameState from) {
+  f.Events.PlayEffect(Effect::MenuChoose);
+  f.G.Menu = {from, 0};
+  f.G.State = GameState::Menu;
+}
+
+// The full game's Esc in play, in Enter's pause and on the title screen; the
+// classic game has no menu, and Esc stays a key it does not know.
+bool MenuKey(const World& g) { return g.Mode == GameMode::Full && FreshKey(g) == GameKey::Menu; }
+
 void PlayState(Frame& f) {
   f.Result.Picture = Shown::Field;
   PlayFrame(f.G, f.G.KeysDown, f.Events);
+  // After the frame's play, as Enter's pause comes: the field freezes as
+  // this frame left it.
+  if (f.G.State == GameState::Play && MenuKey(f.G)) {
+    OpenMenu(f, GameState::Play);
+  }
 }
 
 void TitleState(Frame& f) {
@@ -48,6 +63,10 @@ void TitleState(Frame& f) {
   f.Result.TitleStage = g.StageNo;
   const std::optional<GameKey> key = FreshKey(g);
   if (!key) {
+    return;
+  }
+  if (MenuKey(g)) {
+    OpenMenu(f, GameState::Title);
     return;
   }
   switch (*key) {
@@ -139,6 +158,78 @@ void PauseState(Frame& f) {
   }
   if (FreshKey(g) == GameKey::Start) {
     g.State = GameState::Play;
+  } else if (MenuKey(g)) {
+    OpenMenu(f, GameState::Pause);
+  }
+}
+
+// Back to the start of the stage being played: the level read afresh as the
+// title's Enter starts it, and the ball, the life and the camera as a loss
+// before any checkpoint brings them back.
+void RestartStage(Frame& f) {
+  RebuildLevel(f);
+  if (f.G.CurrentLevel && !f.Result.Failure) {
+    ComeBack(f.G);
+  }
+  f.G.State = GameState::Play;
+}
+
+// Back to the title on the stage played, as a lost game goes back.
+void BackToTitle(Frame& f) {
+  f.G.State = GameState::Title;
+  f.Result.TitleMenu = TitleMenuChange::Open;
+  RebuildLevel(f);
+}
+
+void MenuState(Frame& f) {
+  World& g = f.G;
+  PauseMenu& menu = g.Menu;
+  if (menu.From == GameState::Title) {
+    f.Result.Picture = Shown::Title;
+    f.Result.TitleStage = g.StageNo;
+  } else {
+    f.Result.Picture = Shown::Field;
+    if (g.CurrentLevel) {
+      FaceByStep(*g.CurrentLevel);
+    }
+  }
+  const std::optional<GameKey> key = FreshKey(g);
+  if (!key) {
+    return;
+  }
+  const auto count = static_cast<int32_t>(MenuLines(menu.From).size());
+  switch (*key) {
+    case GameKey::Jump:
+    case GameKey::Down:
+      // Round from the last line to the first and back.
+      f.Events.PlayEffect(Effect::MenuMove);
+      menu.Line = ((menu.Line + (*key == GameKey::Down ? 1 : -1)) % count + count) % count;
+      break;
+    case GameKey::Menu:
+      g.State = menu.From;
+      break;
+    case GameKey::Start:
+      f.Events.PlayEffect(Effect::MenuChoose);
+      switch (ChosenLine(menu)) {
+        case MenuChoice::Resume:
+          g.State = menu.From;
+          break;
+        case MenuChoice::RestartStage:
+          RestartStage(f);
+          break;
+        case MenuChoice::Options:
+          f.Result.OpenOptions = true;
+          break;
+        case MenuChoice::StageSelect:
+          BackToTitle(f);
+          break;
+        case MenuChoice::Quit:
+          f.Result.CloseWindow = true;
+          break;
+      }
+      break;
+    default:
+      break;
   }
 }
 
@@ -159,8 +250,9 @@ void GameOverState(Frame& f) {
 }
 
 // One routine per state, by state code.
-constexpr std::array<void (*)(Frame&), 7> kStateRoutines{
-    &PlayState, &TitleState, &ClearState, &PauseState, &GameOverState, &ResultsState, &EndingState};
+constexpr std::array<void (*)(Frame&), 8> kStateRoutines{&PlayState,    &TitleState,   &ClearState,
+                                                         &PauseState,   &GameOverState, &ResultsState,
+                                                         &EndingState,  &MenuState};
 
 }  // namespace
 

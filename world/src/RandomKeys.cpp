@@ -31,11 +31,19 @@ constexpr bool MayPressAll() {
 }
 static_assert(MayPressAll(), "the random player steers with keys the key table lets it press");
 
-// Keys the game does not know still move the latch: Down, A, Escape, Shift,
-// while the key table gives none of them a part.
+// Keys that take no part in play still move the latch: Down, A, Escape,
+// Shift. Down and Escape are the full game's menu keys, pressed here as
+// before they were, so a seed plays the same keys as it always did.
 constexpr std::array<int32_t, 4> kUnknownKeys{40, 65, 27, 16};
 
-constexpr bool IsFurtherKey(const KeyRow& row) { return row.RandomPlayer && !SteersWith(row.Key); }
+constexpr bool TakesNoPartInPlay(int32_t code) {
+  const KeyRow* row = formats::FindKeyCode(code);
+  return row == nullptr || row->FullGameOnly;
+}
+
+constexpr bool IsFurtherKey(const KeyRow& row) {
+  return row.RandomPlayer && !SteersWith(row.Key) && !row.FullGameOnly;
+}
 
 // Pressed now and then besides the steering: the unknown keys, then the
 // table's further keys the random player may press.
@@ -43,7 +51,7 @@ constexpr auto kIdleKeys = [] {
   constexpr size_t kCount = [] {
     size_t n = 0;
     for (const int32_t code : kUnknownKeys) {
-      n += formats::FindKeyCode(code) == nullptr ? 1 : 0;
+      n += TakesNoPartInPlay(code) ? 1 : 0;
     }
     for (const KeyRow& row : kKeyTable) {
       n += IsFurtherKey(row) ? 1 : 0;
@@ -53,7 +61,7 @@ constexpr auto kIdleKeys = [] {
   std::array<int32_t, kCount> keys{};
   size_t n = 0;
   for (const int32_t code : kUnknownKeys) {
-    if (formats::FindKeyCode(code) == nullptr) {
+    if (TakesNoPartInPlay(code)) {
       keys[n++] = code;
     }
   }
@@ -108,6 +116,13 @@ std::vector<KeyEvent> RandomKeys::ForFrame(const GameView& view) {
       break;
     case GameState::Pause:
       OnPause(out);
+      break;
+    case GameState::Menu:
+      // The full game's menu, opened by a stray Esc: Esc again goes back,
+      // so the random player keeps playing rather than quitting.
+      if (heldFor_[kOther] == 0 && random_.OneIn(4)) {
+        Press(kOther, formats::KeyCode(GameKey::Menu), 1, out);
+      }
       break;
     default:
       // The clear frame and the game-over fall take no input.

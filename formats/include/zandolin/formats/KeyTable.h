@@ -36,6 +36,7 @@ enum class PadControl : uint8_t {
   Other,
   LeftStickLeft,
   LeftStickRight,
+  Back,  // Back or Select, beside Start
 };
 
 // How a pad control is called in help texts and documents.
@@ -76,6 +77,8 @@ enum class GameKey : uint8_t {
   Jump,
   Dash,
   Start,
+  Down,
+  Menu,
   Count,
 };
 inline constexpr size_t kGameKeyCount = static_cast<size_t>(GameKey::Count);
@@ -100,6 +103,9 @@ struct KeyRow {
   // The game key whose part it plays in the rules, when not its own: a
   // second pause key would say Start here.
   std::optional<GameKey> ActsAs;
+  // A key only the full game knows. The classic game's recordings keep
+  // writing it as its code, as they did before the full game had it.
+  bool FullGameOnly = false;
 };
 
 inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
@@ -154,6 +160,30 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
      .RandomPlayer = true,
      .Help = "start the stage on the title screen; pause and resume",
      .ActsAs = std::nullopt},
+    // The full game's menu keys: in the classic game they take no part, as
+    // any key the game does not know.
+    {.Key = GameKey::Down,
+     .Label = "Down",
+     .Code = 40,
+     .ReplayName = "down",
+     .SettingName = "down",
+     .SettingHelp = "Further keys for Down (menus).",
+     .Pad = {PadControl::DPadDown},
+     .RandomPlayer = false,
+     .Help = "the line below in the menus (full game)",
+     .ActsAs = std::nullopt,
+     .FullGameOnly = true},
+    {.Key = GameKey::Menu,
+     .Label = "Esc",
+     .Code = 27,
+     .ReplayName = "esc",
+     .SettingName = "menu",
+     .SettingHelp = "Further keys for Esc (the pause menu; back in the menus).",
+     .Pad = {PadControl::Back},
+     .RandomPlayer = false,
+     .Help = "the pause menu (full game); back in the menus",
+     .ActsAs = std::nullopt,
+     .FullGameOnly = true},
 }};
 
 [[nodiscard]] constexpr const KeyRow& Row(GameKey key) { return kKeyTable[static_cast<size_t>(key)]; }

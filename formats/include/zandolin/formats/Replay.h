@@ -54,8 +54,10 @@ struct ReplayFile {
 // The mode line (without its line break) for a recording of that game.
 [[nodiscard]] std::string FormatReplayMode(ReplayMode mode);
 
-// The line (without its line break) that ParseReplayLine reads back as event.
-[[nodiscard]] std::string FormatReplayEvent(const ReplayEvent& event);
+// The line (without its line break) that ParseReplayLine reads back as event,
+// for a recording of the game mode names (the full game's own keys are
+// words only in the full game's recordings).
+[[nodiscard]] std::string FormatReplayEvent(const ReplayEvent& event, ReplayMode mode = ReplayMode::Unnamed);
 
 // The key input that chooses stage `stage` on the title screen and starts
 // it, from program start: Right pressed stage - 1 times, each press a frame

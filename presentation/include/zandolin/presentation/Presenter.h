@@ -4,6 +4,7 @@
 // owns one Presenter and calls it in the order of its start-up, frames and
 // release.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,10 @@ class Presenter {
   [[nodiscard]] std::string MusicTrack() const;
   // Whether it is sounding (never without a sound output).
   [[nodiscard]] bool MusicPlaying() const;
+
+  // Written over every picture from now on (the shell's options screen);
+  // empty: nothing.
+  void SetOverlay(std::function<void(platform::Video&)> overlay);
 
   // After every frame: the window shows the last presented picture with the
   // form's controls (life bar, stage label) over it.

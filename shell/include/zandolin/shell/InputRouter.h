@@ -27,6 +27,9 @@ class InputRouter {
  public:
   std::function<void(const formats::KeyEvent&)> ToGame;
   std::function<void(platform::ComfortKey)> OnComfort;
+  // True while the full game's menu is up: a pad's A then chooses and its B
+  // goes back, as Enter and Esc do, instead of jumping and rolling faster.
+  std::function<bool()> InMenu;
 
   explicit InputRouter(const Settings& settings);
 

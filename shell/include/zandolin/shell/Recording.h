@@ -56,6 +56,7 @@ class ReplayRecorder {
 
   std::unique_ptr<std::FILE, Closer> file_;
   std::string path_;
+  formats::ReplayMode mode_ = formats::ReplayMode::Unnamed;
   bool failed_ = false;
 };
 

@@ -38,6 +38,7 @@ struct FrameResult {
   // A level the frame built could not be read: the game shows its message,
   // names the file and line, and the window closes.
   std::optional<LevelLoadError> Failure;
+  // The window closes: after a failure, or the pause menu's Quit.
   bool CloseWindow = false;
   Shown Picture = Shown::Nothing;
   // Shown::Title: the stage on the label, as it was before this frame's key.
@@ -45,6 +46,9 @@ struct FrameResult {
   TitleMenuChange TitleMenu = TitleMenuChange::None;
   // Full game: the ball touched a checkpoint it had not come back to yet.
   bool CheckpointTouched = false;
+  // The pause menu's Options was chosen: the shell shows the options screen
+  // over the menu, which stays as it is meanwhile.
+  bool OpenOptions = false;
 };
 
 // Start-up's part: the pictures' sizes (the hit boxes), the level of stage 1

@@ -11,6 +11,7 @@
 
 #include "zandolin/formats/KeyTable.h"
 #include "zandolin/world/Level.h"
+#include "zandolin/world/PauseMenu.h"
 #include "zandolin/world/Pictures.h"
 
 namespace zandolin {
@@ -25,6 +26,7 @@ enum class GameState : uint8_t {
   // The full game's own.
   Results = 5,  // the card after a clear: time, life, hits, best
   Ending = 6,   // after the last stage: the run's clears and times
+  Menu = 7,     // the pause menu over the frozen field or the title
 };
 
 // Which game is played: the design's own, exactly, or the full game that
@@ -141,6 +143,8 @@ struct World {
   int32_t RunCleared = 0;
   int32_t RunFrames = 0;
   int32_t EndingFrames = 0;  // how long the ending has been up
+  // While State is Menu.
+  PauseMenu Menu;
 };
 
 // The game key the latch freshly holds, by the part its key plays in the
