@@ -19,7 +19,10 @@ int32_t PadKey(PadControl c) {
 
 }  // namespace
 
-InputRouter::InputRouter(const Settings& settings) {
+InputRouter::InputRouter(const Settings& settings) { Rebind(settings); }
+
+void InputRouter::Rebind(const Settings& settings) {
+  bound_.fill(0);
   for (size_t key = 0; key < kGameKeyCount; ++key) {
     for (const int32_t code : settings.Bindings[key]) {
       if (code > 0 && static_cast<size_t>(code) < bound_.size()) {

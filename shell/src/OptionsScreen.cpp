@@ -11,9 +11,15 @@ namespace {
 using presentation::MenuText;
 using presentation::Say;
 
-constexpr std::array kLines{OptionLine::WindowSize,    OptionLine::Fullscreen,  OptionLine::Fit,
-                            OptionLine::EffectsVolume, OptionLine::MusicVolume, OptionLine::Mute,
-                            OptionLine::PauseUnfocused, OptionLine::Classic,    OptionLine::Keys,
+constexpr std::array kLines{OptionLine::WindowSize,
+                            OptionLine::Fullscreen,
+                            OptionLine::Fit,
+                            OptionLine::EffectsVolume,
+                            OptionLine::MusicVolume,
+                            OptionLine::Mute,
+                            OptionLine::PauseUnfocused,
+                            OptionLine::Classic,
+                            OptionLine::Keys,
                             OptionLine::Back};
 constexpr auto kLineCount = static_cast<int32_t>(kLines.size());
 // The keys list: one line per game key, then Back.
@@ -80,7 +86,8 @@ OptionsStep OptionsScreen::Handle(OptionsInput input) {
       }
       return Change(input == OptionsInput::Right ? 1 : -1);
     case OptionsInput::Clear:
-      if (inKeys_ && keyLine_ < kKeyLineCount - 1 && !settings_.Bindings[static_cast<size_t>(keyLine_)].empty()) {
+      if (inKeys_ && keyLine_ < kKeyLineCount - 1 &&
+          !settings_.Bindings[static_cast<size_t>(keyLine_)].empty()) {
         settings_.Bindings[static_cast<size_t>(keyLine_)].clear();
         notice_ = std::string(formats::kKeyTable[static_cast<size_t>(keyLine_)].Label) + ": " +
                   Text(MenuText::BindingsCleared);
@@ -289,6 +296,45 @@ std::vector<std::string> OptionsScreen::ValueTexts() const {
     }
   }
   return values;
+}
+
+std::optional<OptionsInput> OptionsInputFor(int32_t virtualKey) {
+  using formats::GameKey;
+  using formats::KeyCode;
+  constexpr int32_t kBackspace = 8;
+  constexpr int32_t kDelete = 46;
+  if (virtualKey == KeyCode(GameKey::Jump)) return OptionsInput::Up;
+  if (virtualKey == KeyCode(GameKey::Down)) return OptionsInput::Down;
+  if (virtualKey == KeyCode(GameKey::Left)) return OptionsInput::Left;
+  if (virtualKey == KeyCode(GameKey::Right)) return OptionsInput::Right;
+  if (virtualKey == KeyCode(GameKey::Start) || virtualKey == KeyCode(GameKey::Dash))
+    return OptionsInput::Choose;
+  if (virtualKey == KeyCode(GameKey::Menu)) return OptionsInput::Back;
+  if (virtualKey == kBackspace || virtualKey == kDelete) return OptionsInput::Clear;
+  return std::nullopt;
+}
+
+std::optional<OptionsInput> OptionsInputFor(formats::PadControl control) {
+  using formats::PadControl;
+  switch (control) {
+    case PadControl::DPadUp:
+      return OptionsInput::Up;
+    case PadControl::DPadDown:
+      return OptionsInput::Down;
+    case PadControl::DPadLeft:
+      return OptionsInput::Left;
+    case PadControl::DPadRight:
+      return OptionsInput::Right;
+    case PadControl::South:
+      return OptionsInput::Choose;
+    case PadControl::East:
+    case PadControl::Back:
+      return OptionsInput::Back;
+    case PadControl::North:
+      return OptionsInput::Clear;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace zandolin::shell

@@ -18,11 +18,13 @@
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/platform/VideoLog.h"
+#include "zandolin/presentation/MenuDrawing.h"
 #include "zandolin/presentation/Presenter.h"
 #include "zandolin/shell/DataFolder.h"
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/GameWindow.h"
 #include "zandolin/shell/InputRouter.h"
+#include "zandolin/shell/OptionsScreen.h"
 #include "zandolin/shell/ProgressStore.h"
 #include "zandolin/shell/Recording.h"
 #include "zandolin/shell/SettingsStore.h"
@@ -421,6 +423,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       saveFailed = true;
     }
   };
+  std::optional<OptionsScreen> options;
   InputRouter router(settings);
   router.ToGame = [&](const formats::KeyEvent& event) {
     // A replay or the random player is the only input while it plays, so it
@@ -459,12 +462,107 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     presenter.SetVolume(settings.Volume, settings.Mute);
     presenter.SetMusicVolume(settings.MusicVolume, settings.Mute);
     saveSettings();
+    if (options) {
+      options->Adopt(settings);
+    }
   };
   FocusPause focusPause(settings.PauseUnfocused);
 
+  // The options screen, over the pause menu, while the player has it open.
+  // Only a player opens it: a replay or the random player is the only input
+  // while it plays.
+  const bool playerAtKeys = !o.Headless && !extras.Replay && !extras.Random;
+  auto closeOptions = [&] {
+    options.reset();
+    presenter.SetOverlay({});
+  };
+  auto openOptions = [&] {
+    options.emplace(settings);
+    presenter.SetOverlay([&](platform::Video& video) {
+      if (!options) {
+        return;
+      }
+      const presentation::ListLayout layout{
+          .LineCount = options->LineCount(), .Width = 520, .LineHeight = 30};
+      const presentation::ListView view{options->Heading(), options->Names(), options->ValueTexts(),
+                                        options->Chosen(),  options->Help(),  options->Notice()};
+      // Over the pause menu, which must not show through.
+      video.FillBox(layout.Left(), layout.Top(), layout.Width, layout.Height(), 0xFF101828U);
+      presentation::WriteList(video, layout, view);
+    });
+  };
+  // One step of the screen: what it changed is applied as the comfort keys
+  // apply theirs, and written to settings.ini the same way.
+  auto optionsStep = [&](const OptionsStep& step) {
+    if (step.Changed && options) {
+      Settings next = options->Current();
+      if (next.Fullscreen != window->Fullscreen()) {
+        if (window->SetFullscreen(next.Fullscreen, error)) {
+          video->RefreshWindow();
+        } else {
+          Complain(error);
+        }
+        next.Fullscreen = window->Fullscreen();
+        options->Adopt(next);
+      }
+      settings = next;
+      presenter.SetVolume(settings.Volume, settings.Mute);
+      presenter.SetMusicVolume(settings.MusicVolume, settings.Mute);
+      focusPause.SetEnabled(settings.PauseUnfocused);
+      router.Rebind(settings);
+      saveSettings();
+    }
+    if (step.Closed) {
+      closeOptions();
+    }
+  };
+  auto optionsKey = [&](const platform::WindowKey& key) {
+    if (options->WaitingForKey()) {
+      if (key.Event.Action != formats::KeyAction::Down) {
+        return;
+      }
+      if (key.Event.Key == formats::KeyCode(GameKey::Menu)) {
+        optionsStep(options->Handle(OptionsInput::Back));
+        return;
+      }
+      optionsStep(options->PressKey(key.Scancode, key.Event.Key, key.Comfort != platform::ComfortKey::None));
+      return;
+    }
+    if (const std::optional<OptionsInput> input = OptionsInputFor(key.Event.Key)) {
+      optionsStep(options->Handle(*input));
+    }
+  };
+  auto optionsPad = [&](const platform::PadEvent& event) {
+    if (event.What != platform::PadEvent::Kind::Button || !event.Pressed) {
+      return;
+    }
+    if (options->WaitingForKey() && event.Control != platform::PadControl::Back &&
+        event.Control != platform::PadControl::East) {
+      optionsStep(options->PressPad(event.Control));
+      return;
+    }
+    if (const std::optional<OptionsInput> input = OptionsInputFor(event.Control)) {
+      optionsStep(options->Handle(*input));
+    }
+  };
+
   platform::MainWindow::Handlers handlers;
-  handlers.OnWindowKey = [&](const platform::WindowKey& key) { router.HandleKey(key); };
-  handlers.OnPad = [&](const platform::PadEvent& event) { router.HandlePad(event); };
+  handlers.OnWindowKey = [&](const platform::WindowKey& key) {
+    // Keys going up still reach the game, so the one that chose Options
+    // does not stay down in its latch.
+    if (options && key.Event.Action != formats::KeyAction::Up) {
+      optionsKey(key);
+      return;
+    }
+    router.HandleKey(key);
+  };
+  handlers.OnPad = [&](const platform::PadEvent& event) {
+    if (options && (event.What != platform::PadEvent::Kind::Button || event.Pressed)) {
+      optionsPad(event);
+      return;
+    }
+    router.HandlePad(event);
+  };
   handlers.OnFocus = [&](bool focused) {
     if (!focused) {
       // Pads are not heard while the window is away; nothing may stay held.
@@ -494,6 +592,11 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       continue;
     }
     const IdleResult idle = form.ApplicationEvents1Idle();
+    if (idle.FrameRan && form.LastFrame.OpenOptions && playerAtKeys) {
+      openOptions();
+    } else if (options && form.Game.State != GameState::Menu) {
+      closeOptions();
+    }
     if (!idle.FrameRan) {
       if (o.Headless) {
         virtualClock.Advance(idle.MsUntilDue);

@@ -57,8 +57,9 @@ TEST(KeyTableTest, AnUnknownWordIsRefusedNamingEveryWord) {
   std::optional<ReplayEvent> event;
   std::string reason;
   EXPECT_FALSE(ParseReplayLine("1 down jump", event, reason));
-  EXPECT_EQ(reason,
-            "key \"jump\" is not left, right, up, space, enter, down, esc or a virtual-key code from 1 to 65535");
+  EXPECT_EQ(
+      reason,
+      "key \"jump\" is not left, right, up, space, enter, down, esc or a virtual-key code from 1 to 65535");
 }
 
 TEST(KeyTableTest, PadControlsOfNoRowPressNothing) {

@@ -520,8 +520,12 @@ TEST(BadInputOtherTest, DiskFullWhileRecording) {
   const auto file = formats::ParseReplayFile(cut, error);
   ASSERT_TRUE(file) << error.Line << ": " << error.Reason;
   EXPECT_EQ(file->Mode, formats::ReplayMode::Full);
-  // Every whole line but the mode line is an event.
-  EXPECT_EQ(file->Events.size() + 1, static_cast<size_t>(std::count(cut.begin(), cut.end(), '\n')));
+  // Every whole line but the mode line is an event (a torn last line may
+  // read as one too: "12 down 6" of "12 down 65").
+  const std::string lines = cut.substr(0, cut.rfind('\n') + 1);
+  const auto wholeLines = formats::ParseReplayFile(lines, error);
+  ASSERT_TRUE(wholeLines) << error.Line << ": " << error.Reason;
+  EXPECT_EQ(wholeLines->Events.size() + 1, static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')));
 }
 
 }  // namespace

@@ -319,13 +319,13 @@ TEST_F(HeadlessRunTest, ThePauseMenusChoicesReplay) {
   };
   const Case cases[] = {
       {"restart", played + downs(50, 1) + "60 down enter\n61 up enter\n", 61},
-      {"stage select, then Enter", played + downs(50, 3) + "60 down enter\n61 up enter\n70 down enter\n71 up enter\n",
-       71},
+      {"stage select, then Enter",
+       played + downs(50, 3) + "60 down enter\n61 up enter\n70 down enter\n71 up enter\n", 71},
   };
   // The stage started from the title at once.
   WriteFile(dir / "fresh.txt", "mode full\n1 down enter\n2 up enter\n");
-  ASSERT_EQ(RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "fresh.txt").string(), "--frames", "60", "--dump",
-                                            (dir / "fresh.jsonl").string()})
+  ASSERT_EQ(RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "fresh.txt").string(), "--frames", "60",
+                                            "--dump", (dir / "fresh.jsonl").string()})
                 .Status,
             0);
   // Only the frame's number and the camera, which follows the ball from
@@ -352,8 +352,8 @@ TEST_F(HeadlessRunTest, ThePauseMenusChoicesReplay) {
   }
 
   WriteFile(dir / "quit.txt", played + "50 down up\n51 up up\n55 down enter\n56 up enter\n");
-  const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "quit.txt").string(), "--frames", "150",
-                                                      "--dump", (dir / "quit.jsonl").string()});
+  const RunResult r = RunHeadless(ZANDOLIN_DATA_DIR, {"--replay", (dir / "quit.txt").string(), "--frames",
+                                                      "150", "--dump", (dir / "quit.jsonl").string()});
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(SplitLines(ReadFile(dir / "quit.jsonl")).size(), 55U);
 }

@@ -149,8 +149,26 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PadButtonTest,
                                            PadCase{PadControl::DPadRight, 39},
                                            PadCase{PadControl::DPadUp, 38}, PadCase{PadControl::South, 38},
                                            PadCase{PadControl::West, 32}, PadCase{PadControl::East, 32},
-                                           PadCase{PadControl::Start, 13}, PadCase{PadControl::DPadDown, 0},
-                                           PadCase{PadControl::North, 0}, PadCase{PadControl::Other, 0}));
+                                           PadCase{PadControl::Start, 13}, PadCase{PadControl::DPadDown, 40},
+                                           PadCase{PadControl::Back, 27}, PadCase{PadControl::North, 0},
+                                           PadCase{PadControl::Other, 0}));
+
+// In the full game's menu A chooses and B goes back, as Enter and Esc do;
+// what went down as Enter goes up as Enter, whenever the menu closed.
+TEST_F(InputRouterTest, InTheMenuAChoosesAndBGoesBack) {
+  bool inMenu = true;
+  InputRouter r = Make();
+  r.InMenu = [&] { return inMenu; };
+  r.HandlePad(Button(0, PadControl::South, true));
+  inMenu = false;
+  r.HandlePad(Button(0, PadControl::South, false));
+  r.HandlePad(Button(0, PadControl::East, true));
+  inMenu = true;
+  r.HandlePad(Button(0, PadControl::East, false));
+  r.HandlePad(Button(0, PadControl::East, true));
+  r.HandlePad(Button(0, PadControl::DPadUp, true));
+  EXPECT_EQ(game, (std::vector<std::string>{"down 13", "up 13", "down 32", "up 32", "down 27", "down 38"}));
+}
 
 TEST_F(InputRouterTest, TheStickHasADeadZoneAndALittleHysteresis) {
   InputRouter r = Make();

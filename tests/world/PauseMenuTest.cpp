@@ -108,8 +108,8 @@ TEST_F(PauseMenuTest, EscOpensTheMenuOverTheFrozenFieldAndLeavesItAsItWas) {
   EXPECT_EQ(opened.FullGameEffects, std::vector<Effect>{Effect::MenuChoose});
   const World frozen = g;
   for (int i = 0; i < 5; ++i) {
-    const FrameResult r = Frame(i == 0 ? std::vector<KeyEvent>{{KeyAction::Up, Code(GameKey::Menu)}}
-                                       : std::vector<KeyEvent>{});
+    const FrameResult r =
+        Frame(i == 0 ? std::vector<KeyEvent>{{KeyAction::Up, Code(GameKey::Menu)}} : std::vector<KeyEvent>{});
     EXPECT_EQ(r.Picture, Shown::Field);
   }
   ExpectSameGame(g, frozen);
@@ -235,15 +235,20 @@ TEST_F(PauseMenuTest, WhereEscOpensTheMenuAndWhatItOffersThere) {
     Shown Picture;
   };
   const Case cases[] = {
-      {"play", GameState::Play,
+      {"play",
+       GameState::Play,
        {MenuChoice::Resume, MenuChoice::RestartStage, MenuChoice::Options, MenuChoice::StageSelect,
         MenuChoice::Quit},
        Shown::Field},
-      {"Enter's pause", GameState::Pause,
+      {"Enter's pause",
+       GameState::Pause,
        {MenuChoice::Resume, MenuChoice::RestartStage, MenuChoice::Options, MenuChoice::StageSelect,
         MenuChoice::Quit},
        Shown::Field},
-      {"the title", GameState::Title, {MenuChoice::Resume, MenuChoice::Options, MenuChoice::Quit}, Shown::Title},
+      {"the title",
+       GameState::Title,
+       {MenuChoice::Resume, MenuChoice::Options, MenuChoice::Quit},
+       Shown::Title},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

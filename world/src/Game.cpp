@@ -250,9 +250,9 @@ void GameOverState(Frame& f) {
 }
 
 // One routine per state, by state code.
-constexpr std::array<void (*)(Frame&), 8> kStateRoutines{&PlayState,    &TitleState,   &ClearState,
-                                                         &PauseState,   &GameOverState, &ResultsState,
-                                                         &EndingState,  &MenuState};
+constexpr std::array<void (*)(Frame&), 8> kStateRoutines{&PlayState,   &TitleState,    &ClearState,
+                                                         &PauseState,  &GameOverState, &ResultsState,
+                                                         &EndingState, &MenuState};
 
 }  // namespace
 

@@ -32,6 +32,8 @@ class InputRouter {
   std::function<bool()> InMenu;
 
   explicit InputRouter(const Settings& settings);
+  // The bindings changed (the options screen): keys bound from now on.
+  void Rebind(const Settings& settings);
 
   void HandleKey(const platform::WindowKey& key);
   void HandlePad(const platform::PadEvent& event);
@@ -72,6 +74,8 @@ class FocusPause {
  public:
   explicit FocusPause(bool enabled) : enabled_(enabled) {}
   [[nodiscard]] bool Paused() const { return paused_; }
+  // The player changed the setting; it holds from the next change of focus.
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
   // The window gained or lost the focus. True when this stops or starts
   // the frames.
   bool FocusChanged(bool focused);

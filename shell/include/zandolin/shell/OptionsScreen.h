@@ -53,6 +53,8 @@ class OptionsScreen {
   [[nodiscard]] OptionsStep PressPad(formats::PadControl control);
 
   [[nodiscard]] const Settings& Current() const { return settings_; }
+  // The settings changed elsewhere (a comfort key): shown from now on.
+  void Adopt(const Settings& settings) { settings_ = settings; }
   // The settings list, or the keys list when it is open.
   [[nodiscard]] bool InKeys() const { return inKeys_; }
   [[nodiscard]] bool WaitingForKey() const { return waiting_; }
@@ -78,5 +80,10 @@ class OptionsScreen {
   bool waiting_ = false;
   std::string notice_;
 };
+
+// The options screen's part of a key, by its virtual-key code, or of a pad
+// button; nothing for one it has no use for.
+[[nodiscard]] std::optional<OptionsInput> OptionsInputFor(int32_t virtualKey);
+[[nodiscard]] std::optional<OptionsInput> OptionsInputFor(formats::PadControl control);
 
 }  // namespace zandolin::shell
