@@ -23,6 +23,7 @@
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/GameWindow.h"
 #include "zandolin/shell/InputRouter.h"
+#include "zandolin/shell/Language.h"
 #include "zandolin/shell/ProgressStore.h"
 #include "zandolin/shell/Recording.h"
 #include "zandolin/shell/SettingsStore.h"
@@ -258,6 +259,15 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     return status;
   }
   ChooseDeviceLogFolder();
+  // The full game speaks the player's language in a window; a headless run
+  // keeps the built-in English so it looks the same everywhere.
+  if (mode == GameMode::Full && !o.Headless) {
+    std::vector<std::string> messages;
+    formats::SetGameWords(LoadWords(".", ChooseLanguage(settings.SpokenLanguage), messages));
+    for (const std::string& m : messages) {
+      Complain(m);
+    }
+  }
 
   std::string error;
   const WindowSlot slot =
