@@ -41,6 +41,8 @@ struct Settings {
   bool Mute = false;
   bool PauseUnfocused = true;
   bool Classic = false;  // the classic game instead of the full one
+  bool Ghost = true;     // the full game's ghost of the best clear
+  bool Hints = true;     // the full game's hints
   // Scancodes bound to each game key besides its own keys, by GameKey.
   std::array<std::vector<int32_t>, kGameKeyCount> Bindings;
 
