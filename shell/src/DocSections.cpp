@@ -42,13 +42,21 @@ std::string MarkdownCell(std::string_view text) {
 // Text for troff: a backslash starts an escape, a plain minus may become a
 // hyphen, and a line starting with a dot or quote would be a request.
 std::string ManText(std::string_view text) {
+  constexpr std::string_view kTimes = "\u00d7";
   std::string out;
   bool lineStart = true;
-  for (const char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '`') {
+      continue;  // code marks are README's
+    }
     if (lineStart && (c == '.' || c == '\'')) {
       out += "\\&";
     }
-    if (c == '\\') {
+    if (text.substr(i, kTimes.size()) == kTimes) {
+      out += "\\(mu";
+      i += kTimes.size() - 1;
+    } else if (c == '\\') {
       out += "\\e";
     } else if (c == '-') {
       out += "\\-";
@@ -58,6 +66,16 @@ std::string ManText(std::string_view text) {
     lineStart = c == '\n';
   }
   return out;
+}
+
+// The documents' words for an option: its details where it has them, as a
+// sentence.
+std::string OptionWords(const OptionRow& row) {
+  std::string words(row.Details.empty() ? row.Help : row.Details);
+  if (!words.empty() && words.front() >= 'a' && words.front() <= 'z') {
+    words.front() = static_cast<char>(words.front() - 'a' + 'A');
+  }
+  return words;
 }
 
 std::string PadControls(formats::PadSet pad) {
@@ -88,7 +106,7 @@ std::string MarkdownKeys() {
 std::string MarkdownOptions() {
   std::string out = "| Option | What it does |\n|---|---|\n";
   for (const OptionRow& row : kOptionTable) {
-    out += "| `" + OptionWithArgument(row) + "` | " + MarkdownCell(row.Help) + " |\n";
+    out += "| `" + OptionWithArgument(row) + "` | " + MarkdownCell(OptionWords(row)) + " |\n";
   }
   return out;
 }
@@ -127,7 +145,11 @@ std::string ManOptions() {
     } else {
       out += ".BI " + ManText(row.Name) + " \" " + ManText(row.Argument) + "\"\n";
     }
-    out += ManText(row.Help) + ".\n";
+    std::string words = ManText(OptionWords(row));
+    if (!words.ends_with('.')) {
+      words += '.';
+    }
+    out += words + "\n";
   }
   return out;
 }
