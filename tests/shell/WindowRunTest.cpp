@@ -147,11 +147,12 @@ class WindowRunTest : public ::testing::Test {
     return false;
   }
 
-  // A key held across a few frames and let go.
+  // A key held across a few frames and let go; long enough that a loaded
+  // machine still runs a frame while it is down.
   void Tap(const std::string& window, const std::string& key) {
     X("windowfocus --sync " + window);
     X("keydown " + key);
-    std::this_thread::sleep_for(120ms);
+    std::this_thread::sleep_for(250ms);
     X("keyup " + key);
     std::this_thread::sleep_for(80ms);
   }
