@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace zandolin::shell {
@@ -64,10 +65,19 @@ Decimal Shortest(double a) {
   if (a < 9007199254740992.0 && a == std::floor(a)) {
     return Decimal{static_cast<uint64_t>(a), 0};
   }
+  // Most fractions in play are sums of tenths or born of floats, fifteen to
+  // seventeen digits: asked first, they settle in one or two tries.
   int low = 1;
   int high = 17;
   Decimal best;
-  (void)ReadsBack(a, high, best);
+  if (ReadsBack(a, 15, best)) {
+    high = 15;
+  } else if (ReadsBack(a, 16, best)) {
+    return best;
+  } else {
+    (void)ReadsBack(a, 17, best);
+    return best;
+  }
   while (low < high) {
     const int middle = (low + high) / 2;
     Decimal d;
@@ -81,17 +91,7 @@ Decimal Shortest(double a) {
   return best;
 }
 
-}  // namespace
-
-void AppendShortestDouble(std::string& out, double value) {
-  if (std::signbit(value)) {
-    out += '-';
-  }
-  const double a = std::fabs(value);
-  if (a == 0.0) {
-    out += '0';
-    return;
-  }
+std::string Written(double a) {
   Decimal d = Shortest(a);
   while (d.Digits % 10 == 0) {
     d.Digits /= 10;
@@ -107,23 +107,61 @@ void AppendShortestDouble(std::string& out, double value) {
     scientific += '.';
     scientific += digits.substr(1);
   }
-  std::array<char, 16> power{};
-  std::snprintf(power.data(), power.size(), "e%c%02d", leading < 0 ? '-' : '+', std::abs(leading));
-  scientific += power.data();
+  scientific += leading < 0 ? "e-" : "e+";
+  const int magnitude = std::abs(leading);
+  if (magnitude < 10) {
+    scientific += '0';
+  }
+  scientific += std::to_string(magnitude);
 
   std::string fixed;
   if (d.Power >= 0) {
-    // An integer: written in full as printf writes it, every digit exact.
-    std::array<char, 400> whole{};
-    std::snprintf(whole.data(), whole.size(), "%.0f", a);
-    fixed = whole.data();
+    // A whole number, written with every digit exact as printf writes it;
+    // below 2^53 those are the digits found.
+    if (a < 9007199254740992.0) {
+      fixed = std::to_string(static_cast<uint64_t>(a));
+    } else {
+      std::array<char, 400> whole{};
+      std::snprintf(whole.data(), whole.size(), "%.0f", a);
+      fixed = whole.data();
+    }
   } else if (leading >= 0) {
     fixed = digits.substr(0, static_cast<size_t>(leading + 1)) + "." +
             digits.substr(static_cast<size_t>(leading + 1));
   } else {
     fixed = "0." + std::string(static_cast<size_t>(-leading - 1), '0') + digits;
   }
-  out += fixed.size() <= scientific.size() ? fixed : scientific;
+  return fixed.size() <= scientific.size() ? fixed : scientific;
+}
+
+}  // namespace
+
+void AppendShortestDouble(std::string& out, double value) {
+  if (std::signbit(value)) {
+    out += '-';
+  }
+  const double a = std::fabs(value);
+  if (a == 0.0) {
+    out += '0';
+    return;
+  }
+  // A dump writes the same numbers frame after frame (the gravity, enemies
+  // standing still), and finding the digits takes a few round trips through
+  // the C library: the last text of each of a few slots is kept.
+  struct Slot {
+    uint64_t Bits = 0;
+    std::string Text;
+  };
+  constexpr size_t kSlots = 1024;
+  thread_local std::array<Slot, kSlots> kept;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  Slot& slot = kept[(bits ^ (bits >> 29)) % kSlots];
+  if (slot.Bits != bits || slot.Text.empty()) {
+    slot.Bits = bits;
+    slot.Text = Written(a);
+  }
+  out += slot.Text;
 }
 
 }  // namespace zandolin::shell
