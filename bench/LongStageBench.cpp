@@ -64,7 +64,7 @@ World LongStage(int64_t walls, int enemies, const PictureSizes& pictures = Stage
       }
     }
     for (int64_t i = 300; i < perScreen; ++i) {
-      const uint32_t pick = random() % 10;
+      const auto pick = static_cast<uint32_t>(random() % 10);
       const uint8_t kind = pick < 4   ? kSolid
                            : pick < 6 ? kBreakable
                            : pick < 8 ? kWater

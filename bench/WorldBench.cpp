@@ -18,8 +18,12 @@ namespace {
 std::atomic<int64_t> gAllocations{0};
 }  // namespace
 
-// The standard library's operator delete releases with free(), so only new
-// is replaced.
+// A replaced new takes its matching deletes with it: that the library's own
+// delete happens to call free() is nothing to lean on. GCC, seeing malloc
+// and free through the inlined pair, calls them mismatched all the same.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) {
@@ -27,6 +31,8 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
 
 namespace zandolin {
 namespace {

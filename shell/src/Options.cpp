@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "zandolin/formats/KeyTable.h"
+#include "zandolin/platform/Input.h"
+#include "zandolin/shell/OptionTable.h"
 #include "zandolin/shell/Settings.h"
 
 namespace zandolin::shell {
@@ -82,9 +84,18 @@ std::string KeysHelp() {
     row.Pad.ForEach([&](formats::PadControl control) {
       pad += (pad.empty() ? "" : ", ") + std::string(formats::PadControlName(control));
     });
-    if (!pad.empty()) {
-      out += "          pad: " + pad + "\n";
-    }
+    out += "          " + (pad.empty() ? std::string() : "pad: " + pad + "; ") +
+           "in a replay: " + std::string(row.ReplayName) + "\n";
+  }
+  return out;
+}
+
+std::string ComfortKeysHelp() {
+  std::string out;
+  for (const platform::ComfortKeyRow& row : platform::kComfortKeyTable) {
+    std::string label(row.Label);
+    label.resize(std::max<size_t>(label.size() + 2, 28), ' ');
+    out += "  " + label + std::string(row.Help) + "\n";
   }
   return out;
 }
@@ -213,7 +224,43 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
   return o;
 }
 
+namespace {
+
+// One option's lines of --help: its name and argument, then its help from
+// the 26th column.
+std::string OptionHelp(const OptionRow& row) {
+  constexpr size_t kHelpColumn = 26;
+  std::string head = "  " + std::string(row.Name);
+  if (!row.Argument.empty()) {
+    head += " " + std::string(row.Argument);
+  }
+  std::string out;
+  std::string_view help = row.Help;
+  bool first = true;
+  while (!help.empty() || first) {
+    const size_t end = help.find('\n');
+    const std::string_view line = help.substr(0, end);
+    std::string lead = first ? head : std::string();
+    if (lead.size() + 1 > kHelpColumn) {
+      out += lead + "\n";
+      lead.clear();
+    }
+    lead.resize(kHelpColumn, ' ');
+    out += lead + std::string(line) + "\n";
+    help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+    first = false;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string UsageText() {
+  std::string players;
+  std::string tools;
+  for (const OptionRow& row : kOptionTable) {
+    (row.ForTools ? tools : players) += OptionHelp(row);
+  }
   return "Usage: zandolin [options]\n"
          "\n"
          "Without options the game opens its window and runs on its files, found in\n"
@@ -221,42 +268,15 @@ std::string UsageText() {
          "when it holds Menu.bmp and Map1.txt; ../share/zandolin beside the program;\n"
          "the folder it was installed to. Each windowed session's keys are recorded\n"
          "in $XDG_DATA_HOME/zandolin/replays (the newest 50 are kept).\n"
+         "\n" +
+         players +
          "\n"
-         "  --data DIR              change into DIR before anything is opened\n"
-         "  --headless              no window, no display, no sound; frames run back\n"
-         "                          to back on a clock that advances 33 ms a frame\n"
-         "  --replay FILE           key input from FILE, one event a line:\n"
-         "                          <frame> <down|up|repeat> <key>, key one of left,\n"
-         "                          right, up, space, enter or a virtual-key code\n"
-         "                          (a line \"mode classic\" or \"mode full\" before\n"
-         "                          the first names the game; without it, classic)\n"
-         "  --random-keys SEED      key input from a seeded random player instead;\n"
-         "                          the same seed plays the same game\n"
-         "  --record FILE           write every key event of the session to FILE\n"
-         "  --no-record             keep no recording of a windowed session\n"
-         "  --frames N              stop after frame N\n"
-         "  --dump FILE             the state after every frame, one JSON object a line\n"
-         "  --screenshot F:PATH.png after frame F, write what the window shows (repeatable)\n"
-         "  --scale N               the window is N times 800 x 600 (1 to 16); the\n"
-         "                          default is the largest that fits the desktop\n"
-         "  --fullscreen            start in fullscreen\n"
-         "  --classic               the original game exactly, without menus, notices,\n"
-         "                          progress or the full game's looks\n"
-         "  --full                  the full game (the default); either wins over a\n"
-         "                          replay's recorded game and over settings.ini\n"
-         "  --looks                 draw each stage with its look (Look<N>.ini)\n"
-         "  --check [DIR]           check every stage of DIR (default: the data\n"
-         "                          folder) and list every problem; no window\n"
-         "  --overview N:PATH.png   draw stage N whole into PATH.png (repeatable); with\n"
-         "                          --replay, the ball's path over it\n"
-         "  --overview-width W      scale overviews down to at most W pixels wide\n"
-         "                          (default 4096)\n"
-         "  --help                  this text\n"
-         "  --version               the program's version\n"
+         "For tests, recordings and stage makers:\n" +
+         tools +
          "\n"
          "Keys, and the gamepad's controls that press them:\n" +
-         KeysHelp() +
-         "F11 or Alt+Enter switches fullscreen, M mutes, - and = step the volume.\n"
+         KeysHelp() + "The shell's own keys, which never reach the game or a recording:\n" +
+         ComfortKeysHelp() +
          "\n"
          "Settings, in $XDG_CONFIG_HOME/zandolin/settings.ini (~/.config/zandolin/\n"
          "settings.ini by default), with their defaults; the command line wins:\n"

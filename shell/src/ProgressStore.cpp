@@ -4,6 +4,7 @@
 
 #include "zandolin/formats/ReadLimits.h"
 #include "zandolin/formats/SafeWrite.h"
+#include "zandolin/shell/FolderLock.h"
 #include "zandolin/shell/UserFolders.h"
 
 namespace zandolin::shell {
@@ -84,8 +85,23 @@ ProgressStore ProgressStore::Load(const fs::path& file, std::vector<std::string>
 
 bool ProgressStore::RecordClear(const std::string& key, const formats::StageClear& clear,
                                 std::string& error) {
-  // Another game may have written since this one read the file.
-  if (!file_.empty() && !newer_) {
+  if (file_.empty()) {
+    (void)values_.Record(key, clear);
+    error = "there is no folder for the progress (neither XDG_DATA_HOME nor HOME is set)";
+    return false;
+  }
+  std::error_code ec;
+  if (!newer_ && !fs::is_directory(file_.parent_path(), ec)) {
+    if (const std::string why = PrepareUserFolder(file_.parent_path()); !why.empty()) {
+      (void)values_.Record(key, clear);
+      error = file_.parent_path().string() + ": " + why;
+      return false;
+    }
+  }
+  // Held from reading to replacing: another game's clear written in
+  // between would otherwise be written over with what this one read.
+  const FolderLock lock(file_.parent_path());
+  if (!newer_) {
     Reading now = Read(file_);
     if (now.Outcome == formats::BoundedRead::Read) {
       newer_ = now.Text.Newer;
@@ -94,20 +110,9 @@ bool ProgressStore::RecordClear(const std::string& key, const formats::StageClea
     }
   }
   (void)values_.Record(key, clear);
-  if (file_.empty()) {
-    error = "there is no folder for the progress (neither XDG_DATA_HOME nor HOME is set)";
-    return false;
-  }
   if (newer_) {
     error = file_.string() + ": written by a newer version of the game, so it is not written";
     return false;
-  }
-  std::error_code ec;
-  if (!fs::is_directory(file_.parent_path(), ec)) {
-    if (const std::string why = PrepareUserFolder(file_.parent_path()); !why.empty()) {
-      error = file_.parent_path().string() + ": " + why;
-      return false;
-    }
   }
   formats::WriteOptions options;
   options.KeepBackup = keepBackup_;

@@ -1,49 +1,16 @@
 #include "zandolin/shell/SettingsStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <string>
 #include <system_error>
 
 #include "zandolin/formats/ReadLimits.h"
 #include "zandolin/formats/SafeWrite.h"
+#include "zandolin/shell/FolderLock.h"
 #include "zandolin/shell/UserFolders.h"
 
 namespace zandolin::shell {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Two games started together share one settings.ini: each holds the folder
-// locked from reading the file to replacing it, so neither writes over the
-// other's change. The folder, not a lock file beside settings.ini, so the
-// player's folder gains nothing; where it cannot be locked, the game writes
-// as before rather than not at all.
-class FolderLock {
- public:
-  explicit FolderLock(const fs::path& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 fs::path ConfigFolder() { return UserFolder(UserFolderKind::Config); }
 

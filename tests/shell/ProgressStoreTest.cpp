@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -108,6 +110,34 @@ TEST_F(ProgressStoreTest, TwoGamesAtOnceKeepEachOthersRecords) {
   const formats::Progress disk = OnDisk();
   EXPECT_EQ(disk.Stages.size(), 2U);
   EXPECT_EQ(disk.Stages.at(kKey), (StageProgress{true, 900, 650, 1, "first.replay"}));
+}
+
+// Games really at once: each writes its own stages as fast as it can. One
+// that read the file before another replaced it, or swept away the other's
+// half-written temporary as a leftover, would lose a clear.
+TEST_F(ProgressStoreTest, GamesWritingAtTheSameMomentLoseNoClear) {
+  constexpr int kGames = 4;
+  constexpr int kClearsEach = 25;
+  std::vector<std::string> errors(kGames);
+  std::vector<std::thread> games;
+  for (int game = 0; game < kGames; ++game) {
+    games.emplace_back([&, game] {
+      std::vector<std::string> quiet;
+      ProgressStore store = ProgressStore::Load(file, quiet);
+      for (int clear = 0; clear < kClearsEach; ++clear) {
+        char key[17];
+        std::snprintf(key, sizeof key, "%08x%08x", game, clear);
+        std::string why;
+        if (!store.RecordClear(key, {100 + clear, 1, 0, ""}, why) && errors[game].empty()) {
+          errors[game] = why;
+        }
+      }
+    });
+  }
+  for (std::thread& t : games) t.join();
+  for (const std::string& e : errors) EXPECT_EQ(e, "");
+  EXPECT_EQ(OnDisk().Stages.size(), static_cast<std::size_t>(kGames * kClearsEach));
+  EXPECT_EQ(Files(), std::vector<std::string>{"progress.ini"});
 }
 
 TEST_F(ProgressStoreTest, AFolderInTheFilesPlaceIsSaidAndPlayGoesOn) {

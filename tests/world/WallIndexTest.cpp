@@ -111,7 +111,7 @@ TestLevel MakeLevel(Layout layout, uint32_t seed) {
     }
     w.X = static_cast<int32_t>(static_cast<uint32_t>(x));  // wraps past the ends
     w.Y = static_cast<int32_t>(static_cast<uint32_t>(y));
-    const uint32_t pick = random() % 14;
+    const auto pick = static_cast<uint32_t>(random() % 14);
     w.Kind = static_cast<uint8_t>(pick <= 10 ? pick : (pick == 11 ? 11 : (pick == 12 ? 255 : 1)));
     list.push_back(w);
   }
@@ -192,8 +192,9 @@ TEST(WallIndex, FindsEveryWallThatReachesTheRegionInFileOrder) {
   for (int q = 0; q < 300; ++q) {
     const Region r{static_cast<int64_t>(random() % 20000) - 10000, static_cast<int64_t>(random() % 2000), 0,
                    0};
-    const Region region{r.Left, r.Top, r.Left + 1 + random() % 300, r.Top + 1 + random() % 300};
-    const uint32_t from = random() % 2 == 0 ? 0 : random() % 2001;
+    const Region region{r.Left, r.Top, r.Left + 1 + static_cast<int64_t>(random() % 300),
+                        r.Top + 1 + static_cast<int64_t>(random() % 300)};
+    const uint32_t from = random() % 2 == 0 ? 0 : static_cast<uint32_t>(random() % 2001);
     ASSERT_TRUE(index.Find(region, from, candidates));
     found.clear();
     for (const FoundWall& f : candidates) {

@@ -2,7 +2,10 @@
 // Input as the window hands it over, before the shell decides what reaches
 // the game: keys with their place on the keyboard, and gamepads.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "zandolin/formats/KeyEvent.h"
 #include "zandolin/formats/KeyTable.h"
@@ -17,6 +20,30 @@ enum class ComfortKey : uint8_t {
   VolumeDown,  // - and the keypad's minus
   VolumeUp,    // = and the keypad's plus
 };
+
+// How help and the documents name the comfort keys and what they do; the
+// keys themselves are told apart where the window reads them.
+struct ComfortKeyRow {
+  ComfortKey Key = ComfortKey::None;
+  std::string_view Label;
+  std::string_view Help;
+};
+inline constexpr std::array kComfortKeyTable{
+    ComfortKeyRow{ComfortKey::Fullscreen, "F11, Alt+Enter", "switch between the window and fullscreen"},
+    ComfortKeyRow{ComfortKey::Mute, "M", "mute and unmute the effects and the music"},
+    ComfortKeyRow{ComfortKey::VolumeDown, "- (and the keypad's minus)", "volume down by a tenth"},
+    ComfortKeyRow{ComfortKey::VolumeUp, "= (and the keypad's plus)", "volume up by a tenth"},
+};
+static_assert(
+    [] {
+      for (size_t i = 0; i < kComfortKeyTable.size(); ++i) {
+        if (kComfortKeyTable[i].Key != static_cast<ComfortKey>(i + 1)) {
+          return false;
+        }
+      }
+      return kComfortKeyTable.size() == static_cast<size_t>(ComfortKey::VolumeUp);
+    }(),
+    "every comfort key but None has its row, in the enum's order");
 
 struct WindowKey {
   formats::KeyEvent Event;

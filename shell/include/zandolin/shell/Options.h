@@ -53,5 +53,7 @@ struct RunOptions {
 [[nodiscard]] std::string UsageText();
 // The game's keys, one a line with their pad controls, from the key table.
 [[nodiscard]] std::string KeysHelp();
+// The keys the shell keeps for itself, one a line.
+[[nodiscard]] std::string ComfortKeysHelp();
 
 }  // namespace zandolin::shell

@@ -10,8 +10,9 @@
 //    the backup the same way.
 //  - One written by a newer game is left as it is: this session's clears
 //    count on the cards, but are not written.
-//  - Two games at once: each write first joins in what the file holds by
-//    then, so neither loses the other's records.
+//  - Two games at once: each write holds the folder locked
+//    (zandolin/shell/FolderLock.h) and first joins in what the file holds
+//    by then, so neither loses the other's records.
 
 #include <filesystem>
 #include <string>
