@@ -24,10 +24,8 @@ TEST(BreakLinesTest, BreaksAtSpacesBetweenCharactersAndAtLineBreaks) {
     std::vector<std::string> Lines;
   };
   for (const Case& c : {
-           Case{"short", 100, {"short"}},
-           Case{"one two three", 80, {"one two", "three"}},
-           Case{"one  two", 40, {"one", "two"}},
-           Case{"abcdefghij", 40, {"abcd", "efgh", "ij"}},
+           Case{"short", 100, {"short"}}, Case{"one two three", 80, {"one two", "three"}},
+           Case{"one  two", 40, {"one", "two"}}, Case{"abcdefghij", 40, {"abcd", "efgh", "ij"}},
            Case{"このステージは遊べません", 50, {"このステー", "ジは遊べま", "せん"}},
            Case{"first\n\nthird", 100, {"first", "", "third"}},
            Case{"x", 5, {"x"}},  // a character wider than the box still goes somewhere
