@@ -78,10 +78,12 @@ void Video::TextOut(int /*x*/, int /*y*/, std::string_view /*utf8*/, int /*point
 int Video::WriteText(int /*x*/, int /*y*/, std::string_view /*utf8*/, int /*pointSize*/, uint32_t /*argb*/) {
   return 0;
 }
+int Video::TextWidth(std::string_view /*utf8*/, int /*pointSize*/) { return 0; }
 void Video::FillBox(int /*x*/, int /*y*/, int /*width*/, int /*height*/, uint32_t /*argb*/) {}
 void Video::SetLifeBar(bool /*visible*/, int32_t /*width*/) {}
 void Video::ShowWindow() {}
 void Video::RefreshWindow() {}
+bool Video::PictureAt(int /*windowX*/, int /*windowY*/, int& /*x*/, int& /*y*/) { return false; }
 std::string Video::EnlargedBy() const { return "nothing"; }
 
 bool Video::ReadWindow(std::vector<uint32_t>& /*argb*/, std::string& error) {
