@@ -25,11 +25,17 @@ for variant in release asan; do
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
+# The WebAssembly headless runner (scripts/web.sh installs emscripten and
+# builds it into build-web/) must play every pinned case as the native
+# program does, dump for dump.
+echo "== web (the WebAssembly runner against the native one) =="
+bash scripts/web.sh test build-test-release/shell/zandolin
+
 # The file readers under libFuzzer (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer): every corpus and regression input once, then
 # each target for a short bounded time. scripts/fuzz.sh runs the long form.
 echo "== fuzz (short runs) =="
 cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DZANDOLIN_BUILD_FUZZ=ON -DZANDOLIN_BUILD_TESTS=OFF -DZANDOLIN_BUILD_BENCH=OFF -DZANDOLIN_FUZZ_SECONDS=25
-cmake --build build-test-fuzz -j "$jobs" --target fuzz_level fuzz_bmp fuzz_wav fuzz_replay fuzz_settings fuzz_look fuzz_progress
+cmake --build build-test-fuzz -j "$jobs" --target fuzz_level fuzz_bmp fuzz_wav fuzz_replay fuzz_settings fuzz_look fuzz_progress fuzz_catalogue
 ctest --test-dir build-test-fuzz --output-on-failure -j "$jobs" -R '^fuzz_'

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "zandolin/formats/Catalogue.h"
 #include "zandolin/formats/WaveFile.h"
 #include "zandolin/platform/Audio.h"
 #include "zandolin/platform/Scene.h"
@@ -347,7 +348,12 @@ void Presenter::DrawTitle(int32_t stageNo) {
   });
   // Written onto the window after the present, also when nothing was
   // presented; it stays until the next present covers it.
-  impl_->Device->TextOut(kLabelX, kLabelY, StageLabel(stageNo), kLabelPoints);
+  // The full game's title (the one with a summary) speaks the player's
+  // language; the classic one keeps its own label.
+  const std::string label = impl_->TitleSummary
+                                ? formats::Say("title.label", {{"stage", std::to_string(stageNo)}})
+                                : StageLabel(stageNo);
+  impl_->Device->TextOut(kLabelX, kLabelY, label, kLabelPoints);
   if (impl_->TitleSummary) {
     WriteTitleSummary(*impl_->Device, stageNo, *impl_->TitleSummary);
   }

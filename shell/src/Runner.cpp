@@ -25,6 +25,7 @@
 #include "zandolin/shell/Ghost.h"
 #include "zandolin/shell/Hints.h"
 #include "zandolin/shell/InputRouter.h"
+#include "zandolin/shell/Language.h"
 #include "zandolin/shell/ProgressStore.h"
 #include "zandolin/shell/Recording.h"
 #include "zandolin/shell/SettingsStore.h"
@@ -260,6 +261,15 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     return status;
   }
   ChooseDeviceLogFolder();
+  // The full game speaks the player's language in a window; a headless run
+  // keeps the built-in English so it looks the same everywhere.
+  if (mode == GameMode::Full && !o.Headless) {
+    std::vector<std::string> messages;
+    formats::SetGameWords(LoadWords(".", ChooseLanguage(settings.SpokenLanguage), messages));
+    for (const std::string& m : messages) {
+      Complain(m);
+    }
+  }
 
   std::string error;
   const WindowSlot slot =
@@ -291,7 +301,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
         store.File().empty() ? std::filesystem::path() : store.File().parent_path() / "gamecontrollerdb.txt";
     video->Log().Write(window->OpenGamepads(mappings.string()));
   }
-  WindowPart windowPart(*window);
+  WindowPart windowPart(*window, *video, mode == GameMode::Full);
   PresenterPart presenterPart(presenter, files);
   platform::SystemClock systemClock;
   VirtualClock virtualClock;

@@ -363,6 +363,27 @@ constexpr Descriptor kOwnSettings[] = {
        return true;
      },
      [](const Settings& s) { return std::string(YesNoText(s.Hints)); }},
+    {"language",
+     "The full game's language: auto (the one LC_ALL, LC_MESSAGES or LANG\n"
+     "names), en (English) or ja (Japanese). The classic game keeps its own\n"
+     "words. The texts are in lang/en.txt and lang/ja.txt in the data folder.",
+     [](std::string_view v, Settings& s, std::string& reason) {
+       const std::string m = Lower(v);
+       if (m == "auto") {
+         s.SpokenLanguage.reset();
+         return true;
+       }
+       const auto language = formats::LanguageFromCode(m);
+       if (!language) {
+         reason = "language must be auto, en or ja, not " + Quote(v);
+         return false;
+       }
+       s.SpokenLanguage = *language;
+       return true;
+     },
+     [](const Settings& s) {
+       return s.SpokenLanguage ? std::string(formats::LanguageCode(*s.SpokenLanguage)) : std::string("auto");
+     }},
 };
 constexpr auto kSettings =
     Joined(kOwnSettings, BindingDescriptors(std::make_index_sequence<kGameKeyCount>()));
