@@ -24,6 +24,7 @@
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/GameWindow.h"
 #include "zandolin/shell/Ghost.h"
+#include "zandolin/shell/Hints.h"
 #include "zandolin/shell/InputRouter.h"
 #include "zandolin/shell/Language.h"
 #include "zandolin/shell/OptionsScreen.h"
@@ -326,6 +327,8 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
     return GhostChooser::Best{kept->BestFrames, replaysFolder / kept->Recording};
   });
+  HintBoard hints;
+  bool padUsedLast = false;
   bool badOutput = false;
 
   // The session's own recording is made with its first key, so sessions
@@ -401,6 +404,12 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       records.AfterFrame(form.Game, ownRecording);
       if (ghost.AfterFrame(form.Game, files)) {
         presenter.SetGhost(ghost.Track());
+      }
+      // Shown from the next frame drawn on; a replay names the keyboard's keys.
+      const std::string before = hints.Line();
+      hints.AfterFrame(form.Game, form.LastFrame, settings.Hints, padUsedLast);
+      if (hints.Line() != before) {
+        presenter.SetHint(hints.Line());
       }
     }
     if (extras.Dump) {
@@ -579,6 +588,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       return;
     }
     router.HandleKey(key);
+    padUsedLast = router.PadUsedLast();
   };
   handlers.OnPad = [&](const platform::PadEvent& event) {
     if (options && (event.What != platform::PadEvent::Kind::Button || event.Pressed)) {
@@ -586,6 +596,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       return;
     }
     router.HandlePad(event);
+    padUsedLast = router.PadUsedLast();
   };
   handlers.OnFocus = [&](bool focused) {
     if (!focused) {

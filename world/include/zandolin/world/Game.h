@@ -49,6 +49,10 @@ struct FrameResult {
   // The pause menu's Options was chosen: the shell shows the options screen
   // over the menu, which stays as it is meanwhile.
   bool OpenOptions = false;
+  // Full game: the hint this frame made due, and the hint of the sign the
+  // ball is near (0: none). Tools see them here; the shell shows them.
+  Hint HintDue = Hint::None;
+  int32_t SignHint = 0;
 };
 
 // Start-up's part: the pictures' sizes (the hit boxes), the level of stage 1
