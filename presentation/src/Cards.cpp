@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "zandolin/formats/Catalogue.h"
 #include "zandolin/platform/Video.h"
 
 namespace zandolin::presentation {
 namespace {
+
+using formats::Say;
 
 constexpr uint32_t kShade = 0xC0101828U;  // a dark, mostly opaque box
 constexpr uint32_t kWhite = 0xFFFFFFFFU;
@@ -45,7 +48,7 @@ class Panel {
 };
 
 std::string StageHeading(int32_t stageNo, const std::string& name) {
-  const std::string number = "STAGE " + std::to_string(stageNo);
+  const std::string number = Say("title.stage", {{"stage", std::to_string(stageNo)}});
   return name.empty() ? number : number + "  " + name;
 }
 
@@ -65,40 +68,44 @@ void WriteTitleSummary(platform::Video& device, int32_t stageNo, const StageSumm
   Panel panel(device, 172, 520, 104);
   panel.Line(StageHeading(stageNo, s.Name), 18, kWhite);
   if (s.Cleared) {
-    std::string line = "Cleared";
+    std::string line = Say("title.cleared");
     if (s.BestFrames > 0) {
-      line += "   best " + PlayTime(s.BestFrames);
+      line += "   " + Say("title.best", {{"time", PlayTime(s.BestFrames)}});
     }
-    line += "   life " + std::to_string(s.BestLife);
+    line += "   " + Say("title.life", {{"life", std::to_string(s.BestLife)}});
     panel.Line(line, 16, kGreen);
   } else {
-    panel.Line("Not cleared yet", 16, kGrey);
+    panel.Line(Say("title.not_cleared"), 16, kGrey);
   }
-  panel.Line(std::to_string(s.ClearedCount) + " of " + std::to_string(s.StageCount) + " cleared", 16, kGold);
+  panel.Line(Say("title.cleared_count",
+                 {{"cleared", std::to_string(s.ClearedCount)}, {"count", std::to_string(s.StageCount)}}),
+             16, kGold);
 }
 
 void WriteResultsCard(platform::Video& device, const World& g) {
   const ResultsCard& c = g.Card;
   Panel panel(device, 170, 400, 210);
-  panel.Line("STAGE " + std::to_string(g.StageNo) + " CLEAR", 24, kGold);
-  panel.Pair("Time", PlayTime(c.Frames), 18, kWhite);
-  panel.Pair("Life left", std::to_string(c.Life), 18, kWhite);
-  panel.Pair("Hits", std::to_string(c.Hits), 18, kWhite);
+  panel.Line(Say("card.clear", {{"stage", std::to_string(g.StageNo)}}), 24, kGold);
+  panel.Pair(Say("card.time"), PlayTime(c.Frames), 18, kWhite);
+  panel.Pair(Say("card.life_left"), std::to_string(c.Life), 18, kWhite);
+  panel.Pair(Say("card.hits"), std::to_string(c.Hits), 18, kWhite);
   if (c.NewBest) {
-    panel.Line("NEW BEST!", 20, kGreen);
+    panel.Line(Say("card.new_best"), 20, kGreen);
   } else {
-    panel.Pair("Best", PlayTime(c.BestFrames), 18, kWhite);
+    panel.Pair(Say("card.best"), PlayTime(c.BestFrames), 18, kWhite);
   }
-  panel.Line("Enter: go on", 14, kGrey);
+  panel.Line(Say("card.go_on"), 14, kGrey);
 }
 
 void WriteEnding(platform::Video& device, const World& g) {
   Panel panel(device, 60, 560, 480);
-  panel.Line("THE END", 28, kGold);
-  panel.Pair("Stages cleared", std::to_string(g.RunCleared) + " of " + std::to_string(g.StageCount), 18,
-             kWhite);
-  panel.Pair("Total time", PlayTime(g.RunFrames), 18, kWhite);
-  panel.Line("Best times", 16, kGrey);
+  panel.Line(Say("ending.title"), 28, kGold);
+  panel.Pair(Say("ending.stages_cleared"),
+             Say("ending.cleared_of",
+                 {{"cleared", std::to_string(g.RunCleared)}, {"count", std::to_string(g.StageCount)}}),
+             18, kWhite);
+  panel.Pair(Say("ending.total_time"), PlayTime(g.RunFrames), 18, kWhite);
+  panel.Line(Say("ending.best_times"), 16, kGrey);
   // Two columns of ten: the shipped twenty fit; more stages than that are
   // left to the title screen.
   constexpr int kRows = 10;

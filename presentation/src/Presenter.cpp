@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "zandolin/formats/Catalogue.h"
 #include "zandolin/formats/WaveFile.h"
 #include "zandolin/platform/Audio.h"
 #include "zandolin/platform/Scene.h"
@@ -13,6 +14,7 @@
 #include "zandolin/presentation/FrameDrawing.h"
 #include "zandolin/presentation/StageLooks.h"
 #include "zandolin/presentation/TitlePicture.h"
+#include "zandolin/world/Wrap.h"
 
 namespace zandolin::presentation {
 namespace {
@@ -74,6 +76,25 @@ struct Presenter::Impl {
   FileSource* Files = nullptr;
   std::unique_ptr<StageLooks> Looks;
   std::optional<StageSummary> TitleSummary;
+  std::optional<GhostTrack> Ghost;
+
+  // Before the field: under the ball, the walls and the water, as a
+  // memory of the ball would be.
+  void QueueGhost(const World& g) const {
+    const SpriteTexture* ball = Pictures.BallTex.get();
+    if (!Ghost || ball == nullptr) {
+      return;
+    }
+    const std::optional<GhostPose> pose = GhostPoseAt(*Ghost, g);
+    if (!pose) {
+      return;
+    }
+    const auto halfW = static_cast<int32_t>(ball->PictureWidth() / 2);
+    const auto halfH = static_cast<int32_t>(ball->PictureHeight() / 2);
+    ball->DrawRotated(*Scene, Add32(Sub32(pose->X, g.CameraX), halfW),
+                      Add32(Sub32(pose->Y, g.CameraY), halfH), pose->Angle, true, platform::kBlendAlpha,
+                      kGhostColour);
+  }
   bool CheckpointsLooked = false;
 
   static void Warn(const std::string& line) {
@@ -264,7 +285,10 @@ void Presenter::DrawField(const World& g) {
   // The full game draws its looks; so does the flag, for a run that asks.
   const bool full = impl_->FullLook || g.Mode == GameMode::Full;
   if (!full || impl_->Files == nullptr || !g.CurrentLevel || !impl_->Scene) {
-    impl_->Frame([&] { QueueField(*impl_->Scene, impl_->Pictures, g); });
+    impl_->Frame([&] {
+      impl_->QueueGhost(g);
+      QueueField(*impl_->Scene, impl_->Pictures, g);
+    });
     WriteCards(g);
     return;
   }
@@ -280,6 +304,7 @@ void Presenter::DrawField(const World& g) {
   impl_->Frame(
       [&] {
         looks.QueueBack(*impl_->Scene, g);
+        impl_->QueueGhost(g);
         QueueField(*impl_->Scene, impl_->Pictures, g, &looks);
         if (impl_->Darkness) {
           looks.QueueFront(*impl_->Scene, g, impl_->Pictures.BallTex.get());
@@ -300,6 +325,8 @@ void Presenter::WriteCards(const World& g) {
   }
 }
 
+void Presenter::SetGhost(std::optional<GhostTrack> track) { impl_->Ghost = std::move(track); }
+
 void Presenter::SetTitleSummary(std::optional<StageSummary> summary) {
   impl_->TitleSummary = std::move(summary);
 }
@@ -315,7 +342,12 @@ void Presenter::DrawTitle(int32_t stageNo) {
   });
   // Written onto the window after the present, also when nothing was
   // presented; it stays until the next present covers it.
-  impl_->Device->TextOut(kLabelX, kLabelY, StageLabel(stageNo), kLabelPoints);
+  // The full game's title (the one with a summary) speaks the player's
+  // language; the classic one keeps its own label.
+  const std::string label = impl_->TitleSummary
+                                ? formats::Say("title.label", {{"stage", std::to_string(stageNo)}})
+                                : StageLabel(stageNo);
+  impl_->Device->TextOut(kLabelX, kLabelY, label, kLabelPoints);
   if (impl_->TitleSummary) {
     WriteTitleSummary(*impl_->Device, stageNo, *impl_->TitleSummary);
   }

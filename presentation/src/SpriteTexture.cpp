@@ -55,7 +55,7 @@ void SpriteTexture::DrawMirrored(TSXScene& scene, int32_t x, int32_t y, int32_t 
 }
 
 void SpriteTexture::DrawRotated(TSXScene& scene, int32_t x, int32_t y, double angle, bool overlay,
-                                int32_t blendMode) const {
+                                int32_t blendMode, uint32_t colour) const {
   // Integer halves: an odd side is drawn one pixel short, the whole picture
   // squeezed into it.
   const auto hw = static_cast<double>(PictureWidth() / 2);   // NOLINT(bugprone-integer-division)
@@ -63,8 +63,7 @@ void SpriteTexture::DrawRotated(TSXScene& scene, int32_t x, int32_t y, double an
   const double c = std::cos(angle);
   const double s = std::sin(angle);
   const auto corner = [&](double cx, double cy, float u, float v) {
-    return MakeVertex(kOpaqueWhite, static_cast<float>(cx * c - cy * s), static_cast<float>(cx * s + cy * c),
-                      u, v);
+    return MakeVertex(colour, static_cast<float>(cx * c - cy * s), static_cast<float>(cx * s + cy * c), u, v);
   };
   const float u = MaxU();
   const float v = MaxV();

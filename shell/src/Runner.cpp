@@ -22,7 +22,9 @@
 #include "zandolin/shell/DataFolder.h"
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/GameWindow.h"
+#include "zandolin/shell/Ghost.h"
 #include "zandolin/shell/InputRouter.h"
+#include "zandolin/shell/Language.h"
 #include "zandolin/shell/ProgressStore.h"
 #include "zandolin/shell/Recording.h"
 #include "zandolin/shell/SettingsStore.h"
@@ -263,6 +265,15 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     return status;
   }
   ChooseDeviceLogFolder();
+  // The full game speaks the player's language in a window; a headless run
+  // keeps the built-in English so it looks the same everywhere.
+  if (mode == GameMode::Full && !o.Headless) {
+    std::vector<std::string> messages;
+    formats::SetGameWords(LoadWords(".", ChooseLanguage(settings.SpokenLanguage), messages));
+    for (const std::string& m : messages) {
+      Complain(m);
+    }
+  }
 
   std::string error;
   const WindowSlot slot =
@@ -310,6 +321,16 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       presenter.SetTitleSummary(records.SummaryFor(stageNo, form.Game.StageCount));
     };
   }
+  // The ghost races the player's best clear; a headless run keeps no
+  // records, so it has none.
+  const std::filesystem::path replaysFolder = UserFolder(UserFolderKind::Data, "replays");
+  GhostChooser ghost([&](int32_t stageNo) -> std::optional<GhostChooser::Best> {
+    const formats::StageProgress* kept = settings.Ghost ? records.KeptFor(stageNo) : nullptr;
+    if (kept == nullptr || !kept->Cleared || kept->Recording.empty() || replaysFolder.empty()) {
+      return std::nullopt;
+    }
+    return GhostChooser::Best{kept->BestFrames, replaysFolder / kept->Recording};
+  });
   bool badOutput = false;
 
   // The session's own recording is made with its first key, so sessions
@@ -383,6 +404,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   form.OnFrameEnd = [&](int64_t frame) {
     if (mode == GameMode::Full) {
       records.AfterFrame(form.Game, ownRecording);
+      if (ghost.AfterFrame(form.Game, files)) {
+        presenter.SetGhost(ghost.Track());
+      }
     }
     if (extras.Dump) {
       std::string line = FrameDumpLine(frame, form.Game, form.Caption, form.LastFrame.Effects);

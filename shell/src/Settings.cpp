@@ -356,6 +356,53 @@ constexpr Descriptor kOwnSettings[] = {
        return true;
      },
      [](const Settings& s) { return std::string(YesNoText(s.Classic)); }},
+    {"ghost",
+     "In the full game, show the ball of your best clear of a stage, half\n"
+     "transparent, while you play it: yes or no.",
+     [](std::string_view v, Settings& s, std::string& reason) {
+       const auto b = YesNo(v);
+       if (!b) {
+         reason = "ghost must be yes or no, not " + Quote(v);
+         return false;
+       }
+       s.Ghost = *b;
+       return true;
+     },
+     [](const Settings& s) { return std::string(YesNoText(s.Ghost)); }},
+    {"hints",
+     "In the full game, show which key does what the first time it matters,\n"
+     "and the hints of a stage's signs: yes or no.",
+     [](std::string_view v, Settings& s, std::string& reason) {
+       const auto b = YesNo(v);
+       if (!b) {
+         reason = "hints must be yes or no, not " + Quote(v);
+         return false;
+       }
+       s.Hints = *b;
+       return true;
+     },
+     [](const Settings& s) { return std::string(YesNoText(s.Hints)); }},
+    {"language",
+     "The full game's language: auto (the one LC_ALL, LC_MESSAGES or LANG\n"
+     "names), en (English) or ja (Japanese). The classic game keeps its own\n"
+     "words. The texts are in lang/en.txt and lang/ja.txt in the data folder.",
+     [](std::string_view v, Settings& s, std::string& reason) {
+       const std::string m = Lower(v);
+       if (m == "auto") {
+         s.SpokenLanguage.reset();
+         return true;
+       }
+       const auto language = formats::LanguageFromCode(m);
+       if (!language) {
+         reason = "language must be auto, en or ja, not " + Quote(v);
+         return false;
+       }
+       s.SpokenLanguage = *language;
+       return true;
+     },
+     [](const Settings& s) {
+       return s.SpokenLanguage ? std::string(formats::LanguageCode(*s.SpokenLanguage)) : std::string("auto");
+     }},
 };
 constexpr auto kSettings =
     Joined(kOwnSettings, BindingDescriptors(std::make_index_sequence<kGameKeyCount>()));

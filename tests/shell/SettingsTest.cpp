@@ -25,7 +25,7 @@ TEST(SettingsTextTest, ReadsEverySetting) {
   const SettingsText doc = SettingsText::Parse(
       "scale = 3\nfullscreen = yes\nfit = smooth\nrenderer = software\nvolume = 40%\nmute = on\n"
       "pause_unfocused = false\nleft = A, keypad 4\nright = D\njump = W , Space\ndash = Left Shift\n"
-      "start = kp enter\nclassic = yes\n");
+      "start = kp enter\nclassic = yes\nlanguage = JA\n");
   EXPECT_TRUE(doc.Warnings().empty());
   const Settings& s = doc.Values();
   EXPECT_EQ(s.Scale, 3);
@@ -36,6 +36,7 @@ TEST(SettingsTextTest, ReadsEverySetting) {
   EXPECT_TRUE(s.Mute);
   EXPECT_FALSE(s.PauseUnfocused);
   EXPECT_TRUE(s.Classic);
+  EXPECT_EQ(s.SpokenLanguage, formats::Language::Japanese);
   EXPECT_EQ(s.Bindings[0], (std::vector<int32_t>{4, 92}));
   EXPECT_EQ(s.Bindings[1], (std::vector<int32_t>{7}));
   EXPECT_EQ(s.Bindings[2], (std::vector<int32_t>{26, 44}));
@@ -75,8 +76,9 @@ TEST(SettingsTextTest, TheTemplateHoldsEverySettingAtItsDefault) {
   const SettingsText doc = SettingsText::Template();
   EXPECT_TRUE(doc.Warnings().empty());
   EXPECT_EQ(doc.Values(), Settings{});
-  for (const char* name : {"scale = auto", "fullscreen = no", "fit = auto", "renderer = auto", "volume = 100",
-                           "mute = no", "pause_unfocused = yes", "classic = no", "left =", "start ="}) {
+  for (const char* name :
+       {"scale = auto", "fullscreen = no", "fit = auto", "renderer = auto", "volume = 100", "mute = no",
+        "pause_unfocused = yes", "classic = no", "language = auto", "left =", "start ="}) {
     EXPECT_NE(doc.Text().find(std::string("\n") + name), std::string::npos) << name;
   }
 }
@@ -113,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"renderer = vulkan", "renderer must be auto, software or accelerated"},
                       BadLine{"pause_unfocused =", "pause_unfocused must be yes or no, not \"\""},
                       BadLine{"classic = original", "classic must be yes or no"},
+                      BadLine{"language = japanese", "language must be auto, en or ja, not \"japanese\""},
                       BadLine{"left = Banana", "unknown key \"Banana\""},
                       BadLine{"jump = A,,B", "an empty key name"},
                       BadLine{"dash = Q, Q", "key \"Q\" is bound twice"},

@@ -10,6 +10,7 @@
 
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/presentation/Cards.h"
+#include "zandolin/presentation/GhostBall.h"
 #include "zandolin/world/World.h"
 
 namespace zandolin::platform {
@@ -65,6 +66,9 @@ class Presenter {
   // The full game's title says this of the stage chosen under its label;
   // nothing: the title as it always was. Set before each DrawTitle.
   void SetTitleSummary(std::optional<StageSummary> summary);
+  // The full game's ghost, drawn under the ball while its stage is played;
+  // nothing: no ghost.
+  void SetGhost(std::optional<GhostTrack> track);
 
   // Stops the effect's channel, then plays it from the start.
   void PlayEffect(Effect effect);

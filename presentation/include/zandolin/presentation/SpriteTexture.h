@@ -31,9 +31,9 @@ class SpriteTexture : public platform::DeviceTexture {
   // Top-left corner at screen pixel (x, y), 1:1.
   void Draw(TSXScene& scene, int32_t x, int32_t y, bool overlay, int32_t blendMode) const;
   // Centre at (x, y), turned by angle radians, clockwise on the screen for
-  // positive angles.
-  void DrawRotated(TSXScene& scene, int32_t x, int32_t y, double angle, bool overlay,
-                   int32_t blendMode) const;
+  // positive angles. colour (ARGB) is multiplied with every texel.
+  void DrawRotated(TSXScene& scene, int32_t x, int32_t y, double angle, bool overlay, int32_t blendMode,
+                   uint32_t colour = 0xFFFFFFFFU) const;
   // As Draw on the overlay layer, with the picture's left column at the right.
   void DrawMirrored(TSXScene& scene, int32_t x, int32_t y, int32_t blendMode) const;
 };

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zandolin/formats/Catalogue.h"
 #include "zandolin/formats/KeyTable.h"
 
 namespace zandolin::shell {
@@ -44,6 +45,10 @@ struct Settings {
   bool Mute = false;
   bool PauseUnfocused = true;
   bool Classic = false;  // the classic game instead of the full one
+  bool Ghost = true;     // the full game's ghost of the best clear
+  bool Hints = true;     // the full game's hints
+  // The full game's language; nothing: the one the locale names.
+  std::optional<formats::Language> SpokenLanguage;
   // Scancodes bound to each game key besides its own keys, by GameKey.
   std::array<std::vector<int32_t>, kGameKeyCount> Bindings;
 

@@ -30,6 +30,8 @@ class StageRecords {
   void AfterFrame(const World& g, const std::string& recording);
   [[nodiscard]] presentation::StageSummary SummaryFor(int32_t stageNo, int32_t stageCount);
   [[nodiscard]] const ProgressStore& Store() const { return store_; }
+  // What is kept of the stage, or nothing.
+  [[nodiscard]] const formats::StageProgress* KeptFor(int32_t stageNo) { return Kept(stageNo); }
 
  private:
   struct Stage {
