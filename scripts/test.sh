@@ -25,6 +25,12 @@ for variant in release asan; do
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
+# The WebAssembly headless runner (scripts/web.sh installs emscripten and
+# builds it into build-web/) must play every pinned case as the native
+# program does, dump for dump.
+echo "== web (the WebAssembly runner against the native one) =="
+bash scripts/web.sh test build-test-release/shell/zandolin
+
 # The file readers under libFuzzer (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer): every corpus and regression input once, then
 # each target for a short bounded time. scripts/fuzz.sh runs the long form.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace zandolin::formats {
 namespace {
@@ -56,10 +58,41 @@ bool ParseInt(std::string_view s, int32_t& value) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 bool ParseFraction(std::string_view s, double& value) {
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
 }
+#else
+// A standard library without floating-point from_chars (the WebAssembly
+// build's): strtod reads the same decimals to the same nearest double, once
+// the text is known to be one that from_chars takes whole, with no sign
+// other than a leading minus, no spaces and no hexadecimal.
+bool ParseFraction(std::string_view s, double& value) {
+  size_t i = s.empty() || s[0] != '-' ? 0 : 1;
+  const auto digits = [&] {
+    const size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - from;
+  };
+  size_t mantissa = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != s.size()) return false;
+  const std::string text(s);
+  errno = 0;
+  value = std::strtod(text.c_str(), nullptr);
+  return errno == 0 && std::isfinite(value);
+}
+#endif
 
 enum class Key : uint8_t { Tiles, Sky, Backdrop, Darkness, Music };
 constexpr std::array<std::string_view, 5> kKeyNames{"tiles", "sky", "backdrop", "darkness", "music"};

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,12 @@
 #include <random>
 #include <set>
 #include <system_error>
+
+// Linux's file flags; where there are none (the WebAssembly build) no file is
+// marked unchangeable.
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#endif
 
 namespace zandolin::formats {
 namespace {
@@ -112,11 +117,15 @@ bool MarkedUnchangeable(const fs::path& path) {
   if (d.Get() < 0) {
     return false;
   }
+#ifdef FS_IOC_GETFLAGS
   int flags = 0;
   if (::ioctl(d.Get(), FS_IOC_GETFLAGS, &flags) != 0) {
     return false;  // a file system without such flags
   }
   return (static_cast<unsigned>(flags) & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+#else
+  return false;
+#endif
 }
 
 // Whether path may be renamed over: missing, or a file (or link) that is not

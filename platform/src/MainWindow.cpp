@@ -400,6 +400,11 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
                false, event.caxis.value});
         }
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (handlers.OnMouseDown) {
+          handlers.OnMouseDown(event.button.x, event.button.y);
+        }
+        break;
       case SDL_QUIT:
         if (handlers.OnCloseRequest) {
           handlers.OnCloseRequest();

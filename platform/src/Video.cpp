@@ -365,6 +365,33 @@ int Video::WriteText(int x, int y, std::string_view utf8, int pointSize, uint32_
   return at->second.W;
 }
 
+int Video::TextWidth(std::string_view utf8, int pointSize) {
+  TTF_Font* font = utf8.empty() ? nullptr : impl_->FontOfSize(pointSize);
+  int w = 0;
+  int h = 0;
+  const std::string text(utf8);
+  return font != nullptr && TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+bool Video::PictureAt(int windowX, int windowY, int& x, int& y) {
+  const Impl& d = *impl_;
+  SDL_Window* window = d.Window != nullptr ? NativeWindow(*d.Window) : nullptr;
+  int w = d.W;
+  int h = d.H;
+  if (window != nullptr) {
+    SDL_GetWindowSize(window, &w, &h);
+  }
+  const bool fill = d.Window != nullptr && d.Window->Fullscreen() && d.Fit != PictureFit::Whole;
+  const SDL_Rect at = PictureRect(w, h, d.W, d.H, fill);
+  if (at.w <= 0 || at.h <= 0 || windowX < at.x || windowY < at.y || windowX >= at.x + at.w ||
+      windowY >= at.y + at.h) {
+    return false;
+  }
+  x = static_cast<int>(static_cast<int64_t>(windowX - at.x) * d.W / at.w);
+  y = static_cast<int>(static_cast<int64_t>(windowY - at.y) * d.H / at.h);
+  return true;
+}
+
 void Video::FillBox(int x, int y, int width, int height, uint32_t argb) {
   Impl& d = *impl_;
   const SDL_Rect box{x, y, width, height};

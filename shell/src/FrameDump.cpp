@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "zandolin/shell/ShortestDouble.h"
 #include "zandolin/world/Level.h"
 
 namespace zandolin::shell {
@@ -92,10 +93,14 @@ void AppendJsonNumber(std::string& out, double v) {
     out += "null";
     return;
   }
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   std::array<char, 32> buf{};
   const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v);
   (void)ec;
   out.append(buf.data(), end);
+#else
+  AppendShortestDouble(out, v);
+#endif
 }
 
 void AppendJsonString(std::string& out, std::string_view s) {

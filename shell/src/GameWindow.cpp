@@ -21,7 +21,8 @@ void GameWindow::FormCreate() {
 
   PartFailure failure;
   if (!parts_.Presenter.LoadEffects(failure)) {
-    FailWithMessage(presentation::kBadSoundMessage, failure.File + ": " + failure.Reason);
+    FailWithMessage(presentation::kBadSoundMessage, "message.bad_sound",
+                    failure.File + ": " + failure.Reason);
   }
   if (closeRequested_) {
     return;
@@ -34,7 +35,7 @@ void GameWindow::FormCreate() {
   }
 
   if (const auto error = StartGame(Game, pictures, parts_.Files)) {
-    FailWithMessage(kBadLevelMessage, DescribeLevelLoadError(*error));
+    FailWithMessage(kBadLevelMessage, "message.bad_stage", DescribeLevelLoadError(*error));
     return;
   }
 
@@ -78,7 +79,7 @@ IdleResult GameWindow::ApplicationEvents1Idle() {
   pendingKeys_.clear();
   Present(LastFrame);
   if (PartFailure failure; parts_.Presenter.DeviceHalted(failure)) {
-    Halt(failure);
+    Halt(failure, "message.device_failure");
   }
   if (ending_ == Ending::Halted) {
     return {true, 0};
@@ -138,7 +139,7 @@ void GameWindow::Present(const FrameResult& frame) {
     SetCaption(std::string(frame.Caption));
   }
   if (frame.Failure) {
-    FailWithMessage(kBadLevelMessage, DescribeLevelLoadError(*frame.Failure));
+    FailWithMessage(kBadLevelMessage, "message.bad_stage", DescribeLevelLoadError(*frame.Failure));
   }
 }
 
@@ -163,20 +164,25 @@ bool GameWindow::CreateTitleMenu() {
   return true;
 }
 
-void GameWindow::FailWithMessage(const std::string& message, const std::string& detail) {
-  // The detail first, so it is there to read while the box is open.
+void GameWindow::FailWithMessage(const std::string& message, const char* key, const std::string& detail) {
+  // The detail first, so it is there to read while the message is up.
   std::fprintf(stderr, "zandolin: %s\n", detail.c_str());
   std::fflush(stderr);
-  parts_.Window.ShowMessage(message);
+  parts_.Window.ShowMessage({message, key, detail});
   if (ending_ != Ending::Halted) {
     ending_ = Ending::FailureMessage;
   }
   Close();
 }
 
-void GameWindow::Halt(const PartFailure& failure) {
+void GameWindow::Halt(const PartFailure& failure, const char* key) {
   std::fprintf(stderr, "zandolin: %s: %s\n", failure.File.c_str(), failure.Reason.c_str());
   std::fflush(stderr);
+  // Kept: the classic game ends without a word, as it always has; the full
+  // game tells a player who started it from a menu, who sees no terminal.
+  if (Game.Mode == GameMode::Full && ending_ != Ending::Halted) {
+    parts_.Window.ShowMessage({"", key, failure.File + ": " + failure.Reason});
+  }
   ending_ = Ending::Halted;
   Close();
 }

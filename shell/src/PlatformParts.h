@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "MessageScreen.h"
+#include "zandolin/formats/Catalogue.h"
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/platform/MainWindow.h"
 #include "zandolin/presentation/Presenter.h"
@@ -12,13 +14,29 @@ namespace zandolin::shell {
 
 class WindowPart final : public WindowInterface {
  public:
-  explicit WindowPart(platform::MainWindow& window) : window_(window) {}
+  WindowPart(platform::MainWindow& window, platform::Video& video, bool fullGame)
+      : window_(window), video_(video), fullGame_(fullGame) {}
   void InitWindowMode() override { window_.Show(); }
   void SetCaption(const std::string& caption) override { window_.SetCaption(caption); }
-  void ShowMessage(const std::string& text) override { window_.ShowMessage(text); }
+  // In the window with the game's font, which shows Japanese on any
+  // desktop where a system message box may not; headless, standard error
+  // gets the classic words as it always has.
+  void ShowMessage(const GameMessage& message) override {
+    if (window_.Headless()) {
+      if (!message.Text.empty()) {
+        window_.ShowMessage(message.Text);
+      }
+      return;
+    }
+    ShowMessageInWindow(window_, video_,
+                        fullGame_ ? formats::Say(message.Key) + "\n" + message.Detail : message.Text,
+                        fullGame_);
+  }
 
  private:
   platform::MainWindow& window_;
+  platform::Video& video_;
+  bool fullGame_;
 };
 
 class PresenterPart final : public PresenterInterface {

@@ -307,7 +307,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
         store.File().empty() ? std::filesystem::path() : store.File().parent_path() / "gamecontrollerdb.txt";
     video->Log().Write(window->OpenGamepads(mappings.string()));
   }
-  WindowPart windowPart(*window);
+  WindowPart windowPart(*window, *video, mode == GameMode::Full);
   PresenterPart presenterPart(presenter, files);
   platform::SystemClock systemClock;
   VirtualClock virtualClock;

@@ -57,7 +57,7 @@ class FakeWindow final : public WindowInterface {
   explicit FakeWindow(std::vector<std::string>& log) : Log(log) {}
   void InitWindowMode() override { Log.push_back("InitWindowMode"); }
   void SetCaption(const std::string& caption) override { Log.push_back("Caption " + caption); }
-  void ShowMessage(const std::string& text) override { Log.push_back("Message " + text); }
+  void ShowMessage(const GameMessage& m) override { Log.push_back("Message " + m.Text); }
 };
 
 class FakePresenter final : public PresenterInterface {

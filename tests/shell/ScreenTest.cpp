@@ -22,6 +22,8 @@
 
 #include "../platform/XvfbServer.h"
 #include "ProgramRun.h"
+#include "zandolin/platform/Video.h"
+#include "zandolin/presentation/MessagePanel.h"
 
 namespace zandolin::shell {
 namespace {
@@ -83,6 +85,7 @@ class ScreenTest : public ::testing::Test {
   zandolin::testing::Xvfb server;
   pid_t game = -1;
   pid_t windowManager = -1;
+  fs::path DataDir;  // empty: the shipped data
 
   void SetUp() override {
     if (!zandolin::testing::OnPath("Xvfb")) {
@@ -143,7 +146,7 @@ class ScreenTest : public ::testing::Test {
     std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libfontconfig.so\n";
     std::vector<std::string> args{binary,
                                   "--data",
-                                  data,
+                                  DataDir.empty() ? data : DataDir.string(),
                                   "--dump",
                                   (dir.Path() / "dump.jsonl").string(),
                                   "--record",
@@ -503,6 +506,82 @@ INSTANTIATE_TEST_SUITE_P(Fills, FilledPictureTest,
                                            FilledCase{true, "software", "1920x1080", 240, 0, 1440, 1080},
                                            // OpenGL, here on Mesa's software rasteriser.
                                            FilledCase{false, "accelerated", "1296x972", 312, 54, 1296, 972}));
+
+// A broken stage chosen with Enter: the message is drawn in the window with
+// the game's font, outlives the release of the Enter that opened it, and
+// closes with the next key.
+TEST_F(ScreenTest, TheBadStageMessageStaysUntilANewKeyAndShowsItsText) {
+  DataDir = dir.Path() / "data";
+  fs::copy(ZANDOLIN_DATA_DIR, DataDir, fs::copy_options::recursive);
+  std::string map = ReadFile(DataDir / "Map2.txt");
+  size_t at = 0;
+  for (int line = 1; line < 6; ++line) at = map.find('\n', at) + 1;
+  map.replace(at, map.find('\n', at) - at, "fifty");
+  programrun::WriteFile(DataDir / "Map2.txt", map);
+  WriteSettings("language = en\n");
+  StartServer("1024x768x24");
+  StartGame({"--scale", "1"});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForFrames(3));
+  X("windowfocus --sync " + window);
+  // The full game reads a stage when it is chosen on the title, so Right
+  // brings the message up; the key is held as the player would.
+  X("keydown Right");
+  std::string err;
+  for (int i = 0; i < 200 && err.find("fifty") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(25ms);
+    err = ReadFile(dir.Path() / "stderr");
+  }
+  ASSERT_NE(err.find("zandolin: Map2.txt line 6: 'fifty'"), std::string::npos) << err;
+  std::this_thread::sleep_for(600ms);  // long enough for the key to repeat
+  X("keyup Right");
+  std::this_thread::sleep_for(500ms);
+  int status = 0;
+  ASSERT_EQ(waitpid(game, &status, WNOHANG), 0)
+      << "the message closed without a new key: " << status << ReadFile(dir.Path() / "stderr");
+
+  // The message as the same drawing code writes it with the same font.
+  const std::string detail = err.substr(
+      err.find("Map2.txt line 6"), err.find('\n', err.find("Map2.txt line 6")) - err.find("Map2.txt line 6"));
+  std::string error;
+  auto device = platform::Video::CreateOffscreen(800, 600, error);
+  ASSERT_TRUE(device) << error;
+  const presentation::MessageLayout layout =
+      presentation::DrawMessage(*device, "This stage cannot be played: its file is broken.\n" + detail,
+                                "Close", "Press a key to close");
+  device->ShowWindow();
+  std::vector<uint32_t> expected;
+  ASSERT_TRUE(device->ReadWindow(expected, error)) << error;
+  const std::string g = Geometry(window);
+  const int left = std::stoi(g.substr(0, g.find(',')));
+  const int top = std::stoi(g.substr(g.find(',') + 1));
+  Ppm screen;
+  ASSERT_NO_FATAL_FAILURE(Screenshot(screen));
+  int wrong = 0;
+  int written = 0;
+  const presentation::PanelRect box = layout.Box;
+  for (int y = box.Y; y < box.Y + box.Height; ++y) {
+    for (int x = box.X; x < box.X + box.Width; ++x) {
+      const uint32_t want = expected[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
+      const std::string rgb{static_cast<char>(want >> 16), static_cast<char>(want >> 8),
+                            static_cast<char>(want)};
+      written += (want & 0xFFFFFFU) == 0xFFFFFFU ? 1 : 0;
+      wrong += screen.At(left + x, top + y) != rgb ? 1 : 0;
+    }
+  }
+  EXPECT_GT(written, 500) << "the expected text was not written at all";
+  EXPECT_EQ(wrong, 0) << "pixels of the message differ from the expected text";
+
+  X("key space");
+  pid_t ended = 0;
+  for (int i = 0; i < 200 && (ended = waitpid(game, &status, WNOHANG)) == 0; ++i) {
+    std::this_thread::sleep_for(25ms);
+  }
+  ASSERT_EQ(ended, game) << "a new key did not close the message";
+  game = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+}
 
 }  // namespace
 }  // namespace zandolin::shell

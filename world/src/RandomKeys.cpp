@@ -137,7 +137,12 @@ void RandomKeys::OnTitle(const GameView& view, std::vector<KeyEvent>& out) {
     // often; now and then a whole extra round goes through the wrap.
     planned_ = true;
     const int32_t count = std::max(view.StageCount, 1);
-    movesLeft_ = random_.Below(count) + (random_.OneIn(4) ? count : 0);
+    // Every draw is a statement of its own: the order of the operands of +
+    // and of a call's arguments is the compiler's, and the random player
+    // must press the same keys whichever compiler built it. The order is
+    // the one the pinned runs were made with.
+    const int32_t moves = random_.Below(count);
+    movesLeft_ = moves + (random_.OneIn(4) ? count : 0);
     movesRight_ = !random_.OneIn(3);
     titleWait_ = random_.Between(1, 10);
   }
@@ -152,8 +157,9 @@ void RandomKeys::OnTitle(const GameView& view, std::vector<KeyEvent>& out) {
   }
   titleWait_ = random_.Between(1, 4);
   if (random_.OneIn(8)) {
-    Press(kOther, random_.OneIn(2) ? SlotCode(kUp) : kIdleKeys[random_.Below(kIdleKeyCount)],
-          random_.Between(1, 3), out);
+    const int32_t frames = random_.Between(1, 3);
+    const int32_t key = random_.OneIn(2) ? SlotCode(kUp) : kIdleKeys[random_.Below(kIdleKeyCount)];
+    Press(kOther, key, frames, out);
   } else if (movesLeft_ > 0) {
     --movesLeft_;
     const Slot slot = movesRight_ ? kRight : kLeft;
@@ -197,7 +203,8 @@ void RandomKeys::OnPlay(std::vector<KeyEvent>& out) {
     Press(kEnter, SlotCode(kEnter), random_.Between(1, 3), out);
   }
   if (heldFor_[kOther] == 0 && random_.OneIn(400)) {
-    Press(kOther, kIdleKeys[random_.Below(kIdleKeyCount)], random_.Between(1, 5), out);
+    const int32_t frames = random_.Between(1, 5);
+    Press(kOther, kIdleKeys[random_.Below(kIdleKeyCount)], frames, out);
   }
 }
 

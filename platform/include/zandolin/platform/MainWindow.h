@@ -53,6 +53,8 @@ class MainWindow : public Desktop {
     std::function<void(bool)> OnFocus;
     // The window's content was lost (exposed, resized) and must be shown again.
     std::function<void()> OnExposed;
+    // A mouse button went down at this window pixel.
+    std::function<void(int32_t x, int32_t y)> OnMouseDown;
   };
 
   // Creates the window hidden; Show makes it visible. On failure returns null
@@ -89,9 +91,11 @@ class MainWindow : public Desktop {
   void SetCaption(const std::string& caption);
   [[nodiscard]] const std::string& Caption() const;
 
-  // Modal box with an OK button, captioned with the application title; returns
-  // when it is dismissed. Headless (or with no display to show it on) the
-  // text goes to standard error.
+  // The system's modal box with an OK button, captioned with the application
+  // title; returns when it is dismissed. Headless (or with no display to
+  // show it on) the text goes to standard error. The game draws its own
+  // messages in its window instead (shell/src/MessageScreen.h), since a
+  // system box may have no Japanese font.
   void ShowMessage(const std::string& text);
 
   // Handles every input event that is waiting, in order, without blocking.

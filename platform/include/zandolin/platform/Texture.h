@@ -56,6 +56,8 @@ class DeviceTexture {
 
  private:
   bool Upload(std::string& error);
+  // Drops the device's surface; the kept texels stay.
+  void ReleaseSurface();
 
   Video* owner_;
   std::unique_ptr<Surface> surface_;

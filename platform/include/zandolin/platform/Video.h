@@ -81,6 +81,8 @@ class Video {
   // in any colour (ARGB) and over what is there rather than on a box. The
   // width it took in pixels, 0 when nothing could be written.
   int WriteText(int x, int y, std::string_view utf8, int pointSize, uint32_t argb);
+  // How wide WriteText would write utf8, in pixels; 0 without a font.
+  [[nodiscard]] int TextWidth(std::string_view utf8, int pointSize);
   // A box onto the window over the presented picture, blended by the
   // colour's alpha; it stays until the next Present.
   void FillBox(int x, int y, int width, int height, uint32_t argb);
@@ -92,6 +94,9 @@ class Video {
   // Puts the last window picture on the screen again, at the window's size
   // as it now is (after fullscreen was switched, or the window was exposed).
   void RefreshWindow();
+  // The picture pixel under a pixel of the window, as the picture is
+  // enlarged and placed there now; false outside the picture.
+  [[nodiscard]] bool PictureAt(int windowX, int windowY, int& x, int& y);
   // What enlarges the picture onto the window: "software" or the renderer.
   [[nodiscard]] std::string EnlargedBy() const;
 

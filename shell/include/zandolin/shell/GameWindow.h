@@ -89,8 +89,9 @@ class GameWindow {
   void Present(const FrameResult& frame);
   void SetCaption(const std::string& caption);
   [[nodiscard]] bool CreateTitleMenu();
-  void FailWithMessage(const std::string& message, const std::string& detail);
-  void Halt(const PartFailure& failure);
+  void FailWithMessage(const std::string& message, const char* key, const std::string& detail);
+  // Ends at once; the full game says why (key) in its window first.
+  void Halt(const PartFailure& failure, const char* key = "message.missing_file");
 
   WindowParts parts_;
   std::vector<formats::KeyEvent> pendingKeys_;

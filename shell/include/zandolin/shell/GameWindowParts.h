@@ -17,6 +17,17 @@ struct PartFailure {
   std::string Reason;
 };
 
+// A message that stops the game.
+struct GameMessage {
+  // The classic game's words, and what standard error gets where no window
+  // can show it; empty: nothing there.
+  std::string Text;
+  // The full game's words for it in the language files.
+  std::string Key;
+  // The file (and line) and the reason, already on standard error.
+  std::string Detail;
+};
+
 class WindowInterface {
  public:
   virtual ~WindowInterface() = default;
@@ -24,7 +35,7 @@ class WindowInterface {
   virtual void InitWindowMode() = 0;
   virtual void SetCaption(const std::string& caption) = 0;
   // ShowMessage: modal, returns when the player has dismissed it.
-  virtual void ShowMessage(const std::string& text) = 0;
+  virtual void ShowMessage(const GameMessage& message) = 0;
 };
 
 class PresenterInterface {
