@@ -123,4 +123,9 @@ void WriteEnding(platform::Video& device, const World& g) {
   }
 }
 
+void WriteHint(platform::Video& device, const std::string& line) {
+  Panel panel(device, 64, 560, 44);
+  panel.Line(line, 18, kWhite);
+}
+
 }  // namespace zandolin::presentation

@@ -77,6 +77,7 @@ struct Presenter::Impl {
   std::unique_ptr<StageLooks> Looks;
   std::optional<StageSummary> TitleSummary;
   std::optional<GhostTrack> Ghost;
+  std::string Hint;
 
   // Before the field: under the ball, the walls and the water, as a
   // memory of the ball would be.
@@ -318,12 +319,17 @@ void Presenter::WriteCards(const World& g) {
   if (g.Mode != GameMode::Full) {
     return;
   }
+  if (!impl_->Hint.empty() && (g.State == GameState::Play || g.State == GameState::Pause)) {
+    WriteHint(*impl_->Device, impl_->Hint);
+  }
   if (g.State == GameState::Results) {
     WriteResultsCard(*impl_->Device, g);
   } else if (g.State == GameState::Ending) {
     WriteEnding(*impl_->Device, g);
   }
 }
+
+void Presenter::SetHint(std::string line) { impl_->Hint = std::move(line); }
 
 void Presenter::SetGhost(std::optional<GhostTrack> track) { impl_->Ghost = std::move(track); }
 

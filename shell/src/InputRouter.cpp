@@ -72,6 +72,7 @@ void InputRouter::HandleKey(const platform::WindowKey& key) {
 }
 
 void InputRouter::Press(const Holder& holder, int32_t vk, KeyAction action) {
+  padUsedLast_ = holder.From == Source::Pad;
   const auto it = std::find_if(held_.begin(), held_.end(), [&](const auto& h) { return h.first == holder; });
   if (it == held_.end()) {
     held_.emplace_back(holder, vk);

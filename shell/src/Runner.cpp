@@ -23,6 +23,7 @@
 #include "zandolin/shell/FrameDump.h"
 #include "zandolin/shell/GameWindow.h"
 #include "zandolin/shell/Ghost.h"
+#include "zandolin/shell/Hints.h"
 #include "zandolin/shell/InputRouter.h"
 #include "zandolin/shell/Language.h"
 #include "zandolin/shell/ProgressStore.h"
@@ -331,6 +332,8 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
     return GhostChooser::Best{kept->BestFrames, replaysFolder / kept->Recording};
   });
+  HintBoard hints;
+  bool padUsedLast = false;
   bool badOutput = false;
 
   // The session's own recording is made with its first key, so sessions
@@ -406,6 +409,12 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       records.AfterFrame(form.Game, ownRecording);
       if (ghost.AfterFrame(form.Game, files)) {
         presenter.SetGhost(ghost.Track());
+      }
+      // Shown from the next frame drawn on; a replay names the keyboard's keys.
+      const std::string before = hints.Line();
+      hints.AfterFrame(form.Game, form.LastFrame, settings.Hints, padUsedLast);
+      if (hints.Line() != before) {
+        presenter.SetHint(hints.Line());
       }
     }
     if (extras.Dump) {
@@ -493,8 +502,14 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   FocusPause focusPause(settings.PauseUnfocused);
 
   platform::MainWindow::Handlers handlers;
-  handlers.OnWindowKey = [&](const platform::WindowKey& key) { router.HandleKey(key); };
-  handlers.OnPad = [&](const platform::PadEvent& event) { router.HandlePad(event); };
+  handlers.OnPad = [&](const platform::PadEvent& event) {
+    router.HandlePad(event);
+    padUsedLast = router.PadUsedLast();
+  };
+  handlers.OnWindowKey = [&](const platform::WindowKey& key) {
+    router.HandleKey(key);
+    padUsedLast = router.PadUsedLast();
+  };
   handlers.OnFocus = [&](bool focused) {
     if (!focused) {
       // Pads are not heard while the window is away; nothing may stay held.

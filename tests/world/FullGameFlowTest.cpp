@@ -9,6 +9,7 @@
 #include "zandolin/testing/MemoryFiles.h"
 #include "zandolin/world/Checkpoints.h"
 #include "zandolin/world/Game.h"
+#include "zandolin/world/Hints.h"
 #include "zandolin/world/PlayFrame.h"
 #include "zandolin/world/StageFlow.h"
 
@@ -288,6 +289,111 @@ TEST_F(FullGameFlow, ALossComesBackAtTheCheckpointAfterTheFallWithTheStageAsItIs
   EXPECT_EQ(g.CurrentLevel->Ball.Y, 100);
   EXPECT_TRUE(g.CurrentLevel->WallRemoved(2));
   EXPECT_EQ(g.CameraY, 100 - 300);
+}
+
+TEST(Hints, EachControlsHintIsDueWhenItMatters) {
+  struct Case {
+    const char* Name;
+    void (*Set)(WorldFixture&, KeyInput&);
+    Hint Due;
+  };
+  const Case cases[] = {
+      {"nothing", [](WorldFixture&, KeyInput&) {}, Hint::None},
+      {"the first play frame", [](WorldFixture& w, KeyInput&) { w.Map().PlayFrames = 1; }, Hint::Roll},
+      {"in water", [](WorldFixture& w, KeyInput&) { w.Map().Gravity = 0.07; }, Hint::Swim},
+      {"a hop",
+       [](WorldFixture& w, KeyInput&) {
+         w.g.UpHeldFrames = 2;
+         w.events.PlayEffect(Effect::Jump);
+       },
+       Hint::HeldJump},
+      {"a full jump",
+       [](WorldFixture& w, KeyInput&) {
+         w.g.UpHeldFrames = 8;
+         w.events.PlayEffect(Effect::Jump);
+       },
+       Hint::None},
+      {"stopped while steering",
+       [](WorldFixture& w, KeyInput& k) {
+         w.TheBall().OnGround = true;
+         k.Right = true;
+       },
+       Hint::Jump},
+      {"stopped, both keys held",
+       [](WorldFixture& w, KeyInput& k) {
+         w.TheBall().OnGround = true;
+         k.Left = k.Right = true;
+       },
+       Hint::None},
+      {"stopped in the air", [](WorldFixture&, KeyInput& k) { k.Left = true; }, Hint::None},
+      {"rolling at full speed",
+       [](WorldFixture& w, KeyInput& k) {
+         w.TheBall().OnGround = true;
+         w.TheBall().SpeedX = -10;
+         k.Left = true;
+       },
+       Hint::Dash},
+      {"already dashing",
+       [](WorldFixture& w, KeyInput& k) {
+         w.TheBall().OnGround = true;
+         w.TheBall().SpeedX = 10;
+         k.Right = k.Space = true;
+       },
+       Hint::None},
+      {"a while into the stage", [](WorldFixture& w, KeyInput&) { w.Map().PlayFrames = kPauseHintFrames; },
+       Hint::Pause},
+  };
+  for (const Case& c : cases) {
+    WorldFixture w = FullGame();
+    w.g.LevelGravity = w.Map().Gravity = 0.4;
+    w.Map().PlayFrames = 100;
+    KeyInput keys;
+    c.Set(w, keys);
+    EXPECT_EQ(ControlHintDue(w.g, keys, w.events), c.Due) << c.Name;
+  }
+}
+
+TEST(Hints, ASignShowsItsHintWhileTheBallIsNear) {
+  struct Case {
+    const char* Name;
+    int32_t SignX, SignY, Hint;
+    int32_t BallX, BallY;
+    int32_t Shown;
+  };
+  // 32-pixel sign and ball; near is within 48 pixels of touching.
+  const Case cases[] = {
+      {"touching", 300, 100, 4, 300, 100, 4},
+      {"48 pixels left of it", 300, 100, 4, 300 - 32 - 47, 100, 4},
+      {"49 pixels left of it", 300, 100, 4, 300 - 32 - 48, 100, 0},
+      {"48 pixels below it", 300, 100, 4, 300, 100 + 32 + 47, 4},
+      {"a sign without a hint", 300, 100, 0, 300, 100, 0},
+      {"at the 32-bit edge, no wrap into near", kMax - 10, 100, 2, kMin, 100, 0},
+      {"at the 32-bit edge, near", kMax - 40, kMax - 40, 2, kMax - 100, kMax - 100, 2},
+  };
+  for (const Case& c : cases) {
+    WorldFixture w = FullGame();
+    w.Map().Layout = MakeStage({Wall{c.SignX, c.SignY, kHintSign}}, w.g.Pictures, {c.Hint});
+    w.TheBall().X = c.BallX;
+    w.TheBall().Y = c.BallY;
+    EXPECT_EQ(SignHintNear(w.g), c.Shown) << c.Name;
+  }
+}
+
+TEST(Hints, OnlyTheFullGameReportsThemAndASignNeverStopsTheBall) {
+  for (const GameMode mode : {GameMode::Classic, GameMode::Full}) {
+    WorldFixture w;
+    w.g.Mode = mode;
+    w.g.LevelGravity = w.Map().Gravity = 0.5;
+    w.Map().Layout = MakeStage({Wall{100, 132, kHintSign}}, w.g.Pictures, {3});
+    w.TheBall().X = 100;
+    w.TheBall().Y = 100;
+    PlayFrame(w.g, {}, w.events);
+    const bool full = mode == GameMode::Full;
+    EXPECT_EQ(w.events.HintDue, full ? Hint::Roll : Hint::None);
+    EXPECT_EQ(w.events.SignHint, full ? 3 : 0);
+    for (int i = 0; i < 60; ++i) PlayFrame(w.g, {}, w.events);
+    EXPECT_GT(w.TheBall().Y, 200) << "passable";
+  }
 }
 
 }  // namespace

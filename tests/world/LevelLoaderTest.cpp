@@ -414,6 +414,19 @@ struct CameraCase {
   int32_t CameraY;
 };
 
+TEST_F(LevelLoaderTest, AHintSignTakesTheNumberAfterItsKindAndOtherLinesIgnoreIt) {
+  mapLines.insert(mapLines.end(), {"300,100,12,4", "350,100,12", "400,100,12,x", "450,100,1,99",
+                                   "500,100,268,5", "550,100,12,\"6\",7"});
+  const LevelBuild build = Build();
+  ASSERT_FALSE(build.Error) << ErrorText(build);
+  ASSERT_EQ(build.Map.Walls().size(), 6U);
+  EXPECT_EQ(build.Map.Walls()[3].Kind, kSolid) << "a fourth field changes nothing of another kind";
+  std::vector<std::pair<uint32_t, int32_t>> signs;
+  for (const Stage::Sign& s : build.Map.Layout->Signs) signs.emplace_back(s.Wall, s.Hint);
+  // No number, or no integer, is a sign without a hint; 268 is kind 12.
+  EXPECT_EQ(signs, (std::vector<std::pair<uint32_t, int32_t>>{{0, 4}, {1, 0}, {2, 0}, {4, 5}, {5, 6}}));
+}
+
 TEST_F(LevelLoaderTest, CameraKeepsThreeQuartersOfItsOffset) {
   const CameraCase cases[] = {
       {0, 1000, 500, 150, 200},

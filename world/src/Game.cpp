@@ -241,6 +241,8 @@ FrameResult RunFrame(World& g, std::span<const formats::KeyEvent> keys, FileSour
     result.FullGameEffects = std::move(frame.Events.FullGameEffects);
   }
   result.CheckpointTouched = frame.Events.CheckpointTouched;
+  result.HintDue = frame.Events.HintDue;
+  result.SignHint = frame.Events.SignHint;
   if (frame.Events.EnemyError) {
     result.Caption = kEnemyErrorCaption;
   }

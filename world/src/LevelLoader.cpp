@@ -91,9 +91,13 @@ struct ObjectFields {
 // unterminated quote simply runs to the end of the line. Level editors that
 // quote every field thus still load; the content obeys the integer rule like
 // any other field, so a quoted " 7" is 7 and a quoted "7 " is not.
+//
+// hint: when given, a fourth field is read into it if it is an integer; a
+// line that has none, or another thing there, is read as before.
 std::optional<LevelLoadError> ReadObject(const std::string& file, std::size_t index, std::string_view line,
-                                         ObjectFields& out) {
-  const std::vector<std::string> fields = SplitFields(line, kObjectFields);
+                                         ObjectFields& out, std::optional<int32_t>* hint = nullptr) {
+  const std::vector<std::string> fields =
+      SplitFields(line, hint != nullptr ? kObjectFields + 1 : kObjectFields);
   if (fields.empty()) {
     return ErrorAt(file, index, "object line is empty (X, Y, Kind expected)");
   }
@@ -114,6 +118,9 @@ std::optional<LevelLoadError> ReadObject(const std::string& file, std::size_t in
     values[f] = *value;
   }
   out = ObjectFields{values[0], values[1], values[2]};
+  if (hint != nullptr) {
+    *hint = fields.size() > kObjectFields ? ParseInteger(fields[kObjectFields]) : std::nullopt;
+  }
   return std::nullopt;
 }
 
@@ -146,7 +153,8 @@ uint8_t KindOf(int32_t number) noexcept {
   return static_cast<uint8_t>(static_cast<uint32_t>(number) & 0xFFU);
 }
 
-std::optional<LevelLoadError> ReadMapFile(World& g, FileSource& files, Level& map, std::vector<Wall>& walls) {
+std::optional<LevelLoadError> ReadMapFile(World& g, FileSource& files, Level& map, std::vector<Wall>& walls,
+                                          std::vector<int32_t>& signHints) {
   const std::string file = MapFileName(g.StageNo);
   LevelLoadError unread;
   const std::optional<std::string> text = ReadLevelText(files, file, unread);
@@ -177,13 +185,17 @@ std::optional<LevelLoadError> ReadMapFile(World& g, FileSource& files, Level& ma
   walls.reserve(lines.size() - kFirstWallLine);
   for (std::size_t i = kFirstWallLine; i < lines.size(); ++i) {
     ObjectFields fields;
-    if (auto error = ReadObject(file, i, lines[i], fields)) {
+    std::optional<int32_t> hint;
+    if (auto error = ReadObject(file, i, lines[i], fields, &hint)) {
       return error;
     }
     Wall& wall = walls.emplace_back();
     wall.X = fields.X;
     wall.Y = fields.Y;
     wall.Kind = KindOf(fields.KindNumber);
+    if (wall.Kind == kHintSign) {
+      signHints.push_back(hint.value_or(0));
+    }
   }
   return std::nullopt;
 }
@@ -224,10 +236,11 @@ LevelBuild BuildLevel(World& g, FileSource& files) {
   LevelBuild build;
   Level& map = build.Map;
   std::vector<Wall> walls;
-  build.Error = ReadMapFile(g, files, map, walls);
+  std::vector<int32_t> signHints;
+  build.Error = ReadMapFile(g, files, map, walls, signHints);
   map.StartX = map.Ball.X;
   map.StartY = map.Ball.Y;
-  map.Layout = MakeStage(std::move(walls), g.Pictures);
+  map.Layout = MakeStage(std::move(walls), g.Pictures, signHints);
   if (!build.Error) {
     build.Error = ReadEnemyFile(g, files, map);
   }

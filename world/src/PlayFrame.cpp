@@ -8,6 +8,7 @@
 #include "zandolin/world/Checkpoints.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
+#include "zandolin/world/Hints.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/Rules.h"
 #include "zandolin/world/Wrap.h"
@@ -205,6 +206,8 @@ void PlayFrame(World& g, const KeyInput& keys, FrameEvents& events) {
     if (FellOutOfStage(g)) {
       g.State = GameState::GameOver;
     }
+    events.HintDue = ControlHintDue(g, keys, events);
+    events.SignHint = SignHintNear(g);
   }
 
   g.UpHeldFrames = keys.Up ? Add32(g.UpHeldFrames, 1) : 0;

@@ -8,13 +8,18 @@
 
 namespace zandolin {
 
-std::shared_ptr<const Stage> MakeStage(std::vector<Wall> walls, const PictureSizes& pictures) {
+std::shared_ptr<const Stage> MakeStage(std::vector<Wall> walls, const PictureSizes& pictures,
+                                       const std::vector<int32_t>& signHints) {
   auto stage = std::make_shared<Stage>();
   stage->Index = WallIndex(walls, pictures.Wall);
   for (uint32_t i = 0; i < walls.size(); ++i) {
     const Wall& w = walls[i];
     if (w.Kind == kCheckpoint) {
       stage->Checkpoints.push_back(i);
+    }
+    if (w.Kind == kHintSign) {
+      const std::size_t n = stage->Signs.size();
+      stage->Signs.push_back({i, n < signHints.size() ? signHints[n] : 0});
     }
     if (PictureSizes::HasWallPicture(w.Kind)) {
       const int64_t bottom = static_cast<int64_t>(w.Y) + pictures.Wall[w.Kind].Height;

@@ -141,6 +141,93 @@ std::string FormatFinding(const Finding& f) {
   return line + f.Text;
 }
 
+std::optional<OpenSide> WayOutOfTheStage(const World& built) {
+  const Level& map = *built.CurrentLevel;
+  const PictureSizes& p = built.Pictures;
+  constexpr int64_t kTile = 32;
+  // More tiles than this and the stage is not followed (a few hundred MB of
+  // flags would be needed for the 32-bit edges).
+  constexpr int64_t kMaxTiles = int64_t{1} << 25;
+  const auto tileOf = [](int64_t v) { return v >= 0 ? v / kTile : -((-v + kTile - 1) / kTile); };
+
+  struct Span {
+    int64_t Left, Top, Right, Bottom;  // tiles, inclusive
+  };
+  std::vector<Span> closed;
+  for (const Wall& w : map.Walls()) {
+    if (!PictureSizes::HasWallPicture(w.Kind) || !(BlocksEnemies(w.Kind) || w.Kind == kGoal)) {
+      continue;
+    }
+    // A picture's foot rows hang over the tile below, as in WallBox.
+    const PictureSize s = p.Wall[w.Kind];
+    const int64_t height = std::max<int64_t>(int64_t{s.Height} - kFootRows, 1);
+    if (s.Width <= 0 || s.Height <= 0) {
+      continue;
+    }
+    closed.push_back({tileOf(w.X), tileOf(w.Y), tileOf(static_cast<int64_t>(w.X) + s.Width - 1),
+                      tileOf(static_cast<int64_t>(w.Y) + height - 1)});
+  }
+  if (closed.empty()) {
+    return std::nullopt;
+  }
+  Span box = closed.front();
+  for (const Span& c : closed) {
+    box = {std::min(box.Left, c.Left), std::min(box.Top, c.Top), std::max(box.Right, c.Right),
+           std::max(box.Bottom, c.Bottom)};
+  }
+  // One free column on each side and a free row below: reaching them is
+  // getting out.
+  const int64_t left = box.Left - 1;
+  const int64_t width = box.Right - box.Left + 3;
+  const int64_t height = box.Bottom - box.Top + 2;
+  if (width > kMaxTiles / height) {
+    return std::nullopt;
+  }
+  std::vector<uint8_t> cell(static_cast<std::size_t>(width * height), 0);  // 1 closed, 2 reached
+  const auto at = [&](int64_t x, int64_t y) -> uint8_t& {
+    return cell[static_cast<std::size_t>((y - box.Top) * width + (x - left))];
+  };
+  for (const Span& c : closed) {
+    for (int64_t y = c.Top; y <= c.Bottom; ++y) {
+      for (int64_t x = c.Left; x <= c.Right; ++x) at(x, y) = 1;
+    }
+  }
+  const auto sideOf = [&](int64_t x, int64_t y) -> std::optional<OpenSide> {
+    if (x == left) return OpenSide::Left;
+    if (x == left + width - 1) return OpenSide::Right;
+    if (y == box.Top + height - 1) return OpenSide::Bottom;
+    return std::nullopt;
+  };
+  // The ball's middle, brought into the walls' rows from above.
+  const int64_t startX = tileOf(static_cast<int64_t>(map.Ball.X) + p.Ball.Width / 2);
+  const int64_t startY = std::max(tileOf(static_cast<int64_t>(map.Ball.Y) + p.Ball.Height / 2), box.Top);
+  if (startX <= left) return OpenSide::Left;
+  if (startX >= left + width - 1) return OpenSide::Right;
+  if (startY >= box.Top + height - 1) return OpenSide::Bottom;
+  if (at(startX, startY) == 1) {
+    return std::nullopt;  // the ball starts inside a wall, said on its own
+  }
+  std::vector<std::pair<int64_t, int64_t>> todo{{startX, startY}};
+  at(startX, startY) = 2;
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    if (const auto side = sideOf(x, y)) {
+      return side;
+    }
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+      const int64_t nx = x + dx;
+      const int64_t ny = y + dy;
+      if (ny < box.Top || at(nx, ny) != 0) {
+        continue;
+      }
+      at(nx, ny) = 2;
+      todo.emplace_back(nx, ny);
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<Finding> StageWarnings(const World& built, int32_t stage) {
   std::vector<Finding> out;
   const Level& map = *built.CurrentLevel;
@@ -151,8 +238,8 @@ std::vector<Finding> StageWarnings(const World& built, int32_t stage) {
   bool goal = false;
   for (std::size_t i = 0; i < map.Walls().size(); ++i) {
     const Wall& w = map.Walls()[i];
-    if (w.Kind == kCheckpoint) {
-      // The full game's post: passable, drawn by the full game alone.
+    if (w.Kind == kCheckpoint || w.Kind == kHintSign) {
+      // The full game's posts and signs: passable, drawn by the full game alone.
       continue;
     }
     if (!PictureSizes::HasWallPicture(w.Kind)) {
@@ -206,6 +293,13 @@ std::vector<Finding> StageWarnings(const World& built, int32_t stage) {
     if (!near.empty() && Covered(inner, near)) {
       out.push_back(AtObject(stage, false, i, "the goal is buried inside walls: the ball cannot touch it"));
     }
+  }
+
+  if (const std::optional<OpenSide> way = WayOutOfTheStage(built)) {
+    static constexpr const char* kWhere[] = {"past its left end", "past its right end", "through its bottom"};
+    out.push_back(At(stage, MapName(stage), 0, Severity::Warning,
+                     std::string("the ball can leave the stage ") + kWhere[static_cast<int>(*way)] +
+                         ": no wall closes it there"));
   }
 
   for (std::size_t i = 0; i < map.Enemies.size(); ++i) {

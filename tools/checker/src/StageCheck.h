@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,16 @@ struct Finding {
 // goal or a buried one, a crusher without a roof. built holds the level as
 // BuildLevel made it, with the picture sizes.
 [[nodiscard]] std::vector<Finding> StageWarnings(const World& built, int32_t stage);
+
+// Where the ball can get out of a stage: past its left or right end, or
+// through its bottom, along tiles no wall closes (the ball may jump, so it
+// is followed up to the top of the stage's walls, but not over them). The
+// stage's walls are those the ball cannot pass (hazards and the goal count:
+// neither lets it through).
+enum class OpenSide : uint8_t { Left, Right, Bottom };
+// The first way out found, or nothing for a closed stage, one without
+// walls, or one too large to follow tile by tile.
+[[nodiscard]] std::optional<OpenSide> WayOutOfTheStage(const World& built);
 
 // Everything about the data folder the game runs on, which must be the
 // current directory: the pictures and effects, each stage's errors and

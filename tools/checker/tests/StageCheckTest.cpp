@@ -27,8 +27,8 @@ void Spit(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-// A floor of 15 tiles with a wall on the left and the goal near the right
-// end; holding Right clears it.
+// A floor of 15 tiles with a wall at each end and the goal near the right
+// one; holding Right clears it.
 std::string SmallMap(const std::string& extraWalls = "", const std::string& ballY = "356") {
   std::string map = "Small\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n" + ballY + "\nf\n800\nl\n1\nwalls\n";
   for (int y = 0; y < 384; y += 32) {
@@ -37,8 +37,21 @@ std::string SmallMap(const std::string& extraWalls = "", const std::string& ball
   for (int x = 0; x < 15 * 32; x += 32) {
     map += std::to_string(x) + ",384,1\n";
   }
+  for (int y = 0; y < 384; y += 32) {
+    map += "448," + std::to_string(y) + ",1\n";
+  }
   map += "384,320,7\n";
   return map + extraWalls;
+}
+
+// The small map without the walls of kind 1 at these places.
+std::string SmallMapWithout(const std::vector<std::pair<int, int>>& places) {
+  std::string map = SmallMap();
+  for (const auto& [x, y] : places) {
+    const std::string line = std::to_string(x) + "," + std::to_string(y) + ",1\n";
+    map.erase(map.find(line), line.size());
+  }
+  return map;
 }
 
 const char* const kClearingReplay = "1 down enter\n2 up enter\n3 down right\n";
@@ -95,8 +108,8 @@ TEST_F(CheckFolder, EveryProblemOfABrokenFolderIsALine) {
          Spit(d / "Enemy1.txt", "e\n1,,2\n9,9,2,extra\n");
        },
        {"Map1.txt:6: error: 'fifty' is not an integer (Damage)",
-        "Map1.txt:47: error: object line has only 2 fields (X, Y, Kind expected)",
-        "Map1.txt:48: error: object line is empty (X, Y, Kind expected)",
+        "Map1.txt:59: error: object line has only 2 fields (X, Y, Kind expected)",
+        "Map1.txt:60: error: object line is empty (X, Y, Kind expected)",
         "Enemy1.txt:2: error: field 2 is empty"}},
       {"enemy file missing",
        [](const fs::path& d) { fs::remove(d / "Enemy1.txt"); },
@@ -109,15 +122,30 @@ TEST_F(CheckFolder, EveryProblemOfABrokenFolderIsALine) {
        {"pic\\W3.bmp: error: cannot be opened or read", "wave\\S1.wav: error: not a RIFF WAVE file"}},
       {"kinds without a picture",
        [](const fs::path& d) {
-         Spit(d / "Map1.txt", SmallMap("600,0,12\n"));
+         Spit(d / "Map1.txt", SmallMap("200,0,13\n"));
          Spit(d / "Enemy1.txt", "e\n600,0,264\n");
        },
-       {"Map1.txt:47: warning: wall kind 12 has no picture: the game loads it but never draws or hits it",
+       {"Map1.txt:59: warning: wall kind 13 has no picture: the game loads it but never draws or hits it",
         "Enemy1.txt:2: warning: enemy kind 8 has no picture: the game loads it but never draws, hits or "
         "moves it"}},
-      {"a checkpoint post, the full game's own kind",
-       [](const fs::path& d) { Spit(d / "Map1.txt", SmallMap("600,0,11\n")); },
+      {"a checkpoint post and a hint sign, the full game's own kinds",
+       [](const fs::path& d) { Spit(d / "Map1.txt", SmallMap("600,0,11\n200,320,12,3\n")); },
        {}},
+      {"the right end open",
+       [](const fs::path& d) {
+         Spit(d / "Map1.txt", SmallMapWithout({{448, 96}}));
+       },
+       {"Map1.txt: warning: the ball can leave the stage past its right end: no wall closes it there"}},
+      {"the left end open above the ball, where a jump takes it",
+       [](const fs::path& d) {
+         Spit(d / "Map1.txt", SmallMapWithout({{0, 0}, {0, 32}}));
+       },
+       {"Map1.txt: warning: the ball can leave the stage past its left end: no wall closes it there"}},
+      {"a hole in the floor",
+       [](const fs::path& d) {
+         Spit(d / "Map1.txt", SmallMapWithout({{32, 384}}));
+       },
+       {"Map1.txt: warning: the ball can leave the stage through its bottom: no wall closes it there"}},
       {"the ball inside the floor",
        [](const fs::path& d) { Spit(d / "Map1.txt", SmallMap("", "370")); },
        {"Map1.txt:12: warning: the ball starts inside a wall at 98,370",
@@ -132,7 +160,7 @@ TEST_F(CheckFolder, EveryProblemOfABrokenFolderIsALine) {
         "replays/Stage1.replay: warning: no longer clears stage 1: no clear within 603 frames"}},
       {"a buried goal",
        [](const fs::path& d) { Spit(d / "Map1.txt", SmallMap("384,320,1\n384,352,1\n")); },
-       {"Map1.txt:46: warning: the goal is buried inside walls: the ball cannot touch it",
+       {"Map1.txt:58: warning: the goal is buried inside walls: the ball cannot touch it",
         "replays/Stage1.replay: warning: no longer clears stage 1: no clear within 603 frames"}},
       {"a crusher without a roof, an enemy inside the floor",
        [](const fs::path& d) { Spit(d / "Enemy1.txt", "e\n39,264,7\n448,360,2\n"); },

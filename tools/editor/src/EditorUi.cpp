@@ -37,9 +37,20 @@ constexpr int kTileH = ClientHeight;
 constexpr int kTilesPerFrame = 4;
 constexpr std::array<float, 6> kZooms{0.125F, 0.25F, 0.5F, 1.0F, 2.0F, 3.0F};
 
-const std::array<const char*, 11> kWallNames{"",        "block", "water", "spikes",        "heal item",
-                                             "bouncer", "brick", "goal",  "conveyor left", "conveyor right",
-                                             "spring"};
+const std::array<const char*, 13> kWallNames{
+    "",
+    "block",
+    "water",
+    "spikes",
+    "heal item",
+    "bouncer",
+    "brick",
+    "goal",
+    "conveyor left",
+    "conveyor right",
+    "spring",
+    "checkpoint (full game)",
+    "hint sign (full game; its hint number after the kind, by hand)"};
 const std::array<const char*, 8> kEnemyNames{
     "", "hopper", "walker", "chaser", "dash chaser", "bouncing flier", "moving platform", "crusher"};
 
@@ -811,7 +822,7 @@ struct Editor::State {
       size_t slot = 0;
       if (Current.Kind == ToolKind::Wall) {
         p = SnapWall(Current.Number, x, y);
-        slot = static_cast<size_t>(Current.Number);
+        slot = Current.Number <= 10 ? static_cast<size_t>(Current.Number) : Icons.size();
       } else if (Current.Kind == ToolKind::Enemy) {
         p = SnapEnemy(Current.Number, x, y);
         slot = static_cast<size_t>(10 + Current.Number);
@@ -994,12 +1005,15 @@ struct Editor::State {
     }
     ImGui::SameLine();
     PaletteButton("ball's start", Tool{ToolKind::Ball, 0}, 0);
-    for (int n = 1; n <= 10; ++n) {
-      if (n != 1 && n != 6) {
+    for (int n = 1; n <= 12; ++n) {
+      if (n != 1 && n != 6 && n != 11) {
         ImGui::SameLine();
       }
+      // The full game's kinds have no picture of the game's own: a plain
+      // button, not another's icon slot.
+      const size_t slot = n <= 10 ? static_cast<size_t>(n) : Icons.size();
       PaletteButton((std::to_string(n) + " " + kWallNames[static_cast<size_t>(n)]).c_str(),
-                    Tool{ToolKind::Wall, n}, static_cast<size_t>(n));
+                    Tool{ToolKind::Wall, n}, slot);
     }
     for (int n = 1; n <= 7; ++n) {
       if (n != 1) {

@@ -282,6 +282,8 @@ TEST_F(EditorWindow, ATestRunThatClearsBecomesTheStagesReplay) {
     map += std::to_string(column * 32) + ",384,1\n";
   }
   map += "416,320,7\n";
+  // Both ends closed as high as the goal, so the check has nothing to say.
+  map += "0,320,1\n480,320,1\n480,352,1\n";
   // Stage 2, so the replay has to choose it on the title.
   std::ofstream(dir / "map2.txt", std::ios::binary) << map;
   std::ofstream(dir / "Enemy2.txt", std::ios::binary) << "e\n";

@@ -32,5 +32,7 @@ void WriteTitleSummary(platform::Video& device, int32_t stageNo, const StageSumm
 void WriteResultsCard(platform::Video& device, const World& g);
 // The run's clears, its time and the best times kept.
 void WriteEnding(platform::Video& device, const World& g);
+// A hint's line near the top of the field, clear of the life bar.
+void WriteHint(platform::Video& device, const std::string& line);
 
 }  // namespace zandolin::presentation

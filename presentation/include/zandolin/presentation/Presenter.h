@@ -69,6 +69,8 @@ class Presenter {
   // The full game's ghost, drawn under the ball while its stage is played;
   // nothing: no ghost.
   void SetGhost(std::optional<GhostTrack> track);
+  // The full game's hint line over the field; empty: none.
+  void SetHint(std::string line);
 
   // Stops the effect's channel, then plays it from the start.
   void PlayEffect(Effect effect);

@@ -35,6 +35,9 @@ class InputRouter {
   // Every game key a pad holds goes up (the window lost the focus, and the
   // pads are not heard until it comes back).
   void ReleasePads();
+  // Whether the last game key pressed came from a pad, so hints name its
+  // buttons instead of keys.
+  [[nodiscard]] bool PadUsedLast() const { return padUsedLast_; }
 
  private:
   enum class Source : uint8_t { Keyboard, BoundKey, Pad };
@@ -60,6 +63,7 @@ class InputRouter {
   std::vector<std::pair<Holder, int32_t>> held_;
   std::vector<int32_t> swallowed_;  // scancodes of comfort keys that are down
   std::vector<StickState> sticks_;
+  bool padUsedLast_ = false;
 };
 
 // Whether frames run: not while the window is away from the focus, when the

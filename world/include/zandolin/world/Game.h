@@ -45,6 +45,10 @@ struct FrameResult {
   TitleMenuChange TitleMenu = TitleMenuChange::None;
   // Full game: the ball touched a checkpoint it had not come back to yet.
   bool CheckpointTouched = false;
+  // Full game: the hint this frame made due, and the hint of the sign the
+  // ball is near (0: none). Tools see them here; the shell shows them.
+  Hint HintDue = Hint::None;
+  int32_t SignHint = 0;
 };
 
 // Start-up's part: the pictures' sizes (the hit boxes), the level of stage 1

@@ -19,6 +19,10 @@ enum WallKind : uint8_t {
   // The full game's own: a post the ball comes back to after a loss. Passable,
   // and in the classic game a kind like any unknown one.
   kCheckpoint = 11,
+  // The full game's hint sign: passable, it shows its hint (the number after
+  // the kind on its line) while the ball is near. The classic game knows it
+  // no more than any unknown kind.
+  kHintSign = 12,
 };
 
 enum EnemyKind : uint8_t {

@@ -21,13 +21,21 @@ struct Stage {
   // Indices into Walls of the checkpoint posts, rising. Few per stage, so
   // play looks at each of them every frame instead of through the index.
   std::vector<uint32_t> Checkpoints;
+  // The hint signs, in file order, with the hint each shows (0: none).
+  struct Sign {
+    uint32_t Wall = 0;
+    int32_t Hint = 0;
+  };
+  std::vector<Sign> Signs;
   // The lowest bottom edge of any wall with a picture; empty for a stage with
   // none, where nothing tells a fall from play.
   std::optional<int64_t> Bottom;
 };
 
-// The walls with their index, laid out for these picture sizes.
-[[nodiscard]] std::shared_ptr<const Stage> MakeStage(std::vector<Wall> walls, const PictureSizes& pictures);
+// The walls with their index, laid out for these picture sizes. signHints:
+// the hint of each hint sign in file order; a sign past its end shows none.
+[[nodiscard]] std::shared_ptr<const Stage> MakeStage(std::vector<Wall> walls, const PictureSizes& pictures,
+                                                     const std::vector<int32_t>& signHints = {});
 
 // The stage of a level without walls (a level that is not loaded yet).
 [[nodiscard]] const std::shared_ptr<const Stage>& EmptyStage();

@@ -62,6 +62,20 @@ enum class Effect : uint8_t {
   MenuChoose = 9,
 };
 
+// The full game's hints, by number: each control the first time it matters,
+// and what a hint sign (kHintSign) of that number shows. Hints change no
+// play: the world only says which is due, the shell decides what shows.
+enum class Hint : uint8_t {
+  None = 0,
+  Roll = 1,      // play has begun: Left and Right roll the ball
+  Jump = 2,      // the ball pushes against a wall: Up jumps
+  HeldJump = 3,  // a short hop: holding Up jumps higher
+  Dash = 4,      // rolling at full speed: Space rolls up to twice as fast
+  Swim = 5,      // in water: each press of Up is a stroke
+  Pause = 6,     // a while into a stage: Enter pauses
+};
+inline constexpr int32_t kHintCount = 6;
+
 // What the rules report while they run, instead of touching a platform.
 struct FrameEvents {
   std::vector<Effect> Effects;  // the game's own two, in the order played
@@ -70,6 +84,8 @@ struct FrameEvents {
   std::vector<Effect> FullGameEffects;
   bool EnemyError = false;         // a movement step failed: caption "エラー発生"
   bool CheckpointTouched = false;  // a checkpoint became the place to come back to
+  Hint HintDue = Hint::None;       // a control just came to matter (full game)
+  int32_t SignHint = 0;            // the hint of a sign the ball is near; 0: none
 
   void PlayEffect(Effect e) { (e <= Effect::Hurt ? Effects : FullGameEffects).push_back(e); }
   void Reset() {
@@ -77,6 +93,8 @@ struct FrameEvents {
     FullGameEffects.clear();
     EnemyError = false;
     CheckpointTouched = false;
+    HintDue = Hint::None;
+    SignHint = 0;
   }
 };
 
