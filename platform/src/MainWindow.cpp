@@ -65,6 +65,21 @@ int32_t LargestScaleThatFits() {
   return std::max(1, std::min(usable.w / kClientWidth, usable.h / kClientHeight));
 }
 
+// The largest 4:3 window that leaves a margin of a tenth of the usable
+// desktop, in whole steps of 4 x 3 so its shape is the picture's exactly;
+// never smaller than the picture itself where the desktop has room for it.
+SDL_Point FillingSize() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    return {kClientWidth, kClientHeight};
+  }
+  const int64_t steps =
+      std::min(static_cast<int64_t>(usable.w) * 9 / 10 / 4, static_cast<int64_t>(usable.h) * 9 / 10 / 3);
+  const int64_t least = kClientHeight / 3;
+  const int64_t chosen = std::max(steps, least);
+  return {static_cast<int>(chosen * 4), static_cast<int>(chosen * 3)};
+}
+
 // A machine without a graphics device node has no GPU driver; OpenGL there
 // would be a software rasteriser, slower than our own enlargement, so it is
 // not even loaded.
@@ -132,6 +147,10 @@ struct MainWindow::Impl {
   bool VideoStarted = false;
   bool Shown = false;
   int32_t Scale = 1;
+  // The window's size out of fullscreen: Scale times the picture, or the
+  // size that fills the desktop.
+  int32_t Width = kClientWidth;
+  int32_t Height = kClientHeight;
   bool Fullscreen = false;
   bool MayAccelerate = false;
   Enlarger Enlarge = Enlarger::Software;
@@ -199,6 +218,14 @@ std::unique_ptr<MainWindow> MainWindow::Create(bool headless, const WindowSetup&
     }
     impl->VideoStarted = true;
     impl->Scale = setup.Scale > 0 ? setup.Scale : LargestScaleThatFits();
+    impl->Width = kClientWidth * impl->Scale;
+    impl->Height = kClientHeight * impl->Scale;
+    if (setup.Scale <= 0 && setup.FillDesktop) {
+      const SDL_Point size = FillingSize();
+      impl->Width = size.x;
+      impl->Height = size.y;
+      impl->Scale = std::max(1, size.y / kClientHeight);
+    }
     impl->Fullscreen = setup.Fullscreen;
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (setup.Fullscreen) {
@@ -209,13 +236,12 @@ std::unique_ptr<MainWindow> MainWindow::Create(bool headless, const WindowSetup&
         setup.Enlarge == Enlarger::Accelerated || (setup.Enlarge == Enlarger::Auto && HasGraphicsDevice());
     if (impl->MayAccelerate) {
       impl->Window = SDL_CreateWindow(kApplicationTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      kClientWidth * impl->Scale, kClientHeight * impl->Scale,
-                                      flags | SDL_WINDOW_OPENGL);
+                                      impl->Width, impl->Height, flags | SDL_WINDOW_OPENGL);
       impl->MayAccelerate = impl->Window != nullptr;
     }
     if (impl->Window == nullptr) {
       impl->Window = SDL_CreateWindow(kApplicationTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      kClientWidth * impl->Scale, kClientHeight * impl->Scale, flags);
+                                      impl->Width, impl->Height, flags);
     }
     if (impl->Window == nullptr) {
       error = std::string("cannot create the window: ") + SDL_GetError();
@@ -269,7 +295,7 @@ bool MainWindow::SetFullscreen(bool fullscreen, std::string& error) {
   if (!fullscreen) {
     // Back to the size it was made with, should the system have kept the
     // screen's.
-    SDL_SetWindowSize(impl_->Window, kClientWidth * impl_->Scale, kClientHeight * impl_->Scale);
+    SDL_SetWindowSize(impl_->Window, impl_->Width, impl_->Height);
   }
   impl_->Fullscreen = fullscreen;
   return true;

@@ -97,6 +97,9 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Create(SDL_Window* window, bool ac
 }
 
 WindowDisplay::~WindowDisplay() {
+  if (enlarged_ != nullptr) {
+    SDL_DestroyTexture(enlarged_);
+  }
   if (texture_ != nullptr) {
     SDL_DestroyTexture(texture_);
   }
@@ -111,6 +114,10 @@ void WindowDisplay::Reset() {
   if (texture_ != nullptr) {
     SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+  }
+  if (enlarged_ != nullptr) {
+    SDL_DestroyTexture(enlarged_);
+    enlarged_ = nullptr;
   }
 }
 
@@ -134,16 +141,19 @@ void WindowDisplay::PresentDirect() {
 }
 
 void WindowDisplay::Present(SDL_Surface* picture, PictureFit fit, bool fill) {
+  // Sharp bilinear fills a window as well: it is the fit that sizes windows
+  // freely. The others change nothing on a window of a whole multiple.
+  const bool sharpBilinear = fit == PictureFit::SharpBilinear;
   const bool smooth = fill && fit == PictureFit::Smooth;
-  const bool anySize = fill && fit != PictureFit::Whole;
+  const bool anySize = sharpBilinear || (fill && fit != PictureFit::Whole);
   if (renderer_ != nullptr) {
-    PresentAccelerated(picture, anySize, smooth);
+    PresentAccelerated(picture, anySize, smooth, sharpBilinear);
   } else {
-    PresentSoftware(picture, anySize, smooth);
+    PresentSoftware(picture, anySize, smooth, sharpBilinear);
   }
 }
 
-void WindowDisplay::PresentAccelerated(SDL_Surface* picture, bool anySize, bool smooth) {
+void WindowDisplay::PresentAccelerated(SDL_Surface* picture, bool anySize, bool smooth, bool sharpBilinear) {
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
@@ -160,13 +170,35 @@ void WindowDisplay::PresentAccelerated(SDL_Surface* picture, bool anySize, bool 
   }
   SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_UpdateTexture(texture_, nullptr, picture->pixels, picture->pitch);
+  SDL_Texture* shown = texture_;
+  const int factor = SharpBilinear::WholeFactor(picture->h, to.h);
+  if (sharpBilinear && to.w != picture->w * factor && SDL_RenderTargetSupported(renderer_) == SDL_TRUE) {
+    if (enlarged_ != nullptr && enlargedFactor_ != factor) {
+      SDL_DestroyTexture(enlarged_);
+      enlarged_ = nullptr;
+    }
+    if (enlarged_ == nullptr) {
+      enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    picture->w * factor, picture->h * factor);
+      enlargedFactor_ = factor;
+      if (enlarged_ != nullptr) {
+        SDL_SetTextureBlendMode(enlarged_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+      }
+    }
+    if (enlarged_ != nullptr && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      shown = enlarged_;
+    }
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+  SDL_RenderCopy(renderer_, shown, nullptr, &to);
   SDL_RenderPresent(renderer_);
 }
 
-void WindowDisplay::PresentSoftware(SDL_Surface* picture, bool anySize, bool smooth) {
+void WindowDisplay::PresentSoftware(SDL_Surface* picture, bool anySize, bool smooth, bool sharpBilinear) {
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (screen == nullptr || screen->w <= 0 || screen->h <= 0) {
     return;
@@ -186,6 +218,10 @@ void WindowDisplay::PresentSoftware(SDL_Surface* picture, bool anySize, bool smo
     SDL_Rect target = to;
     (void)SDL_BlitScaled(picture, nullptr, screen, &target);
     (void)SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  if (sharpBilinear && to.w % picture->w != 0) {
+    PresentSharpBilinear(picture, screen, to);
     return;
   }
   if (smooth) {
@@ -280,6 +316,35 @@ void WindowDisplay::PresentSoftware(SDL_Surface* picture, bool anySize, bool smo
     (void)SDL_UpdateWindowSurfaceRects(window_, &all, 1);
   } else if (firstChanged >= 0) {
     const SDL_Rect band{to.x, to.y + firstChanged, to.w, lastChanged - firstChanged + 1};
+    (void)SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  }
+}
+
+void WindowDisplay::PresentSharpBilinear(SDL_Surface* picture, SDL_Surface* screen, const SDL_Rect& to) {
+  if (std::memcmp(&to, &sharpRect_, sizeof to) != 0) {
+    sharpBilinear_.Prepare(picture->w, picture->h, to.w, to.h);
+    sharpRect_ = to;
+  }
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) {
+    return;
+  }
+  const bool everything = whole_;
+  whole_ = false;
+  // The nearest-pixel path keeps its own record of what is shown.
+  shown_.clear();
+  auto* corner = static_cast<uint8_t*>(screen->pixels) + static_cast<ptrdiff_t>(to.y) * screen->pitch +
+                 static_cast<ptrdiff_t>(to.x) * 4;
+  const SharpBilinear::Rows rows =
+      sharpBilinear_.Draw(picture->pixels, static_cast<size_t>(picture->pitch), corner,
+                          static_cast<size_t>(screen->pitch), everything);
+  if (SDL_MUSTLOCK(screen)) {
+    SDL_UnlockSurface(screen);
+  }
+  if (everything) {
+    const SDL_Rect all{0, 0, screen->w, screen->h};
+    (void)SDL_UpdateWindowSurfaceRects(window_, &all, 1);
+  } else if (rows.First <= rows.Last) {
+    const SDL_Rect band{to.x, to.y + rows.First, to.w, rows.Last - rows.First + 1};
     (void)SDL_UpdateWindowSurfaceRects(window_, &band, 1);
   }
 }

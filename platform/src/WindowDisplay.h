@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "zandolin/platform/SharpBilinear.h"
 #include "zandolin/platform/Video.h"
 
 namespace zandolin::platform {
@@ -39,12 +40,20 @@ class WindowDisplay {
 
  private:
   WindowDisplay() = default;
-  void PresentSoftware(SDL_Surface* picture, bool anySize, bool smooth);
-  void PresentAccelerated(SDL_Surface* picture, bool anySize, bool smooth);
+  void PresentSoftware(SDL_Surface* picture, bool anySize, bool smooth, bool sharpBilinear);
+  void PresentAccelerated(SDL_Surface* picture, bool anySize, bool smooth, bool sharpBilinear);
+  // The sharp-bilinear enlargement onto the window's own pixels.
+  void PresentSharpBilinear(SDL_Surface* picture, SDL_Surface* screen, const SDL_Rect& to);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // owned; null on the software path
   SDL_Texture* texture_ = nullptr;
+  // Sharp bilinear on the graphics card: the picture enlarged by a whole
+  // factor, nearest pixel, then smoothed onto the window.
+  SDL_Texture* enlarged_ = nullptr;
+  int enlargedFactor_ = 0;
+  SharpBilinear sharpBilinear_;
+  SDL_Rect sharpRect_{0, 0, 0, 0};
   std::string name_ = "software";
   // Source column of every column of the enlarged picture, for its width.
   std::vector<int> columns_;

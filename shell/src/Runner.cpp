@@ -188,12 +188,17 @@ platform::Enlarger EnlargerFor(RendererChoice choice) {
   }
 }
 
-platform::PictureFit PictureFitFor(FitMode fit) {
+platform::PictureFit PictureFitFor(FitMode fit, GameMode mode) {
   switch (fit) {
     case FitMode::Sharp:
       return platform::PictureFit::Sharp;
     case FitMode::Smooth:
       return platform::PictureFit::Smooth;
+    case FitMode::SharpBilinear:
+      return platform::PictureFit::SharpBilinear;
+    case FitMode::Auto:
+      // The classic game keeps its window of whole multiples.
+      return mode == GameMode::Full ? platform::PictureFit::SharpBilinear : platform::PictureFit::Whole;
     default:
       return platform::PictureFit::Whole;
   }
@@ -276,8 +281,10 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   std::string error;
   const WindowSlot slot =
       o.Headless ? WindowSlot() : WindowSlot::Take(WindowSlot::Folder(), WindowSlot::Screen());
+  const platform::PictureFit fit = PictureFitFor(settings.Fit, mode);
   const platform::WindowSetup setup{o.Scale.value_or(settings.Scale), o.Fullscreen || settings.Fullscreen,
-                                    EnlargerFor(settings.Renderer), slot.Number()};
+                                    EnlargerFor(settings.Renderer), slot.Number(),
+                                    fit == platform::PictureFit::SharpBilinear};
   std::unique_ptr<platform::MainWindow> window = platform::MainWindow::Create(o.Headless, setup, error);
   if (!window) {
     Complain(error);
@@ -285,7 +292,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   }
   std::unique_ptr<platform::Video> video =
       o.Headless ? platform::Video::CreateOffscreen(window->ClientWidth(), window->ClientHeight(), error)
-                 : platform::Video::CreateForWindow(*window, PictureFitFor(settings.Fit), error);
+                 : platform::Video::CreateForWindow(*window, fit, error);
   if (!video) {
     Complain(error);
     return kExitHalted;

@@ -228,9 +228,12 @@ constexpr Descriptor kOwnSettings[] = {
      },
      [](const Settings& s) { return std::string(YesNoText(s.Fullscreen)); }},
     {"fit",
-     "How fullscreen fills the screen: whole (the largest whole multiple, on\n"
-     "black), sharp (the largest 4:3 picture, nearest pixel) or smooth (the\n"
-     "same, smoothed).",
+     "How the picture fills the window and the screen: sharp-bilinear (any\n"
+     "size, every pixel a square of the nearest whole size, smoothed to the\n"
+     "final size; the window fills nine tenths of the desktop), whole (whole\n"
+     "multiples, on black), sharp (the largest 4:3 picture in fullscreen,\n"
+     "nearest pixel), smooth (the same, smoothed) or auto (sharp-bilinear in\n"
+     "the full game, whole in the classic game).",
      [](std::string_view v, Settings& s, std::string& reason) {
        const std::string m = Lower(v);
        if (m == "whole") {
@@ -239,14 +242,30 @@ constexpr Descriptor kOwnSettings[] = {
          s.Fit = FitMode::Sharp;
        } else if (m == "smooth") {
          s.Fit = FitMode::Smooth;
+       } else if (m == "sharp-bilinear") {
+         s.Fit = FitMode::SharpBilinear;
+       } else if (m == "auto") {
+         s.Fit = FitMode::Auto;
        } else {
-         reason = "fit must be whole, sharp or smooth, not " + Quote(v);
+         reason = "fit must be auto, sharp-bilinear, whole, sharp or smooth, not " + Quote(v);
          return false;
        }
        return true;
      },
      [](const Settings& s) {
-       return std::string(s.Fit == FitMode::Whole ? "whole" : s.Fit == FitMode::Sharp ? "sharp" : "smooth");
+       switch (s.Fit) {
+         case FitMode::Whole:
+           return std::string("whole");
+         case FitMode::Sharp:
+           return std::string("sharp");
+         case FitMode::Smooth:
+           return std::string("smooth");
+         case FitMode::SharpBilinear:
+           return std::string("sharp-bilinear");
+         case FitMode::Auto:
+           break;
+       }
+       return std::string("auto");
      }},
     {"renderer",
      "Who enlarges the picture: auto (the graphics card where it has a real\n"

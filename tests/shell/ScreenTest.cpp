@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -244,13 +246,16 @@ class ScreenTest : public ::testing::Test {
 struct ScreenCase {
   const char* Screen;
   const char* Geometry;  // where the window opens, and its size
+  std::vector<std::string> Options;
 };
 
 class DefaultWindowTest : public ScreenTest, public ::testing::WithParamInterface<ScreenCase> {};
 
-TEST_P(DefaultWindowTest, IsTheLargestWholeMultipleThatFitsCentred) {
+// The full game fills nine tenths of the desktop's height (or width); the
+// classic game opens the largest whole multiple, as it always has.
+TEST_P(DefaultWindowTest, FillsTheDesktopOrIsTheLargestWholeMultipleCentred) {
   StartServer(GetParam().Screen);
-  StartGame({});
+  StartGame(GetParam().Options);
   const std::string window = WaitForWindow();
   ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
   EXPECT_EQ(Geometry(window), GetParam().Geometry);
@@ -261,8 +266,11 @@ TEST_P(DefaultWindowTest, IsTheLargestWholeMultipleThatFitsCentred) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultWindowTest,
-                         ::testing::Values(ScreenCase{"1920x1080x24", "560,240 800x600"},
-                                           ScreenCase{"2560x1600x24", "480,200 1600x1200"}));
+                         ::testing::Values(ScreenCase{"1920x1080x24", "312,54 1296x972", {}},
+                                           ScreenCase{"2560x1600x24", "320,80 1920x1440", {}},
+                                           ScreenCase{"1024x600x24", "112,0 800x600", {}},
+                                           ScreenCase{"1920x1080x24", "560,240 800x600", {"--classic"}},
+                                           ScreenCase{"2560x1600x24", "480,200 1600x1200", {"--classic"}}));
 
 TEST_F(ScreenTest, ScaleOneIsTodaysWindowWhateverTheScreen) {
   StartServer("2560x1600x24");
@@ -290,13 +298,13 @@ TEST_F(ScreenTest, F11AndAltEnterSwitchFullscreenWithoutReachingTheGame) {
 
   const int before = Frames();
   X("key F11");
-  EXPECT_TRUE(WaitForSize(window, "800x600")) << Geometry(window);
+  EXPECT_TRUE(WaitForSize(window, "1296x972")) << Geometry(window);
   EXPECT_TRUE(WaitForSetting("fullscreen = no")) << Settings();
 
   X("key alt+Return");
   EXPECT_TRUE(WaitForSize(window, "1920x1080")) << Geometry(window);
   X("key alt+Return");
-  EXPECT_TRUE(WaitForSize(window, "800x600")) << Geometry(window);
+  EXPECT_TRUE(WaitForSize(window, "1296x972")) << Geometry(window);
   EXPECT_TRUE(WaitForFrames(before + 10)) << "the game runs on through the switches";
 
   kill(game, SIGINT);
@@ -423,6 +431,81 @@ TEST_P(FullscreenFitTest, PutsThePictureWhereItSaysOnBlack) {
 INSTANTIATE_TEST_SUITE_P(Fits, FullscreenFitTest,
                          ::testing::Values(FitCase{"whole", 560, 240, 800, 600},
                                            FitCase{"sharp", 240, 0, 1440, 1080}));
+
+// The sharp-bilinear enlargement as it is defined: the picture made k times
+// as large, nearest pixel (k the nearest whole factor), then sampled
+// bilinearly at the centre of every screen pixel. One channel.
+double SharpBilinearAt(const Ppm& picture, int width, int height, int x, int y, int c) {
+  const int k = std::max(1, (2 * height + picture.Height) / (2 * picture.Height));
+  const int bw = picture.Width * k;
+  const int bh = picture.Height * k;
+  const auto big = [&](int bx, int by) {
+    bx = std::clamp(bx, 0, bw - 1);
+    by = std::clamp(by, 0, bh - 1);
+    return static_cast<double>(
+        static_cast<unsigned char>(picture.At(bx / k, by / k)[static_cast<size_t>(c)]));
+  };
+  const double u = std::clamp((x + 0.5) * bw / width - 0.5, 0.0, bw - 1.0);
+  const double v = std::clamp((y + 0.5) * bh / height - 0.5, 0.0, bh - 1.0);
+  const int u0 = static_cast<int>(u);
+  const int v0 = static_cast<int>(v);
+  const double fu = u - u0;
+  const double fv = v - v0;
+  return (big(u0, v0) * (1 - fu) + big(u0 + 1, v0) * fu) * (1 - fv) +
+         (big(u0, v0 + 1) * (1 - fu) + big(u0 + 1, v0 + 1) * fu) * fv;
+}
+
+struct FilledCase {
+  bool Fullscreen;
+  const char* Renderer;
+  const char* Size;              // the window's
+  int Left, Top, Width, Height;  // the picture's place on the 1920 x 1080 screen
+};
+
+class FilledPictureTest : public ScreenTest, public ::testing::WithParamInterface<FilledCase> {};
+
+// On the most common screen the full game's picture is the headless picture
+// enlarged sharp-bilinear, in its window and in fullscreen.
+TEST_P(FilledPictureTest, IsTheHeadlessPictureEnlargedSharpBilinear) {
+  Ppm expected;
+  ASSERT_NO_FATAL_FAILURE(HeadlessTitle(expected));
+  const FilledCase& c = GetParam();
+  WriteSettings(std::string("renderer = ") + c.Renderer + "\n");
+  StartServer("1920x1080x24");
+  StartWindowManager();
+  StartGame(c.Fullscreen ? std::vector<std::string>{"--fullscreen"} : std::vector<std::string>{});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForSize(window, c.Size)) << Geometry(window);
+  const int frames = Frames();
+  ASSERT_TRUE(WaitForFrames(frames + 5));
+  Ppm screen;
+  ASSERT_NO_FATAL_FAILURE(Screenshot(screen));
+  ASSERT_EQ(screen.Width, 1920);
+
+  int wrong = 0;
+  for (int y = 0; y < c.Height; y += 5) {
+    for (int x = 0; x < c.Width; x += 5) {
+      const std::string got = screen.At(c.Left + x, c.Top + y);
+      for (int ch = 0; ch < 3; ++ch) {
+        const double want = SharpBilinearAt(expected, c.Width, c.Height, x, y, ch);
+        // The enlargement mixes in 256ths, once across and once down.
+        if (std::abs(static_cast<unsigned char>(got[static_cast<size_t>(ch)]) - want) > 2.5 && ++wrong <= 5) {
+          ADD_FAILURE() << "picture pixel (" << x << ", " << y << ") channel " << ch << " is "
+                        << static_cast<int>(static_cast<unsigned char>(got[static_cast<size_t>(ch)]))
+                        << ", not " << want;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, FilledPictureTest,
+                         ::testing::Values(FilledCase{false, "software", "1296x972", 312, 54, 1296, 972},
+                                           FilledCase{true, "software", "1920x1080", 240, 0, 1440, 1080},
+                                           // OpenGL, here on Mesa's software rasteriser.
+                                           FilledCase{false, "accelerated", "1296x972", 312, 54, 1296, 972}));
 
 // A broken stage chosen with Enter: the message is drawn in the window with
 // the game's font, outlives the release of the Enter that opened it, and

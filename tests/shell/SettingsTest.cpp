@@ -77,7 +77,7 @@ TEST(SettingsTextTest, TheTemplateHoldsEverySettingAtItsDefault) {
   EXPECT_TRUE(doc.Warnings().empty());
   EXPECT_EQ(doc.Values(), Settings{});
   for (const char* name :
-       {"scale = auto", "fullscreen = no", "fit = whole", "renderer = auto", "volume = 100", "mute = no",
+       {"scale = auto", "fullscreen = no", "fit = auto", "renderer = auto", "volume = 100", "mute = no",
         "pause_unfocused = yes", "classic = no", "language = auto", "left =", "start ="}) {
     EXPECT_NE(doc.Text().find(std::string("\n") + name), std::string::npos) << name;
   }
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"scale = 17", "not \"17\""}, BadLine{"scale = -2", "not \"-2\""},
                       BadLine{"scale = 99999999999", "not \"99999999999\""},
                       BadLine{"fullscreen = maybe", "fullscreen must be yes or no"},
-                      BadLine{"fit = stretch", "fit must be whole, sharp or smooth"},
+                      BadLine{"fit = stretch", "fit must be auto, sharp-bilinear, whole, sharp or smooth"},
                       BadLine{"renderer = vulkan", "renderer must be auto, software or accelerated"},
                       BadLine{"pause_unfocused =", "pause_unfocused must be yes or no, not \"\""},
                       BadLine{"classic = original", "classic must be yes or no"},

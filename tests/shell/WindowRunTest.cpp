@@ -185,14 +185,15 @@ TEST_F(WindowRunTest, KeysPointerAndCloseInTheRealWindow) {
   X("keyup Return");
   ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
 
-  // Outside the bottom-right corner of the window at (112, 84), 800 x 600.
+  // Outside the bottom-right corner of the window at (52, 39), 920 x 690:
+  // nine tenths of the 1024 x 768 screen, as the full game opens it.
   X("mousemove 1000 740");
   std::string where;
-  for (int i = 0; i < 40 && where.find("x:912 y:684") == std::string::npos; ++i) {
+  for (int i = 0; i < 40 && where.find("x:972 y:729") == std::string::npos; ++i) {
     std::this_thread::sleep_for(25ms);
     where = X("getmouselocation");
   }
-  EXPECT_NE(where.find("x:912 y:684"), std::string::npos) << where;
+  EXPECT_NE(where.find("x:972 y:729"), std::string::npos) << where;
 
   // With the focus elsewhere (here the root window) the pointer goes free.
   const std::string root = Capture("DISPLAY=" + server.Display() +

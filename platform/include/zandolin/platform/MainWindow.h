@@ -33,6 +33,10 @@ struct WindowSetup {
   // How many of this player's game windows came before this one: each moves
   // the window along, so a second game never sits exactly on the first.
   int32_t Place = 0;
+  // With Scale 0: the largest 4:3 size that fits the desktop with a margin,
+  // whole multiple or not (for a sharp-bilinear picture), instead of the
+  // largest whole multiple.
+  bool FillDesktop = false;
 };
 
 class MainWindow : public Desktop {

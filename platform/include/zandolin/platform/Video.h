@@ -26,8 +26,10 @@ using formats::DeviceCaps;
 using formats::PixelFormat;
 
 // How a fullscreen window is filled: the largest whole multiple of the
-// picture on black, or the largest 4:3 picture, sharp or smoothed.
-enum class PictureFit : uint8_t { Whole, Sharp, Smooth };
+// picture on black, or the largest 4:3 picture, sharp or smoothed. Sharp
+// bilinear fills any window too, which may then be of any size: each pixel
+// a square of the nearest whole size, smoothed to the final size.
+enum class PictureFit : uint8_t { Whole, Sharp, Smooth, SharpBilinear };
 
 class Video {
  public:

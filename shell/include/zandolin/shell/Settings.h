@@ -20,8 +20,11 @@
 namespace zandolin::shell {
 
 // How fullscreen fills the screen: the largest whole multiple of 800 x 600,
-// or the largest 4:3 picture, sharp (nearest pixel) or smoothed.
-enum class FitMode : uint8_t { Whole, Sharp, Smooth };
+// or the largest 4:3 picture, sharp (nearest pixel) or smoothed. Sharp
+// bilinear sizes the window freely too (each pixel a square of the nearest
+// whole size, smoothed to the final size); Auto is sharp bilinear in the
+// full game and whole multiples in the classic game.
+enum class FitMode : uint8_t { Whole, Sharp, Smooth, SharpBilinear, Auto };
 // Who makes the final enlargement on the screen.
 enum class RendererChoice : uint8_t { Auto, Software, Accelerated };
 // Every game key may have further keys bound to it (KeyTable.h).
@@ -33,9 +36,9 @@ inline constexpr int32_t kMaxVolume = 100;
 inline constexpr int32_t kVolumeStep = 10;
 
 struct Settings {
-  int32_t Scale = 0;  // 0: the largest whole multiple that fits the desktop
+  int32_t Scale = 0;  // 0: the largest that fits the desktop (see FitMode)
   bool Fullscreen = false;
-  FitMode Fit = FitMode::Whole;
+  FitMode Fit = FitMode::Auto;
   RendererChoice Renderer = RendererChoice::Auto;
   int32_t Volume = kMaxVolume;       // percent of full volume
   int32_t MusicVolume = kMaxVolume;  // the same for the music
