@@ -518,7 +518,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   };
   auto openOptions = [&] {
     options.emplace(settings);
-    presenter.SetOverlay([&](platform::Video& video) {
+    presenter.SetOverlay([&](platform::Video& device) {
       if (!options) {
         return;
       }
@@ -527,8 +527,8 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       const presentation::ListView view{options->Heading(), options->Names(), options->ValueTexts(),
                                         options->Chosen(),  options->Help(),  options->Notice()};
       // Over the pause menu, which must not show through.
-      video.FillBox(layout.Left(), layout.Top(), layout.Width, layout.Height(), 0xFF101828U);
-      presentation::WriteList(video, layout, view);
+      device.FillBox(layout.Left(), layout.Top(), layout.Width, layout.Height(), 0xFF101828U);
+      presentation::WriteList(device, layout, view);
     });
   };
   // One step of the screen: what it changed is applied as the comfort keys
