@@ -25,7 +25,7 @@ constexpr auto kLineCount = static_cast<int32_t>(kLines.size());
 // The keys list: one line per game key, then Back.
 constexpr auto kKeyLineCount = static_cast<int32_t>(formats::kGameKeyCount) + 1;
 
-std::string Text(MenuText t) { return std::string(Say(t)); }
+std::string Text(MenuText t) { return Say(t); }
 std::string YesNo(bool b) { return Text(b ? MenuText::Yes : MenuText::No); }
 
 int32_t Wrap(int32_t value, int32_t count) { return ((value % count) + count) % count; }
@@ -170,22 +170,23 @@ OptionsStep OptionsScreen::PressKey(int32_t scancode, int32_t virtualKey, bool c
     return {};
   }
   if (const formats::KeyRow* own = formats::FindKeyCode(virtualKey); own != nullptr) {
-    notice_ = name + " " + Text(MenuText::KeyFixed);
+    notice_ = Say(MenuText::KeyFixed, {{"key", name}});
     return {};
   }
   if (comfort) {
-    notice_ = name + " " + Text(MenuText::KeyFixed);
+    notice_ = Say(MenuText::KeyFixed, {{"key", name}});
     return {};
   }
   for (size_t other = 0; other < settings_.Bindings.size(); ++other) {
     const auto& bound = settings_.Bindings[other];
     if (std::find(bound.begin(), bound.end(), scancode) != bound.end()) {
-      notice_ = name + " " + Text(MenuText::KeyTaken) + " " + std::string(formats::kKeyTable[other].Label);
+      notice_ =
+          Say(MenuText::KeyTaken, {{"key", name}, {"action", std::string(formats::kKeyTable[other].Label)}});
       return {};
     }
   }
   settings_.Bindings[key].push_back(scancode);
-  notice_ = name + " " + Text(MenuText::KeyBound) + " " + action;
+  notice_ = Say(MenuText::KeyBound, {{"key", name}, {"action", action}});
   return {true, false};
 }
 
@@ -194,7 +195,7 @@ OptionsStep OptionsScreen::PressPad(formats::PadControl control) {
     return {};
   }
   waiting_ = false;
-  notice_ = std::string(formats::PadControlName(control)) + " " + Text(MenuText::KeyFixed);
+  notice_ = Say(MenuText::KeyFixed, {{"key", std::string(formats::PadControlName(control))}});
   return {};
 }
 

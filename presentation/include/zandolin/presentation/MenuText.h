@@ -1,12 +1,17 @@
 #pragma once
 // Every word the full game's menus and options screen show, in one table:
-// an id for the code, a key that names the text in a translation, and the
-// English. The menus ask for their texts here and nowhere else.
+// an id for the code and the key of its text in the language files
+// (data/lang/en.txt and the others). The menus ask for their texts here and
+// nowhere else.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
+
+#include "zandolin/formats/Catalogue.h"
 
 namespace zandolin::presentation {
 
@@ -49,48 +54,47 @@ enum class MenuText : uint8_t {
 struct MenuTextRow {
   MenuText Id;
   std::string_view Key;
-  std::string_view English;
 };
 
 inline constexpr std::array<MenuTextRow, static_cast<size_t>(MenuText::Count)> kMenuTexts{{
-    {MenuText::MenuHeading, "menu.heading", "MENU"},
-    {MenuText::Resume, "menu.resume", "Resume"},
-    {MenuText::RestartStage, "menu.restart", "Restart stage"},
-    {MenuText::Options, "menu.options", "Options"},
-    {MenuText::StageSelect, "menu.stage_select", "Stage select"},
-    {MenuText::Quit, "menu.quit", "Quit"},
-    {MenuText::Paused, "menu.paused", "Paused"},
-    {MenuText::MenuHelp, "menu.help", "Up/Down: choose   Enter: OK   Esc: back"},
-    {MenuText::OptionsHeading, "options.heading", "OPTIONS"},
-    {MenuText::OptionsHelp, "options.help", "Up/Down: choose   Left/Right: change   Esc: back"},
-    {MenuText::WindowSize, "options.window_size", "Window size"},
-    {MenuText::Fullscreen, "options.fullscreen", "Fullscreen"},
-    {MenuText::Fit, "options.fit", "Fit"},
-    {MenuText::EffectsVolume, "options.effects_volume", "Effects volume"},
-    {MenuText::MusicVolume, "options.music_volume", "Music volume"},
-    {MenuText::Mute, "options.mute", "Mute"},
-    {MenuText::PauseUnfocused, "options.pause_unfocused", "Pause when unfocused"},
-    {MenuText::Ghost, "options.ghost", "Ghost of your best run"},
-    {MenuText::Hints, "options.hints", "Hints"},
-    {MenuText::Language, "options.language", "Language"},
-    {MenuText::ClassicMode, "options.classic", "Classic game"},
-    {MenuText::NextStart, "options.next_start", "(from the next start)"},
-    {MenuText::KeyBindings, "options.keys", "Keys"},
-    {MenuText::Back, "options.back", "Back"},
-    {MenuText::Yes, "options.yes", "yes"},
-    {MenuText::No, "options.no", "no"},
-    {MenuText::PressAKey, "options.press_key", "press a key or pad button (Esc: cancel)"},
-    {MenuText::BindingHelp, "options.binding_help", "Enter: add a key   Delete: clear"},
-    {MenuText::KeyFixed, "options.key_fixed", "is fixed: it always plays its own part"},
-    {MenuText::KeyBound, "options.key_bound", "now also presses"},
-    {MenuText::KeyTaken, "options.key_taken", "already presses"},
-    {MenuText::BindingsCleared, "options.keys_cleared", "further keys cleared"},
+    {MenuText::MenuHeading, "menu.heading"},
+    {MenuText::Resume, "menu.resume"},
+    {MenuText::RestartStage, "menu.restart"},
+    {MenuText::Options, "menu.options"},
+    {MenuText::StageSelect, "menu.stage_select"},
+    {MenuText::Quit, "menu.quit"},
+    {MenuText::Paused, "menu.paused"},
+    {MenuText::MenuHelp, "menu.help"},
+    {MenuText::OptionsHeading, "options.heading"},
+    {MenuText::OptionsHelp, "options.help"},
+    {MenuText::WindowSize, "options.window_size"},
+    {MenuText::Fullscreen, "options.fullscreen"},
+    {MenuText::Fit, "options.fit"},
+    {MenuText::EffectsVolume, "options.effects_volume"},
+    {MenuText::MusicVolume, "options.music_volume"},
+    {MenuText::Mute, "options.mute"},
+    {MenuText::PauseUnfocused, "options.pause_unfocused"},
+    {MenuText::Ghost, "options.ghost"},
+    {MenuText::Hints, "options.hints"},
+    {MenuText::Language, "options.language"},
+    {MenuText::ClassicMode, "options.classic"},
+    {MenuText::NextStart, "options.next_start"},
+    {MenuText::KeyBindings, "options.keys"},
+    {MenuText::Back, "options.back"},
+    {MenuText::Yes, "options.yes"},
+    {MenuText::No, "options.no"},
+    {MenuText::PressAKey, "options.press_key"},
+    {MenuText::BindingHelp, "options.binding_help"},
+    {MenuText::KeyFixed, "options.key_fixed"},
+    {MenuText::KeyBound, "options.key_bound"},
+    {MenuText::KeyTaken, "options.key_taken"},
+    {MenuText::BindingsCleared, "options.keys_cleared"},
 }};
 
 namespace menu_text_checks {
 constexpr bool RowsInOrder() {
   for (size_t i = 0; i < kMenuTexts.size(); ++i) {
-    if (kMenuTexts[i].Id != static_cast<MenuText>(i) || kMenuTexts[i].English.empty()) {
+    if (kMenuTexts[i].Id != static_cast<MenuText>(i) || kMenuTexts[i].Key.empty()) {
       return false;
     }
   }
@@ -99,9 +103,9 @@ constexpr bool RowsInOrder() {
 }  // namespace menu_text_checks
 static_assert(menu_text_checks::RowsInOrder(), "kMenuTexts' rows must follow MenuText's order, one each");
 
-// The text to show.
-[[nodiscard]] constexpr std::string_view Say(MenuText text) {
-  return kMenuTexts[static_cast<size_t>(text)].English;
+// The text to show, in the player's language.
+[[nodiscard]] inline std::string Say(MenuText text, std::initializer_list<formats::Fill> fills = {}) {
+  return formats::Say(kMenuTexts[static_cast<size_t>(text)].Key, fills);
 }
 
 }  // namespace zandolin::presentation
