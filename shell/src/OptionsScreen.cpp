@@ -18,6 +18,9 @@ constexpr std::array kLines{OptionLine::WindowSize,
                             OptionLine::MusicVolume,
                             OptionLine::Mute,
                             OptionLine::PauseUnfocused,
+                            OptionLine::Ghost,
+                            OptionLine::Hints,
+                            OptionLine::Language,
                             OptionLine::Classic,
                             OptionLine::Keys,
                             OptionLine::Back};
@@ -129,7 +132,7 @@ OptionsStep OptionsScreen::Change(int32_t direction) {
       s.Fullscreen = !s.Fullscreen;
       break;
     case OptionLine::Fit:
-      s.Fit = static_cast<FitMode>(Wrap(static_cast<int32_t>(s.Fit) + direction, 3));
+      s.Fit = static_cast<FitMode>(Wrap(static_cast<int32_t>(s.Fit) + direction, kFitModeCount));
       break;
     case OptionLine::EffectsVolume:
       s.Volume = Step(s.Volume, direction, kVolumeStep, kMaxVolume);
@@ -143,6 +146,19 @@ OptionsStep OptionsScreen::Change(int32_t direction) {
     case OptionLine::PauseUnfocused:
       s.PauseUnfocused = !s.PauseUnfocused;
       break;
+    case OptionLine::Ghost:
+      s.Ghost = !s.Ghost;
+      break;
+    case OptionLine::Hints:
+      s.Hints = !s.Hints;
+      break;
+    case OptionLine::Language: {
+      // Automatic (from the locale), then each language in turn.
+      const int32_t now = s.SpokenLanguage ? static_cast<int32_t>(*s.SpokenLanguage) + 1 : 0;
+      const int32_t next = Wrap(now + direction, 3);
+      s.SpokenLanguage = next == 0 ? std::nullopt : std::optional(static_cast<formats::Language>(next - 1));
+      break;
+    }
     case OptionLine::Classic:
       s.Classic = !s.Classic;
       break;
@@ -151,7 +167,8 @@ OptionsStep OptionsScreen::Change(int32_t direction) {
       break;
   }
   const OptionLine line = ChosenLine();
-  if (line == OptionLine::WindowSize || line == OptionLine::Fit || line == OptionLine::Classic) {
+  if (line == OptionLine::WindowSize || line == OptionLine::Fit || line == OptionLine::Classic ||
+      line == OptionLine::Language) {
     notice_ = Text(MenuText::NextStart);
   }
   return {!(s == before), false};
@@ -240,6 +257,15 @@ std::vector<std::string> OptionsScreen::Names() const {
       case OptionLine::PauseUnfocused:
         names.push_back(Text(MenuText::PauseUnfocused));
         break;
+      case OptionLine::Ghost:
+        names.push_back(Text(MenuText::Ghost));
+        break;
+      case OptionLine::Hints:
+        names.push_back(Text(MenuText::Hints));
+        break;
+      case OptionLine::Language:
+        names.push_back(Text(MenuText::Language));
+        break;
       case OptionLine::Classic:
         names.push_back(Text(MenuText::ClassicMode));
         break;
@@ -273,7 +299,7 @@ std::vector<std::string> OptionsScreen::ValueTexts() const {
         values.push_back(YesNo(s.Fullscreen));
         break;
       case OptionLine::Fit:
-        values.emplace_back(s.Fit == FitMode::Whole ? "whole" : s.Fit == FitMode::Sharp ? "sharp" : "smooth");
+        values.emplace_back(FitModeName(s.Fit));
         break;
       case OptionLine::EffectsVolume:
         values.push_back(std::to_string(s.Volume) + "%");
@@ -286,6 +312,19 @@ std::vector<std::string> OptionsScreen::ValueTexts() const {
         break;
       case OptionLine::PauseUnfocused:
         values.push_back(YesNo(s.PauseUnfocused));
+        break;
+      case OptionLine::Ghost:
+        values.push_back(YesNo(s.Ghost));
+        break;
+      case OptionLine::Hints:
+        values.push_back(YesNo(s.Hints));
+        break;
+      case OptionLine::Language:
+        // Each language by its own name, so a player who cannot read the
+        // current one still finds theirs.
+        values.emplace_back(!s.SpokenLanguage                                  ? "auto"
+                            : *s.SpokenLanguage == formats::Language::Japanese ? "日本語"
+                                                                               : "English");
         break;
       case OptionLine::Classic:
         values.push_back(YesNo(s.Classic));

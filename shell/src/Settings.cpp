@@ -252,21 +252,7 @@ constexpr Descriptor kOwnSettings[] = {
        }
        return true;
      },
-     [](const Settings& s) {
-       switch (s.Fit) {
-         case FitMode::Whole:
-           return std::string("whole");
-         case FitMode::Sharp:
-           return std::string("sharp");
-         case FitMode::Smooth:
-           return std::string("smooth");
-         case FitMode::SharpBilinear:
-           return std::string("sharp-bilinear");
-         case FitMode::Auto:
-           break;
-       }
-       return std::string("auto");
-     }},
+     [](const Settings& s) { return std::string(FitModeName(s.Fit)); }},
     {"renderer",
      "Who enlarges the picture: auto (the graphics card where it has a real\n"
      "driver), software or accelerated.",
@@ -617,6 +603,22 @@ std::string SettingsText::Text() const {
     out += line.Ending;
   }
   return out;
+}
+
+std::string_view FitModeName(FitMode fit) {
+  switch (fit) {
+    case FitMode::Whole:
+      return "whole";
+    case FitMode::Sharp:
+      return "sharp";
+    case FitMode::Smooth:
+      return "smooth";
+    case FitMode::SharpBilinear:
+      return "sharp-bilinear";
+    case FitMode::Auto:
+      break;
+  }
+  return "auto";
 }
 
 std::string SettingsHelp() {

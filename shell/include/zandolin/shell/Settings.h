@@ -25,6 +25,9 @@ namespace zandolin::shell {
 // whole size, smoothed to the final size); Auto is sharp bilinear in the
 // full game and whole multiples in the classic game.
 enum class FitMode : uint8_t { Whole, Sharp, Smooth, SharpBilinear, Auto };
+inline constexpr int32_t kFitModeCount = 5;
+// The fit's word in settings.ini and on the options screen.
+[[nodiscard]] std::string_view FitModeName(FitMode fit);
 // Who makes the final enlargement on the screen.
 enum class RendererChoice : uint8_t { Auto, Software, Accelerated };
 // Every game key may have further keys bound to it (KeyTable.h).
