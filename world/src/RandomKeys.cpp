@@ -36,9 +36,16 @@ static_assert(MayPressAll(), "the random player steers with keys the key table l
 // before they were, so a seed plays the same keys as it always did.
 constexpr std::array<int32_t, 4> kUnknownKeys{40, 65, 27, 16};
 
+// Looked up row by row rather than through FindKeyCode's pointer: a
+// sanitized build's compiler will not compare that pointer with null in a
+// constant expression.
 constexpr bool TakesNoPartInPlay(int32_t code) {
-  const KeyRow* row = formats::FindKeyCode(code);
-  return row == nullptr || row->FullGameOnly;
+  for (const KeyRow& row : kKeyTable) {
+    if (row.Code == code) {
+      return row.FullGameOnly;
+    }
+  }
+  return true;
 }
 
 constexpr bool IsFurtherKey(const KeyRow& row) {
