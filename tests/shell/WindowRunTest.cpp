@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -149,6 +150,22 @@ class WindowRunTest : public ::testing::Test {
 
   // A key held across a few frames and let go; long enough that a loaded
   // machine still runs a frame while it is down.
+  // Waits until count more frames have run: the first frames of play may
+  // take long (the stage's look is drawn ahead, a sanitized build is slow),
+  // and a key that goes down and up within one frame is never seen.
+  bool WaitForMoreFrames(int count) {
+    const auto frames = [&] {
+      const std::string text = ReadAll(dir / "dump.jsonl");
+      return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
+    const int target = frames() + count;
+    for (int i = 0; i < 400; ++i) {
+      if (frames() >= target) return true;
+      std::this_thread::sleep_for(25ms);
+    }
+    return false;
+  }
+
   void Tap(const std::string& window, const std::string& key) {
     X("windowfocus --sync " + window);
     X("keydown " + key);
@@ -256,6 +273,7 @@ TEST_F(WindowRunTest, EscOpensTheMenuAndItsQuitEndsTheProgram) {
   ASSERT_TRUE(WaitForState(1)) << "no title frame";
   PressEnter(window);
   ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
+  ASSERT_TRUE(WaitForMoreFrames(5));
   Tap(window, "Escape");
   ASSERT_TRUE(WaitForState(7)) << "Esc did not open the menu";
   Tap(window, "Escape");
