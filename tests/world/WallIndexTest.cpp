@@ -173,6 +173,47 @@ TEST(WallIndex, PlaysExactlyAsTheFullLoops) {
   }
 }
 
+// The walls kept near each enemy between frames belong to no game: two games
+// on one stage whose enemies stand in different places take turns with the
+// same lists, and a stage that follows another with as many enemies starts
+// afresh. Each still plays exactly as the full loops do.
+TEST(WallIndex, WallsKeptNearEnemiesServeEveryGameOnTheStage) {
+  for (const Layout layout : {Layout::Dense, Layout::Overlapping, Layout::WrapEdges}) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      const TestLevel level = MakeLevel(layout, seed);
+      World games[2] = {level.Game, level.Game};
+      // The second game's enemy k stands where the first game's last but k does.
+      std::vector<Enemy>& turned = games[1].CurrentLevel->Enemies;
+      std::reverse(turned.begin(), turned.end());
+      World full[2] = {games[0], games[1]};
+      // The same walls made again: another stage, the same enemies.
+      World again = level.Game;
+      again.CurrentLevel->Layout = MakeStage(level.Game.CurrentLevel->Walls(), again.Pictures);
+      World againFull = again;
+      std::mt19937 random(seed);
+      KeyInput keys;
+      FrameEvents a;
+      FrameEvents b;
+      for (int f = 1; f <= 150; ++f) {
+        keys.Left = random() % 3 == 0;
+        keys.Right = !keys.Left && random() % 2 == 0;
+        keys.Up = random() % 4 == 0;
+        for (int n = 0; n < 3; ++n) {
+          World& indexed = n < 2 ? games[n] : again;
+          World& plain = n < 2 ? full[n] : againFull;
+          a.Reset();
+          b.Reset();
+          PlayFrame(indexed, keys, a);
+          UseWallIndex() = false;
+          PlayFrame(plain, keys, b);
+          UseWallIndex() = true;
+          ASSERT_EQ(Dump(indexed, a), Dump(plain, b)) << level.Name << ", game " << n << ", frame " << f;
+        }
+      }
+    }
+  }
+}
+
 // The index only narrows the walls down: every wall whose picture shares a
 // pixel with the region is among them, in file order.
 TEST(WallIndex, FindsEveryWallThatReachesTheRegionInFileOrder) {
@@ -283,9 +324,11 @@ TEST(WallIndex, LevelsMadeToBloatTheGridStaySmallAndPlayTheSame) {
     map.Enemies.resize(std::min<std::size_t>(map.Enemies.size(), 4));
     map.Ball.X = 60;
     map.Ball.Y = 560;
-    const std::size_t bytes = map.Layout->Index.Bytes();
-    EXPECT_LE(bytes, std::size_t{96} * static_cast<std::size_t>(c.Walls) + (std::size_t{1} << 20))
-        << c.Name << ": " << bytes << " bytes";
+    for (const WallIndex* index : {&map.Layout->Index, &map.Layout->EnemyIndex}) {
+      const std::size_t bytes = index->Bytes();
+      EXPECT_LE(bytes, std::size_t{96} * static_cast<std::size_t>(c.Walls) + (std::size_t{1} << 20))
+          << c.Name << ": " << bytes << " bytes";
+    }
     level.Name = c.Name;
     ExpectSameRun(level, 3, 4);
   }

@@ -104,28 +104,9 @@ void StartJump(const World& g, Ball& b, const KeyInput& keys, FrameEvents& event
   }
 }
 
-// The walls near an enemy some places further down the list are fetched
-// while those before it move, so on a long stage no enemy waits on memory.
 void UpdateEnemies(World& g, FrameEvents& events) {
-  Level& map = *g.CurrentLevel;
-  std::vector<Enemy>& enemies = map.Enemies;
-  const WallIndex& index = map.Layout->Index;
-  constexpr std::size_t kCellsAhead = 8;
-  constexpr std::size_t kWallsAhead = 4;
-  const auto around = [&](const Enemy& e) {
-    constexpr int64_t kReach = 16;  // a frame's step and the insets
-    const PictureSize size = PictureSizes::HasEnemyPicture(e.Kind) ? g.Pictures.Enemy[e.Kind] : PictureSize{};
-    const int64_t x = e.X;
-    const int64_t y = e.Y;
-    return Region{x - kReach, y - kReach, x + size.Width + kReach, y + size.Height + kReach};
-  };
-  const std::size_t count = enemies.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    if (index.Large()) {
-      if (k + kCellsAhead < count) index.PrefetchCells(around(enemies[k + kCellsAhead]));
-      if (k + kWallsAhead < count) index.PrefetchWalls(around(enemies[k + kWallsAhead]));
-    }
-    UpdateEnemy(g, enemies[k], events);
+  for (Enemy& e : g.CurrentLevel->Enemies) {
+    UpdateEnemy(g, e, events);
   }
 }
 

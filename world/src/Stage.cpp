@@ -1,17 +1,22 @@
 #include "zandolin/world/Stage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
 #include "zandolin/world/Kinds.h"
+#include "zandolin/world/Rules.h"
 
 namespace zandolin {
 
 std::shared_ptr<const Stage> MakeStage(std::vector<Wall> walls, const PictureSizes& pictures,
                                        const std::vector<int32_t>& signHints) {
+  static std::atomic<uint64_t> serials{0};
   auto stage = std::make_shared<Stage>();
+  stage->Serial = ++serials;
   stage->Index = WallIndex(walls, pictures.Wall);
+  stage->EnemyIndex = WallIndex(walls, pictures.Wall, &rules::BlocksEnemies);
   for (uint32_t i = 0; i < walls.size(); ++i) {
     const Wall& w = walls[i];
     if (w.Kind == kCheckpoint) {

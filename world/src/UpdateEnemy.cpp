@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "Motion.h"
@@ -96,6 +100,155 @@ constexpr double kCrushDamage = 2000.0;
   }
 }
 
+// The walls near each enemy, kept from frame to frame. An enemy moves a few
+// pixels a frame and walls never move, so the walls around a region a little
+// larger than its pass needs serve it for many frames: the index is asked
+// again only when the pass leaves that region. Kept per thread and per place
+// in the level's list of enemies, outside the game, so copying a game costs
+// nothing more; any game on the stage may use a list, since what it holds
+// depends on the stage's walls and the region alone (a wall that is gone is
+// still told apart by the pass itself).
+struct NearList {
+  Region Around{};
+  std::vector<FoundWall> Walls;  // every wall that stops enemies and reaches Around, rising
+  bool Filled = false;
+};
+struct NearLists {
+  uint64_t Serial = 0;  // the stage the lists were made on
+  std::vector<NearList> ByEnemy;
+};
+// Room around the region a pass needs: a few frames of an enemy's steps.
+constexpr int64_t kNearMargin = 8;
+// Walls beyond these edges may have boxes that wrap (insets of 10, the seven
+// foot rows): the index finds them for every region.
+constexpr int64_t kEdgeLow = int64_t{std::numeric_limits<int32_t>::min()} + 64;
+constexpr int64_t kEdgeHigh = int64_t{std::numeric_limits<int32_t>::max()} - 64;
+
+class NearWalls {
+ public:
+  NearWalls(const World& g, const Enemy& e, std::vector<FoundWall>& scratch)
+      : map_(*g.CurrentLevel), pictures_(g.Pictures), scratch_(scratch) {
+    const WallIndex& index = map_.Layout->EnemyIndex;
+    const Enemy* first = map_.Enemies.data();
+    // An enemy outside the level's list (only ever a test's) has no place
+    // to keep its walls, and without the index there is nothing to keep.
+    if (!UseWallIndex() || !index.Built() || map_.Layout->Serial == 0 || &e < first ||
+        &e >= first + map_.Enemies.size() ||
+        std::memcmp(index.Sizes().data(), g.Pictures.Wall.data(), sizeof(g.Pictures.Wall)) != 0) {
+      return;
+    }
+    thread_local NearLists lists;
+    if (lists.Serial != map_.Layout->Serial) {
+      lists.Serial = map_.Layout->Serial;
+      for (NearList& list : lists.ByEnemy) {
+        list.Filled = false;
+      }
+    }
+    if (lists.ByEnemy.size() < map_.Enemies.size()) {
+      lists.ByEnemy.resize(map_.Enemies.size());
+    }
+    list_ = &lists.ByEnemy[static_cast<std::size_t>(&e - first)];
+    index_ = &index;
+  }
+
+  // As WallCursor::Aim: from wall `from` on, the walls that may share a
+  // pixel with region.
+  void Aim(const Region& region, std::size_t from) {
+    if (listed_ && from >= listFrom_ && Within(region, aimed_)) {
+      // Within what this pass already picked: go on through it.
+      pos_ = static_cast<std::size_t>(
+          std::lower_bound(scratch_.data(), scratch_.data() + found_, from,
+                           [](const FoundWall& f, std::size_t i) { return f.Index < i; }) -
+          scratch_.data());
+      return;
+    }
+    listed_ = false;
+    if (list_ != nullptr && InRange(region)) {
+      if (!list_->Filled || !Within(region, list_->Around)) {
+        const Region around{region.Left - kNearMargin, region.Top - kNearMargin, region.Right + kNearMargin,
+                            region.Bottom + kNearMargin};
+        // Its own buffer: the cursor's may still hold what it found.
+        thread_local std::vector<FoundWall> fill;
+        std::size_t found = 0;
+        list_->Filled = InRange(around) && index_->Find(around, 0, fill, found);
+        if (list_->Filled) {
+          list_->Around = around;
+          list_->Walls.assign(fill.begin(), fill.begin() + static_cast<std::ptrdiff_t>(found));
+        }
+      }
+      if (list_->Filled) {
+        // The list holds the walls of a larger region: only those that
+        // reach this one are handed to the pass, which tests each far more
+        // dearly than this does.
+        const std::vector<FoundWall>& walls = list_->Walls;
+        if (scratch_.size() < walls.size()) {
+          scratch_.resize(walls.size());
+        }
+        std::size_t count = 0;
+        for (const FoundWall& f : walls) {
+          const PictureSize size = pictures_.Wall[f.Wall.Kind];
+          const int64_t left = f.Wall.X;
+          const int64_t top = f.Wall.Y;
+          const int64_t right = left + std::max(size.Width, 0);
+          const int64_t bottom = top + std::max(size.Height, 0);
+          // A wall so near the ends of the range that the pass's boxes of it
+          // wrap is passed on always, as the index finds it.
+          const bool edge = (left < kEdgeLow) | (right > kEdgeHigh) | (top < kEdgeLow) | (bottom > kEdgeHigh);
+          const bool touches =
+              (left < region.Right) & (right > region.Left) & (top < region.Bottom) & (bottom > region.Top);
+          scratch_[count] = f;
+          count += static_cast<std::size_t>((f.Index >= from) & (touches | edge));
+        }
+        found_ = count;
+        pos_ = 0;
+        aimed_ = region;
+        listFrom_ = from;
+        listed_ = true;
+        return;
+      }
+    }
+    if (!cursor_) {
+      cursor_.emplace(map_, pictures_, scratch_, WallSet::EnemyBlockers);
+    }
+    cursor_->Aim(region, from);
+  }
+
+  [[nodiscard]] const Wall* Next(std::size_t& wall) {
+    if (!listed_) {
+      return cursor_->Next(wall);
+    }
+    if (pos_ >= found_) {
+      return nullptr;
+    }
+    const FoundWall& found = scratch_[pos_++];
+    wall = found.Index;
+    return &found.Wall;
+  }
+
+ private:
+  [[nodiscard]] static bool Within(const Region& inner, const Region& outer) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+  }
+  [[nodiscard]] static bool InRange(const Region& r) {
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    return r.Left >= kMin && r.Top >= kMin && r.Right <= kMax && r.Bottom <= kMax;
+  }
+
+  const Level& map_;
+  const PictureSizes& pictures_;
+  std::vector<FoundWall>& scratch_;
+  std::optional<WallCursor> cursor_;  // where no list is kept
+  const WallIndex* index_ = nullptr;
+  NearList* list_ = nullptr;
+  std::size_t pos_ = 0;
+  std::size_t found_ = 0;
+  Region aimed_{};            // what the picked walls were picked for
+  std::size_t listFrom_ = 0;  // and from which wall on
+  bool listed_ = false;
+};
+
 void ContactWithBall(World& g, Enemy& e, PictureSize es, int32_t qx, int32_t qy, FrameEvents& events) {
   Ball& b = g.CurrentLevel->Ball;
   const int32_t bw = g.Pictures.Ball.Width;
@@ -154,7 +307,7 @@ void CrusherContact(World& g, const Enemy& e, PictureSize es, int32_t qx, int32_
       // Every wall in the zone takes its full toll: two walls cost 4000.
       const Box crushZone{e.X, Sub32(e.Y, 40), Add32(e.X, es.Width), e.BottomLine()};
       thread_local std::vector<FoundWall> scratch;
-      WallCursor cursor(map, g.Pictures, scratch);
+      WallCursor cursor(map, g.Pictures, scratch, WallSet::EnemyBlockers);
       cursor.Aim(
           RegionOf()
               .Add(e.X, static_cast<int64_t>(e.Y) - 40, static_cast<int64_t>(e.X) + es.Width, e.BottomLine())
@@ -193,7 +346,7 @@ void CrusherWalls(const World& g, Enemy& e, PictureSize es) {
         .Get();
   };
   thread_local std::vector<FoundWall> scratch;
-  WallCursor cursor(map, g.Pictures, scratch);
+  NearWalls cursor(g, e, scratch);
   // A ceiling only ever clears the step, so the column is only ever tested
   // from where the step takes it or from where it stands: one look covers
   // the pass.
@@ -254,7 +407,7 @@ void EnemyWalls(const World& g, Enemy& e, PictureSize es) {
   };
   const Level& map = *g.CurrentLevel;
   thread_local std::vector<FoundWall> scratch;
-  WallCursor cursor(map, g.Pictures, scratch);
+  NearWalls cursor(g, e, scratch);
   {
     // A wall only ever clears the vertical step or sets the horizontal one
     // to one pixel either way, so every box the pass can test lies within

@@ -107,8 +107,11 @@ void ReserveLarge(std::vector<T>& v, std::size_t count) {
 
 }  // namespace
 
-WallIndex::WallIndex(const std::vector<Wall>& walls, const WallSizes& sizes)
+WallIndex::WallIndex(const std::vector<Wall>& walls, const WallSizes& sizes, KindFilter keep)
     : sizes_(sizes), built_(true), large_(walls.size() > kLargeGrid), wallCount_(walls.size()) {
+  const auto kept = [&](uint8_t kind) {
+    return PictureSizes::HasWallPicture(kind) && (keep == nullptr || keep(kind));
+  };
   // The level of every kind's picture; kLevels for pictures too large for
   // any, which are tested always.
   std::array<int, PictureSizes::kWallKinds + 1> levelOf{};
@@ -133,7 +136,7 @@ WallIndex::WallIndex(const std::vector<Wall>& walls, const WallSizes& sizes)
   };
   const auto place = [&](std::size_t i, Placed& at) {
     const Wall& w = walls[i];
-    if (!PictureSizes::HasWallPicture(w.Kind)) {
+    if (!kept(w.Kind)) {
       return false;
     }
     const PictureSize size = sizes[w.Kind];
@@ -167,7 +170,7 @@ WallIndex::WallIndex(const std::vector<Wall>& walls, const WallSizes& sizes)
   for (std::size_t i = 0; i < walls.size(); ++i) {
     if (!place(i, at)) {
       const Wall& w = walls[i];
-      if (PictureSizes::HasWallPicture(w.Kind)) {
+      if (kept(w.Kind)) {
         always_.push_back(FoundWall{static_cast<uint32_t>(i), w});
       }
       continue;

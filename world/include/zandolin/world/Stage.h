@@ -18,6 +18,14 @@ namespace zandolin {
 struct Stage {
   std::vector<Wall> Walls;  // file order: collision, drawing and effects follow it
   WallIndex Index;          // over Walls, with the wall sizes it was built for
+  // Over the walls that stop enemies only: an enemy's pass over the walls
+  // skips every other kind, and on a crowded stage the walls it would skip
+  // (water, heal items, goals) are a good part of what it reads.
+  WallIndex EnemyIndex;
+  // Told apart from every other stage made in this process (0: the empty
+  // one), so what was worked out from one stage's walls is never taken for
+  // another's that happens to sit at the same address.
+  uint64_t Serial = 0;
   // Indices into Walls of the checkpoint posts, rising. Few per stage, so
   // play looks at each of them every frame instead of through the index.
   std::vector<uint32_t> Checkpoints;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -21,12 +22,18 @@ namespace zandolin {
 // Test builds can turn the index off to compare against the full loops.
 bool& UseWallIndex() noexcept;
 
+// Which walls a pass cares about. A pass over the walls that stop enemies
+// may be given those only; it still tests each wall's kind, so on the full
+// loop it skips the others itself.
+enum class WallSet : uint8_t { All, EnemyBlockers };
+
 class WallCursor {
  public:
   // scratch holds the candidates; one per loop, kept by the caller so no
   // pass allocates once it has warmed up.
-  WallCursor(const Level& map, const PictureSizes& pictures, std::vector<FoundWall>& scratch)
-      : index_(Usable(map, pictures) ? &map.Layout->Index : nullptr),
+  WallCursor(const Level& map, const PictureSizes& pictures, std::vector<FoundWall>& scratch,
+             WallSet set = WallSet::All)
+      : index_(Usable(Of(map, set), pictures) ? &Of(map, set) : nullptr),
         walls_(map.Walls()),
         scratch_(scratch) {}
 
@@ -65,15 +72,16 @@ class WallCursor {
   }
 
  private:
-  [[nodiscard]] static bool Usable(const Level& map, const PictureSizes& pictures) {
-    const WallIndex& index = map.Layout->Index;
-    if (!UseWallIndex() || !index.Built()) return false;
-    for (std::size_t k = 0; k < pictures.Wall.size(); ++k) {
-      if (index.Sizes()[k].Width != pictures.Wall[k].Width ||
-          index.Sizes()[k].Height != pictures.Wall[k].Height)
-        return false;
-    }
-    return true;
+  [[nodiscard]] static const WallIndex& Of(const Level& map, WallSet set) {
+    return set == WallSet::EnemyBlockers ? map.Layout->EnemyIndex : map.Layout->Index;
+  }
+  [[nodiscard]] static bool Usable(const WallIndex& index, const PictureSizes& pictures) {
+    // Asked for every enemy every frame: one comparison of the two tables
+    // (pairs of 32-bit numbers, no padding) instead of a loop over kinds.
+    static_assert(sizeof(WallIndex::WallSizes) == sizeof(pictures.Wall));
+    static_assert(sizeof(PictureSize) == 2 * sizeof(int32_t));
+    return UseWallIndex() && index.Built() &&
+           std::memcmp(index.Sizes().data(), pictures.Wall.data(), sizeof(pictures.Wall)) == 0;
   }
   [[nodiscard]] static bool Within(const Region& inner, const Region& outer) {
     return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&

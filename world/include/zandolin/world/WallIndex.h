@@ -34,8 +34,11 @@ class WallIndex {
  public:
   using WallSizes = std::array<PictureSize, PictureSizes::kWallKinds + 1>;
 
+  // Which walls a grid holds, by kind; null for every kind.
+  using KindFilter = bool (*)(int kind) noexcept;
+
   WallIndex() = default;
-  WallIndex(const std::vector<Wall>& walls, const WallSizes& sizes);
+  WallIndex(const std::vector<Wall>& walls, const WallSizes& sizes, KindFilter keep = nullptr);
 
   // The wall sizes the grid was laid out with; a game whose pictures differ
   // (only ever a test) must not use it.
@@ -43,7 +46,8 @@ class WallIndex {
   [[nodiscard]] bool Built() const noexcept { return built_; }
 
   // Replaces out with the walls, rising in index and from `from` on, of every wall
-  // of a kind with a picture whose picture shares a pixel with region, plus
+  // of a kind with a picture (and that the filter keeps) whose picture shares a
+  // pixel with region, plus
   // every wall so near the ends of the 32-bit range that its boxes may wrap.
   // False when the region is so large, or holds so many walls, that going
   // through every wall is cheaper; out then holds nothing of use.
