@@ -271,12 +271,18 @@ void Presenter::LoadCheckpointPictures() {
   }
   impl_->CheckpointsLooked = true;
   GamePictures& p = impl_->Pictures;
-  for (const auto& [name, slot] : {std::pair{kCheckpointPicture, &p.CheckpointTex},
-                                   std::pair{kCheckpointTouchedPicture, &p.CheckpointTouchedTex}}) {
+  struct Wanted {
+    const char* Name;
+    std::unique_ptr<SpriteTexture>* Slot;
+    const char* Without;
+  };
+  for (const Wanted& w : {Wanted{kCheckpointPicture, &p.CheckpointTex, "checkpoints"},
+                          Wanted{kCheckpointTouchedPicture, &p.CheckpointTouchedTex, "checkpoints"},
+                          Wanted{kHintSignPicture, &p.HintSignTex, "hint signs"}}) {
     std::string error;
-    *slot = LoadPicture(*impl_->Device, *impl_->Files, name, error);
-    if (!*slot) {
-      Impl::Warn(std::string(name) + ": " + error + "; checkpoints are drawn without it");
+    *w.Slot = LoadPicture(*impl_->Device, *impl_->Files, w.Name, error);
+    if (!*w.Slot) {
+      Impl::Warn(std::string(w.Name) + ": " + error + "; " + w.Without + " are drawn without it");
     }
   }
 }
@@ -408,6 +414,7 @@ void Presenter::Release() {
   p.BallTex.reset();
   p.CheckpointTex.reset();
   p.CheckpointTouchedTex.reset();
+  p.HintSignTex.reset();
   for (auto& t : p.WallTex) {
     t.reset();
   }
