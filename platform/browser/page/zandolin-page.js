@@ -33,6 +33,9 @@ var Module = typeof Module !== "undefined" ? Module : {};
   Module.print = (text) => console.log(text);
   Module.printErr = function (text) {
     console.log(text);
+    // A track asked for before the page has fetched it is silent, as it
+    // says; that is the page's doing, not the player's concern.
+    if (!musicFetched && /^zandolin: music.*stays silent$/.test(text)) return;
     if (/^zandolin: /.test(text)) page.say(text.replace(/^zandolin: /, ""));
   };
 
@@ -294,15 +297,16 @@ var Module = typeof Module !== "undefined" ? Module : {};
   addEventListener("pagehide", () => page.sync());
 
   // ---- music, fetched after the start -------------------------------------
+  let musicFetched = false;
   function fetchMusic() {
     fetch("music/list.txt").then((r) => (r.ok ? r.text() : "")).then((list) => {
       FS.mkdirTree("/data/music");
-      for (const name of list.split("\n").map((s) => s.trim()).filter(Boolean)) {
+      const names = list.split("\n").map((s) => s.trim()).filter(Boolean);
+      return Promise.all(names.map((name) =>
         fetch("music/" + name).then((r) => (r.ok ? r.arrayBuffer() : null)).then((bytes) => {
           if (bytes) FS.writeFile("/data/music/" + name, new Uint8Array(bytes));
-        }).catch(() => {});
-      }
-    }).catch(() => {});
+        })));
+    }).catch(() => {}).finally(() => { musicFetched = true; });
   }
 
   // ---- replays in, recordings out ----------------------------------------
