@@ -38,6 +38,10 @@ full() {
 }
 full title-full "$tmp/none.replay" 2
 full results-card "$root/data/replays/Stage1.replay" 1465
+# The pause menu over stage 1: it is the game's own, so a replay reaches it.
+printf 'mode full\n3 down enter\n5 up enter\n40 down right\n70 up right\n72 down esc\n74 up esc\n' \
+  >"$tmp/menu.replay"
+full pause-menu "$tmp/menu.replay" 76
 
 # One stage of each tile set, drawn with its look.
 look() {
@@ -53,13 +57,49 @@ look sky 7 200
 look caves 12 300
 look castle 20 200
 
-# The stage editor on stage 7, in a window of its own X server (Xvfb,
-# xdotool and ImageMagick's import).
-cmake --build "$build" --target zandolin-editor
+# The rest in windows of an X server of our own (Xvfb, xdotool and
+# ImageMagick's import).
 mkfifo "$tmp/display"
 Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp 4>"$tmp/display" 2>/dev/null &
 xvfb_pid=$!
 read -r display <"$tmp/display"
+
+# A key held across a few frames, as a player presses it.
+press() {
+  DISPLAY=":$display" xdotool keydown "$1"
+  sleep 0.15
+  DISPLAY=":$display" xdotool keyup "$1"
+  sleep 0.3
+}
+
+# The options screen, reached from the title's menu, in a language: only a
+# player at the keys opens it, so it is taken from the real window.
+options_shot() {
+  mkdir -p "$tmp/config-$1/zandolin"
+  printf 'language = %s\n' "$1" >"$tmp/config-$1/zandolin/settings.ini"
+  XDG_CONFIG_HOME="$tmp/config-$1" XDG_DATA_HOME="$tmp/home-data" XDG_STATE_HOME="$tmp/home-state" \
+    SDL_AUDIODRIVER=dummy DISPLAY=":$display" "$game" --data "$root/data" --scale 1 --no-record &
+  local game_pid=$!
+  local window
+  window=$(DISPLAY=":$display" xdotool search --sync --onlyvisible --name '^Zandolin$' | head -1)
+  sleep 1
+  DISPLAY=":$display" xdotool windowfocus --sync "$window"
+  press Escape
+  press Down
+  press Return
+  # The mute line chosen, to show a value beside it.
+  for _ in 1 2 3 4 5; do press Down; done
+  sleep 0.5
+  DISPLAY=":$display" import -window "$window" "$out/$2.png"
+  kill "$game_pid"
+  wait "$game_pid" || true
+  echo "$out/$2.png"
+}
+options_shot en options
+options_shot ja options-ja
+
+# The stage editor on stage 7.
+cmake --build "$build" --target zandolin-editor
 cp -r "$root/data" "$tmp/data"
 DISPLAY=":$display" "$build/tools/editor/zandolin-editor" --data "$tmp/data" --stage 7 --size 1280x800 &
 editor_pid=$!

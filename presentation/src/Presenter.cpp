@@ -80,6 +80,7 @@ struct Presenter::Impl {
   std::optional<StageSummary> TitleSummary;
   std::optional<GhostTrack> Ghost;
   std::string Hint;
+  std::vector<std::string> Notices;
 
   // Before the field: under the ball, the walls and the water, as a
   // memory of the ball would be.
@@ -335,6 +336,16 @@ void Presenter::SetOverlay(std::function<void(platform::Video&)> overlay) {
   impl_->Overlay = std::move(overlay);
 }
 
+void Presenter::SetNotices(std::vector<std::string> lines) { impl_->Notices = std::move(lines); }
+
+void Presenter::ShowNoticesNow(const World& g) {
+  if (g.Mode != GameMode::Full || impl_->Notices.empty()) {
+    return;
+  }
+  (void)WriteNotices(*impl_->Device, impl_->Notices);
+  impl_->Device->ShowWindow();
+}
+
 void Presenter::SetHint(std::string line) { impl_->Hint = std::move(line); }
 
 void Presenter::SetGhost(std::optional<GhostTrack> track) { impl_->Ghost = std::move(track); }
@@ -391,6 +402,10 @@ void Presenter::ShowWindow(const World& g) {
   }
   if (impl_->Overlay) {
     impl_->Overlay(*impl_->Device);
+  }
+  // The classic game shows none, whatever the shell raised.
+  if (g.Mode == GameMode::Full) {
+    (void)WriteNotices(*impl_->Device, impl_->Notices);
   }
   impl_->Device->SetLifeBar(g.Life.Visible, g.Life.Width);
   impl_->Device->ShowWindow();
