@@ -1,5 +1,5 @@
 # Everything comes from Debian's packages; nothing is downloaded at build time.
-if(NOT ZANDOLIN_PLATFORM STREQUAL "Headless")
+if(ZANDOLIN_PLATFORM STREQUAL "SDL2")
   find_package(SDL2 REQUIRED CONFIG)
   find_package(SDL2_mixer REQUIRED CONFIG)
   find_package(SDL2_ttf REQUIRED CONFIG)

@@ -7,6 +7,7 @@ Writes, under DIR (default: data/ beside this tool's folder):
     pic/ball1.bmp, pic/W1.bmp .. pic/W10.bmp, pic/E1.bmp .. pic/E7.bmp,
     pic/checkpoint.bmp, pic/checkpoint-touched.bmp
                           the full game's checkpoint post, unmarked and marked
+    pic/hint-sign.bmp     the full game's hint sign
     Menu.bmp              24-bit uncompressed BMP; pure black is transparent
     pic/tiles/SET/W1.bmp .. W10.bmp, pic/backdrops/NAME.bmp
                           the stages' looks, drawn by looks_art.py
@@ -579,6 +580,37 @@ def checkpoint(touched):
                 d = math.hypot(x - 15.5, y - 5.5)
                 if 5.5 < d < 7.0 and c.get(x, y) is None:
                     c.set(x, y, (150, 250, 160))
+    return c
+
+
+def hint_sign():
+    """The full game's hint sign: a wooden board with a question mark on
+    a short post, one tile like the checkpoint post. It says "come closer
+    and read me" without words, so it reads the same in every language."""
+    c = wall_canvas()
+    post = (120, 84, 48)
+    post_light = (170, 124, 76)
+    c.rect(14, 20, 18, 32, post)
+    c.rect(14, 20, 15, 32, post_light)
+    board = (214, 168, 100)
+    board_light = (240, 204, 140)
+    board_dark = (160, 112, 60)
+    c.rect(3, 3, 29, 21, board)
+    c.rect(3, 3, 29, 5, board_light)
+    c.rect(3, 19, 29, 21, board_dark)
+    # Grain: two faint lines across the board.
+    c.line(5, 9.5, 27, 9.5, (200, 152, 88), 1)
+    c.line(5, 15.5, 27, 15.5, (200, 152, 88), 1)
+    mark = (40, 70, 160)
+    # The question mark: a hook and a dot.
+    c.line(12.5, 8, 14.5, 6, mark, 2)
+    c.line(14.5, 6, 18, 6, mark, 2)
+    c.line(18, 6, 19.5, 8, mark, 2)
+    c.line(19.5, 8, 19.5, 9.5, mark, 2)
+    c.line(19.5, 9.5, 16, 12, mark, 2)
+    c.line(16, 12, 16, 14, mark, 2)
+    c.rect(15, 16, 17, 18, mark)
+    c.outline(INK)
     return c
 
 
@@ -1234,6 +1266,7 @@ def build():
     pictures.update({"E%d" % k: v for k, v in enemies.items()})
     pictures["checkpoint"] = checkpoint(False)
     pictures["checkpoint-touched"] = checkpoint(True)
+    pictures["hint-sign"] = hint_sign()
     return pictures, walls, ball_pic, menu(walls, enemies, ball_pic)
 
 

@@ -160,19 +160,23 @@ struct MainWindow::Impl {
   // Headless there is no pointer; it stays where the caller last put it.
   ScreenPoint VirtualCursor;
 
-  void OpenPad(int deviceIndex) {
+  // The pad, when this opened it; null when it is no game controller or
+  // was open already (SDL tells of the pads there at start-up once more).
+  SDL_GameController* OpenPad(int deviceIndex) {
     if (SDL_IsGameController(deviceIndex) != SDL_TRUE) {
-      return;
+      return nullptr;
     }
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     for (SDL_GameController* pad : Pads) {
       if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) {
-        return;
+        return nullptr;
       }
     }
-    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (pad != nullptr) {
       Pads.push_back(pad);
     }
+    return pad;
   }
 
   ~Impl() {
@@ -321,7 +325,7 @@ std::string MainWindow::OpenGamepads(const std::string& mappingsFile) {
   // The pads already plugged in are opened now, so their first presses are
   // heard; their "added" events then find them open.
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    impl_->OpenPad(i);
+    (void)impl_->OpenPad(i);
   }
   return said + ", " + std::to_string(impl_->Pads.size()) + " plugged in";
 }
@@ -372,13 +376,21 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
         }
         break;
       case SDL_CONTROLLERDEVICEADDED:
-        impl_->OpenPad(event.cdevice.which);
+        if (SDL_GameController* pad = impl_->OpenPad(event.cdevice.which);
+            pad != nullptr && handlers.OnPadPlugged) {
+          const char* name = SDL_GameControllerName(pad);
+          handlers.OnPadPlugged(true, name != nullptr ? name : "");
+        }
         break;
       case SDL_CONTROLLERDEVICEREMOVED: {
         const auto gone = std::find_if(impl_->Pads.begin(), impl_->Pads.end(), [&](SDL_GameController* p) {
           return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == event.cdevice.which;
         });
         if (gone != impl_->Pads.end()) {
+          if (handlers.OnPadPlugged) {
+            const char* name = SDL_GameControllerName(*gone);
+            handlers.OnPadPlugged(false, name != nullptr ? name : "");
+          }
           SDL_GameControllerClose(*gone);
           impl_->Pads.erase(gone);
         }
@@ -400,6 +412,11 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
               {PadEvent::Kind::Axis, event.caxis.which,
                event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadControl::LeftStickX : PadControl::Other,
                false, event.caxis.value});
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (handlers.OnMouseMove) {
+          handlers.OnMouseMove(event.motion.x, event.motion.y);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:

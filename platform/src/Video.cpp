@@ -381,7 +381,8 @@ bool Video::PictureAt(int windowX, int windowY, int& x, int& y) {
   if (window != nullptr) {
     SDL_GetWindowSize(window, &w, &h);
   }
-  const bool fill = d.Window != nullptr && d.Window->Fullscreen() && d.Fit != PictureFit::Whole;
+  // As the picture was put there: a sharp-bilinear window is filled too.
+  const bool fill = d.Window != nullptr && FillsAnySize(d.Fit, d.Window->Fullscreen());
   const SDL_Rect at = PictureRect(w, h, d.W, d.H, fill);
   if (at.w <= 0 || at.h <= 0 || windowX < at.x || windowY < at.y || windowX >= at.x + at.w ||
       windowY >= at.y + at.h) {

@@ -141,11 +141,9 @@ void WindowDisplay::PresentDirect() {
 }
 
 void WindowDisplay::Present(SDL_Surface* picture, PictureFit fit, bool fill) {
-  // Sharp bilinear fills a window as well: it is the fit that sizes windows
-  // freely. The others change nothing on a window of a whole multiple.
   const bool sharpBilinear = fit == PictureFit::SharpBilinear;
   const bool smooth = fill && fit == PictureFit::Smooth;
-  const bool anySize = sharpBilinear || (fill && fit != PictureFit::Whole);
+  const bool anySize = FillsAnySize(fit, fill);
   if (renderer_ != nullptr) {
     PresentAccelerated(picture, anySize, smooth, sharpBilinear);
   } else {

@@ -68,5 +68,12 @@ class WindowDisplay {
 // Where the picture goes in an area of w x h: the largest whole multiple,
 // or (fill) the largest 4:3 rectangle, centred.
 [[nodiscard]] SDL_Rect PictureRect(int w, int h, int pictureW, int pictureH, bool fill);
+// Whether a fit fills its area at any size rather than by whole multiples:
+// sharp bilinear always, as it is the fit that sizes windows freely; the
+// other fits but Whole only in fullscreen. Where the picture is drawn and
+// where the mouse finds it must agree on this.
+[[nodiscard]] constexpr bool FillsAnySize(PictureFit fit, bool fullscreen) {
+  return fit == PictureFit::SharpBilinear || (fullscreen && fit != PictureFit::Whole);
+}
 
 }  // namespace zandolin::platform

@@ -145,21 +145,30 @@ void QueueField(TSXScene& scene, const GamePictures& pictures, const World& g, c
     }
   }
 
-  // The full game's posts, over the walls they stand among. A stage has few,
-  // so each is looked at rather than found through the index.
-  if (g.Mode == GameMode::Full && pictures.CheckpointTex) {
-    for (const uint32_t i : map.Layout->Checkpoints) {
-      const Wall& w = map.Walls()[i];
-      const bool touched =
-          std::binary_search(map.TouchedCheckpoints.begin(), map.TouchedCheckpoints.end(), i);
-      const SpriteTexture* picture = touched && pictures.CheckpointTouchedTex
-                                         ? pictures.CheckpointTouchedTex.get()
-                                         : pictures.CheckpointTex.get();
+  // The full game's posts and signs, over the walls they stand among. A
+  // stage has few, so each is looked at rather than found through the index.
+  // The classic game draws neither: to it they are kinds it does not know.
+  if (g.Mode == GameMode::Full) {
+    const auto place = [&](const SpriteTexture& picture, const Wall& w) {
       const int64_t left = static_cast<int64_t>(w.X) - cx;
       const int64_t top = static_cast<int64_t>(w.Y) - cy;
-      if (left + picture->PictureWidth() > -kMargin && left < ClientWidth + kMargin &&
-          top + picture->PictureHeight() > -kMargin && top < ClientHeight + kMargin) {
-        picture->Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAlpha);
+      if (left + picture.PictureWidth() > -kMargin && left < ClientWidth + kMargin &&
+          top + picture.PictureHeight() > -kMargin && top < ClientHeight + kMargin) {
+        picture.Draw(scene, Sub32(w.X, cx), Sub32(w.Y, cy), true, kBlendAlpha);
+      }
+    };
+    if (pictures.CheckpointTex) {
+      for (const uint32_t i : map.Layout->Checkpoints) {
+        const bool touched =
+            std::binary_search(map.TouchedCheckpoints.begin(), map.TouchedCheckpoints.end(), i);
+        place(touched && pictures.CheckpointTouchedTex ? *pictures.CheckpointTouchedTex
+                                                       : *pictures.CheckpointTex,
+              map.Walls()[i]);
+      }
+    }
+    if (pictures.HintSignTex) {
+      for (const Stage::Sign& s : map.Layout->Signs) {
+        place(*pictures.HintSignTex, map.Walls()[s.Wall]);
       }
     }
   }

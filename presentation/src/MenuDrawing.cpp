@@ -1,9 +1,11 @@
 #include "zandolin/presentation/MenuDrawing.h"
 
+#include <algorithm>
 #include <span>
 
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/MenuText.h"
+#include "zandolin/presentation/MessagePanel.h"
 
 namespace zandolin::presentation {
 namespace {
@@ -35,6 +37,10 @@ std::optional<int32_t> ListLayout::LineAt(int32_t x, int32_t y) const {
 
 ListLayout PauseMenuLayout(const World& g) {
   return {.LineCount = static_cast<int32_t>(MenuLines(g.Menu.From).size())};
+}
+
+ListLayout OptionsLayout(int32_t lineCount) {
+  return {.LineCount = lineCount, .Width = 520, .LineHeight = 30};
 }
 
 std::string MenuLineText(MenuChoice choice) {
@@ -97,6 +103,57 @@ void WritePausedSign(platform::Video& device) {
   const int32_t left = device.Width() - kWidth - 12;
   device.FillBox(left, 52, kWidth, kHeight, kShade);
   (void)device.WriteText(left + 14, 56, Say(MenuText::Paused), 16, kWhite);
+}
+
+NoticeArea WriteNotices(platform::Video& device, const std::vector<std::string>& lines) {
+  constexpr int kPoints = 14;
+  constexpr int kLineHeight = 22;
+  constexpr int kPad = 8;
+  constexpr int kGap = 4;
+  constexpr int kEdge = 12;
+  constexpr int kMostText = 480;
+  const auto measure = [](std::string_view text, void* context) {
+    return static_cast<platform::Video*>(context)->TextWidth(text, kPoints);
+  };
+  struct Box {
+    std::vector<std::string> Lines;
+    int Width = 0;
+  };
+  std::vector<Box> boxes;
+  int height = 0;
+  for (const std::string& text : lines) {
+    Box box;
+    box.Lines = BreakLines(text, kMostText, measure, &device);
+    for (const std::string& line : box.Lines) {
+      box.Width = std::max(box.Width, device.TextWidth(line, kPoints));
+    }
+    if (box.Lines.empty() || box.Width == 0) {
+      continue;
+    }
+    height += (height == 0 ? 0 : kGap) + static_cast<int>(box.Lines.size()) * kLineHeight + 2 * kPad;
+    boxes.push_back(std::move(box));
+  }
+  if (boxes.empty()) {
+    return {};
+  }
+  const int bottom = device.Height() - kEdge;
+  NoticeArea area{device.Width() - kEdge, bottom - height, 0, height};
+  int top = area.Y;
+  for (const Box& box : boxes) {
+    const int width = box.Width + 2 * kPad;
+    const int boxHeight = static_cast<int>(box.Lines.size()) * kLineHeight + 2 * kPad;
+    const int left = device.Width() - kEdge - width;
+    device.FillBox(left, top, width, boxHeight, kShade);
+    int y = top + kPad - 2;
+    for (const std::string& line : box.Lines) {
+      (void)device.WriteText(left + kPad, y, line, kPoints, kWhite);
+      y += kLineHeight;
+    }
+    area.X = std::min(area.X, left);
+    top += boxHeight + kGap;
+  }
+  area.Width = device.Width() - kEdge - area.X;
+  return area;
 }
 
 }  // namespace zandolin::presentation

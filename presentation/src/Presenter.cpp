@@ -80,6 +80,7 @@ struct Presenter::Impl {
   std::optional<StageSummary> TitleSummary;
   std::optional<GhostTrack> Ghost;
   std::string Hint;
+  std::vector<std::string> Notices;
 
   // Before the field: under the ball, the walls and the water, as a
   // memory of the ball would be.
@@ -271,12 +272,18 @@ void Presenter::LoadCheckpointPictures() {
   }
   impl_->CheckpointsLooked = true;
   GamePictures& p = impl_->Pictures;
-  for (const auto& [name, slot] : {std::pair{kCheckpointPicture, &p.CheckpointTex},
-                                   std::pair{kCheckpointTouchedPicture, &p.CheckpointTouchedTex}}) {
+  struct Wanted {
+    const char* Name;
+    std::unique_ptr<SpriteTexture>* Slot;
+    const char* Without;
+  };
+  for (const Wanted& w : {Wanted{kCheckpointPicture, &p.CheckpointTex, "checkpoints"},
+                          Wanted{kCheckpointTouchedPicture, &p.CheckpointTouchedTex, "checkpoints"},
+                          Wanted{kHintSignPicture, &p.HintSignTex, "hint signs"}}) {
     std::string error;
-    *slot = LoadPicture(*impl_->Device, *impl_->Files, name, error);
-    if (!*slot) {
-      Impl::Warn(std::string(name) + ": " + error + "; checkpoints are drawn without it");
+    *w.Slot = LoadPicture(*impl_->Device, *impl_->Files, w.Name, error);
+    if (!*w.Slot) {
+      Impl::Warn(std::string(w.Name) + ": " + error + "; " + w.Without + " are drawn without it");
     }
   }
 }
@@ -333,6 +340,16 @@ void Presenter::WriteCards(const World& g) {
 
 void Presenter::SetOverlay(std::function<void(platform::Video&)> overlay) {
   impl_->Overlay = std::move(overlay);
+}
+
+void Presenter::SetNotices(std::vector<std::string> lines) { impl_->Notices = std::move(lines); }
+
+void Presenter::ShowNoticesNow(const World& g) {
+  if (g.Mode != GameMode::Full || impl_->Notices.empty()) {
+    return;
+  }
+  (void)WriteNotices(*impl_->Device, impl_->Notices);
+  impl_->Device->ShowWindow();
 }
 
 void Presenter::SetHint(std::string line) { impl_->Hint = std::move(line); }
@@ -392,6 +409,10 @@ void Presenter::ShowWindow(const World& g) {
   if (impl_->Overlay) {
     impl_->Overlay(*impl_->Device);
   }
+  // The classic game shows none, whatever the shell raised.
+  if (g.Mode == GameMode::Full) {
+    (void)WriteNotices(*impl_->Device, impl_->Notices);
+  }
   impl_->Device->SetLifeBar(g.Life.Visible, g.Life.Width);
   impl_->Device->ShowWindow();
 }
@@ -408,6 +429,7 @@ void Presenter::Release() {
   p.BallTex.reset();
   p.CheckpointTex.reset();
   p.CheckpointTouchedTex.reset();
+  p.HintSignTex.reset();
   for (auto& t : p.WallTex) {
     t.reset();
   }

@@ -1,5 +1,6 @@
 #include "zandolin/shell/Hints.h"
 
+#include "zandolin/formats/Catalogue.h"
 #include "zandolin/formats/KeyTable.h"
 
 namespace zandolin::shell {
@@ -23,22 +24,24 @@ std::string KeyName(formats::GameKey key, bool pad) {
 
 std::string HintText(int32_t number, bool pad) {
   using formats::GameKey;
+  using formats::Say;
   if (number < 1 || number > kHintCount) {
     return {};
   }
   switch (static_cast<Hint>(number)) {
     case Hint::Roll:
-      return KeyName(GameKey::Left, pad) + " and " + KeyName(GameKey::Right, pad) + " roll the ball";
+      return Say("hint.roll",
+                 {{"left", KeyName(GameKey::Left, pad)}, {"right", KeyName(GameKey::Right, pad)}});
     case Hint::Jump:
-      return KeyName(GameKey::Jump, pad) + " jumps";
+      return Say("hint.jump", {{"jump", KeyName(GameKey::Jump, pad)}});
     case Hint::HeldJump:
-      return "Hold " + KeyName(GameKey::Jump, pad) + " longer to jump higher";
+      return Say("hint.held_jump", {{"jump", KeyName(GameKey::Jump, pad)}});
     case Hint::Dash:
-      return "Hold " + KeyName(GameKey::Dash, pad) + " to roll up to twice as fast";
+      return Say("hint.dash", {{"dash", KeyName(GameKey::Dash, pad)}});
     case Hint::Swim:
-      return "In water, each press of " + KeyName(GameKey::Jump, pad) + " is a stroke";
+      return Say("hint.swim", {{"jump", KeyName(GameKey::Jump, pad)}});
     case Hint::Pause:
-      return KeyName(GameKey::Start, pad) + " pauses the game";
+      return Say("hint.pause", {{"start", KeyName(GameKey::Start, pad)}});
     case Hint::None:
       break;
   }

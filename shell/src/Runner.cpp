@@ -27,6 +27,8 @@
 #include "zandolin/shell/Hints.h"
 #include "zandolin/shell/InputRouter.h"
 #include "zandolin/shell/Language.h"
+#include "zandolin/shell/MenuPointer.h"
+#include "zandolin/shell/Notices.h"
 #include "zandolin/shell/OptionsScreen.h"
 #include "zandolin/shell/ProgressStore.h"
 #include "zandolin/shell/Recording.h"
@@ -206,7 +208,8 @@ platform::PictureFit PictureFitFor(FitMode fit, GameMode mode) {
 
 // The player's settings, read before the window opens. A headless run is for
 // tests and recordings, so it reads none: it must play the same everywhere.
-SettingsStore LoadSettings(const RunOptions& o) {
+// Each warning is said on standard error and kept in warnings.
+SettingsStore LoadSettings(const RunOptions& o, std::vector<std::string>& warnings) {
   if (o.Headless) {
     return {};
   }
@@ -219,6 +222,7 @@ SettingsStore LoadSettings(const RunOptions& o) {
   for (const std::string& m : messages) {
     Complain(m);
   }
+  warnings.insert(warnings.end(), messages.begin(), messages.end());
   return store;
 }
 
@@ -258,7 +262,10 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
   if (!PrepareExtras(o, extras)) {
     return kExitBadInput;
   }
-  SettingsStore store = LoadSettings(o);
+  // Warnings about the player's files, for the notices once the game
+  // speaks the player's language.
+  std::vector<std::string> fileWarnings;
+  SettingsStore store = LoadSettings(o, fileWarnings);
   Settings settings = store.Values();
   const GameMode mode = ChooseMode(o, extras.Replay.has_value(), extras.ReplayMode, settings.Classic);
   if (extras.Record) {
@@ -275,6 +282,13 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     formats::SetGameWords(LoadWords(".", ChooseLanguage(settings.SpokenLanguage), messages));
     for (const std::string& m : messages) {
       Complain(m);
+    }
+    fileWarnings.insert(fileWarnings.end(), messages.begin(), messages.end());
+  }
+  NoticeBoard notices;
+  if (mode == GameMode::Full) {
+    for (const std::string& m : fileWarnings) {
+      notices.Raise(NoticeKind::FileWarning, FileWarningNotice(m));
     }
   }
 
@@ -335,6 +349,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     return GhostChooser::Best{kept->BestFrames, replaysFolder / kept->Recording};
   });
   HintBoard hints;
+  MenuPointer menuPointer;
   bool padUsedLast = false;
   bool badOutput = false;
 
@@ -360,6 +375,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
     PruneRecordings(recordingsFolder, kKeptRecordings, spared);
   };
+  bool noticesShown = false;
   auto deliver = [&](const formats::KeyEvent& event) {
     if (!autoRecordTried) {
       autoRecordTried = true;
@@ -398,6 +414,18 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     if (extras.Replay) {
       extras.Replay->ForFrame(frame, deliver);
     }
+    // A replay or the random player is the only input while it plays.
+    if (!extras.Replay && !extras.Random) {
+      for (const formats::KeyEvent& event : menuPointer.ForFrame(form.Game)) {
+        deliver(event);
+      }
+    }
+    if (!notices.Empty()) {
+      presenter.SetNotices(notices.Showing(clock.TimeGetTime()));
+    } else if (noticesShown) {
+      presenter.SetNotices({});
+    }
+    noticesShown = !notices.Empty();
     if (extras.Random) {
       // The random player reacts to what the previous frame left on screen.
       const GameView view{form.Game.State, form.Game.StageNo, form.Game.StageCount};
@@ -469,6 +497,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     // A replay or the random player is the only input while it plays, so it
     // plays the same with the window as without.
     if (!extras.Replay && !extras.Random) {
+      if (event.Action == formats::KeyAction::Down) {
+        menuPointer.KeyPressed();
+      }
       deliver(event);
     }
   };
@@ -482,14 +513,20 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
         }
         settings.Fullscreen = window->Fullscreen();
         video->RefreshWindow();
+        notices.Raise(NoticeKind::Fullscreen,
+                      formats::Say(settings.Fullscreen ? "notice.fullscreen_on" : "notice.fullscreen_off"));
         break;
       case platform::ComfortKey::Mute:
         settings.Mute = !settings.Mute;
+        notices.Raise(NoticeKind::Sound, formats::Say(settings.Mute ? "notice.mute_on" : "notice.mute_off"));
         break;
       case platform::ComfortKey::VolumeDown:
       case platform::ComfortKey::VolumeUp: {
         const int32_t step = key == platform::ComfortKey::VolumeUp ? kVolumeStep : -kVolumeStep;
         const int32_t volume = std::clamp(settings.Volume + step, 0, kMaxVolume);
+        // Also at an end, so the player sees why nothing got louder.
+        notices.Raise(NoticeKind::Volume,
+                      formats::Say("notice.volume", {{"percent", std::to_string(volume)}}));
         if (volume == settings.Volume) {
           return;
         }
@@ -522,8 +559,7 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
       if (!options) {
         return;
       }
-      const presentation::ListLayout layout{
-          .LineCount = options->LineCount(), .Width = 520, .LineHeight = 30};
+      const presentation::ListLayout layout = presentation::OptionsLayout(options->LineCount());
       const presentation::ListView view{options->Heading(), options->Names(), options->ValueTexts(),
                                         options->Chosen(),  options->Help(),  options->Notice()};
       // Over the pause menu, which must not show through.
@@ -612,12 +648,52 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
     }
     if (focusPause.FocusChanged(focused)) {
       presenter.PauseSound(focusPause.Paused());
-      if (!focusPause.Paused()) {
+      if (focusPause.Paused()) {
+        // No frame runs to show it, so it goes onto the picture now.
+        if (mode == GameMode::Full) {
+          notices.Raise(NoticeKind::FocusPause, formats::Say("notice.focus_paused"));
+          presenter.SetNotices(notices.Showing(clock.TimeGetTime()));
+          presenter.ShowNoticesNow(form.Game);
+        }
+      } else {
+        notices.Drop(NoticeKind::FocusPause);
         // No burst of frames for the time away.
         form.RestartFrameGrid();
       }
     }
   };
+  handlers.OnPadPlugged = [&](bool connected, const std::string& name) {
+    notices.Raise(NoticeKind::Pad,
+                  formats::Say(connected ? "notice.pad_connected" : "notice.pad_lost", {{"name", name}}));
+  };
+  // The mouse in the menus: the picture's pixel under the pointer, wherever
+  // the window's enlargement and fit put the picture.
+  const auto lineUnder = [&](int32_t x, int32_t y, const presentation::ListLayout& layout) {
+    int px = 0;
+    int py = 0;
+    return video->PictureAt(x, y, px, py) ? layout.LineAt(px, py) : std::nullopt;
+  };
+  const auto mouse = [&](int32_t x, int32_t y, bool click) {
+    if (!playerAtKeys || mode != GameMode::Full) {
+      return;
+    }
+    if (options) {
+      const std::optional<int32_t> line = lineUnder(x, y, presentation::OptionsLayout(options->LineCount()));
+      if (line) {
+        options->Point(*line);
+        if (click) {
+          optionsStep(options->Handle(OptionsInput::Choose));
+        }
+      }
+      return;
+    }
+    if (form.Game.State == GameState::Menu) {
+      const std::optional<int32_t> line = lineUnder(x, y, presentation::PauseMenuLayout(form.Game));
+      click ? menuPointer.Click(line) : menuPointer.Hover(line);
+    }
+  };
+  handlers.OnMouseMove = [&](int32_t x, int32_t y) { mouse(x, y, false); };
+  handlers.OnMouseDown = [&](int32_t x, int32_t y) { mouse(x, y, true); };
   handlers.OnExposed = [&] { video->RefreshWindow(); };
   handlers.OnCloseRequest = [&] { form.Close(); };
 

@@ -79,6 +79,35 @@ TEST_F(Field, RemovedThingsAndKindsWithoutPictureAreNotDrawn) {
   EXPECT_EQ(At(605, 5), Opaque(WallRgb(4)));
 }
 
+// Checkpoint posts and hint signs are the full game's: the classic game
+// leaves them out as it does any kind it does not know, so its picture is
+// the same with or without them.
+TEST_F(Field, PostsAndSignsAreDrawnInTheFullGameOnly) {
+  constexpr uint32_t kPostRgb = 0x11AA11;
+  constexpr uint32_t kTouchedRgb = 0x22BB22;
+  constexpr uint32_t kSignRgb = 0x33CC33;
+  Files.Put(presentation::kCheckpointPicture, SolidBmp(32, 32, kPostRgb));
+  Files.Put(presentation::kCheckpointTouchedPicture, SolidBmp(32, 32, kTouchedRgb));
+  Files.Put(presentation::kHintSignPicture, SolidBmp(32, 32, kSignRgb));
+  const auto post = static_cast<uint32_t>(AddWall(100, 100, kCheckpoint));
+  AddWall(200, 100, kCheckpoint);
+  AddWall(300, 100, kHintSign);
+  Map().TouchedCheckpoints = {post};
+  struct Case {
+    GameMode Mode;
+    uint32_t Touched, Untouched, Sign;
+  };
+  // Classic first: the full game loads the pictures the first time it draws.
+  for (const Case c : {Case{GameMode::Classic, kSky, kSky, kSky},
+                       Case{GameMode::Full, Opaque(kTouchedRgb), Opaque(kPostRgb), Opaque(kSignRgb)}}) {
+    G.Mode = c.Mode;
+    FieldFrame();
+    EXPECT_EQ(At(116, 116), c.Touched) << static_cast<int>(c.Mode);
+    EXPECT_EQ(At(216, 116), c.Untouched) << static_cast<int>(c.Mode);
+    EXPECT_EQ(At(316, 116), c.Sign) << static_cast<int>(c.Mode);
+  }
+}
+
 TEST_F(Field, EnemiesFaceAsTheFrameLeftThem) {
   for (auto [facesLeft, leftRgb] : {std::pair{true, kFacingLeftRgb}, {false, kFacingRightRgb}}) {
     Map().Enemies.clear();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "zandolin/formats/Catalogue.h"
 #include "zandolin/shell/Hints.h"
 
 namespace zandolin::shell {
@@ -33,6 +34,18 @@ TEST(HintText, NamesTheKeysOrThePadsButtons) {
   for (const Case& c : cases) {
     EXPECT_EQ(HintText(c.Number, c.Pad), c.Text) << c.Number << (c.Pad ? " pad" : "");
   }
+}
+
+// The words come from the player's language; only the keys' names are
+// filled in, so a translation may put them where its grammar wants.
+TEST(HintText, SpeaksThePlayersLanguage) {
+  formats::SetGameWords(formats::Words(formats::Language::Japanese,
+                                       formats::Catalogue::Parse("hint.jump = {jump} でジャンプ\n"
+                                                                 "hint.roll = {right}、{left} で転がる\n")));
+  EXPECT_EQ(HintText(2, true), "D-pad up でジャンプ");
+  EXPECT_EQ(HintText(1, false), "Right、Left で転がる");
+  EXPECT_EQ(HintText(6, false), "Enter pauses the game") << "a text the language lacks is English";
+  formats::SetGameWords(formats::Words());
 }
 
 TEST(HintBoard, AControlsHintShowsOnceForItsTimeInPlayAndASignSpeaksOverIt) {

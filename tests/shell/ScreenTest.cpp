@@ -23,7 +23,9 @@
 #include "../platform/XvfbServer.h"
 #include "ProgramRun.h"
 #include "zandolin/platform/Video.h"
+#include "zandolin/presentation/MenuDrawing.h"
 #include "zandolin/presentation/MessagePanel.h"
+#include "zandolin/shell/SettingsStore.h"
 
 namespace zandolin::shell {
 namespace {
@@ -215,13 +217,14 @@ class ScreenTest : public ::testing::Test {
   }
 
   // The title as the headless runner makes it.
-  void HeadlessTitle(Ppm& title) {
+  void HeadlessTitle(Ppm& title, const std::vector<std::string>& options = {}) {
     ASSERT_TRUE(zandolin::testing::OnPath("import") && zandolin::testing::OnPath("convert"))
         << "ImageMagick is needed (scripts/setup-deps.sh installs it)";
     const fs::path shot = dir.Path() / "title.png";
-    const programrun::RunResult headless = programrun::RunProgram(
-        dir.Path(),
-        {"--headless", "--data", ZANDOLIN_DATA_DIR, "--frames", "2", "--screenshot", "2:" + shot.string()});
+    std::vector<std::string> args{"--headless", "--data",       ZANDOLIN_DATA_DIR,   "--frames",
+                                  "2",          "--screenshot", "2:" + shot.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const programrun::RunResult headless = programrun::RunProgram(dir.Path(), args);
     ASSERT_EQ(headless.Status, 0) << headless.Err;
     ASSERT_TRUE(ParsePpm(Capture("convert '" + shot.string() + "' -depth 8 ppm:-"), title));
     ASSERT_EQ(title.Width, 800);
@@ -582,6 +585,180 @@ TEST_F(ScreenTest, TheBadStageMessageStaysUntilANewKeyAndShowsItsText) {
   game = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
+
+// Pixels of the window's picture (placed at left, top, 1:1) inside area
+// that differ from the headless picture.
+int Differing(const Ppm& screen, const Ppm& expected, int left, int top,
+              const presentation::NoticeArea& area) {
+  int wrong = 0;
+  for (int y = area.Y; y < area.Y + area.Height; ++y) {
+    for (int x = area.X; x < area.X + area.Width; ++x) {
+      wrong += screen.At(left + x, top + y) != expected.At(x, y) ? 1 : 0;
+    }
+  }
+  return wrong;
+}
+
+struct NoticeCase {
+  const char* Mode;
+  bool Shown;
+};
+
+class MuteNoticeTest : public ScreenTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+// M mutes in both games; only the full game says so, in the bottom right
+// corner, and for a moment only.
+TEST_P(MuteNoticeTest, AppearsInTheFullGameOnlyAndGoes) {
+  const std::vector<std::string> mode{GetParam().Mode};
+  Ppm expected;
+  ASSERT_NO_FATAL_FAILURE(HeadlessTitle(expected, mode));
+  WriteSettings("language = en\n");
+  StartServer("1024x768x24");
+  std::vector<std::string> options{"--scale", "1"};
+  options.insert(options.end(), mode.begin(), mode.end());
+  StartGame(options);
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForFrames(5));
+  const int left = 112;
+  const int top = 84;
+
+  // Where the notice goes, as the same drawing code puts it.
+  std::string error;
+  auto device = platform::Video::CreateOffscreen(800, 600, error);
+  ASSERT_TRUE(device) << error;
+  const presentation::NoticeArea area = presentation::WriteNotices(*device, {"Sound off"});
+  ASSERT_GT(area.Width * area.Height, 0) << "no font to write with";
+
+  Ppm screen;
+  ASSERT_NO_FATAL_FAILURE(Screenshot(screen));
+  EXPECT_EQ(Differing(screen, expected, left, top, area), 0) << "a notice before any was raised";
+
+  X("windowfocus --sync " + window);
+  X("keydown m");
+  std::this_thread::sleep_for(80ms);
+  X("keyup m");
+  ASSERT_TRUE(WaitForSetting("mute = yes")) << Settings();
+  const int frames = Frames();
+  ASSERT_TRUE(WaitForFrames(frames + 3));
+  ASSERT_NO_FATAL_FAILURE(Screenshot(screen));
+  if (GetParam().Shown) {
+    EXPECT_GT(Differing(screen, expected, left, top, area), 200) << "no notice after M";
+  } else {
+    EXPECT_EQ(Differing(screen, expected, left, top, area), 0) << "the classic game showed a notice";
+  }
+
+  // Two seconds from when it was first drawn, and a few frames to spare.
+  std::this_thread::sleep_for(2500ms);
+  ASSERT_TRUE(WaitForFrames(Frames() + 3));
+  ASSERT_NO_FATAL_FAILURE(Screenshot(screen));
+  EXPECT_EQ(Differing(screen, expected, left, top, area), 0) << "the notice stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, MuteNoticeTest,
+                         ::testing::Values(NoticeCase{"--full", true}, NoticeCase{"--classic", false}));
+
+class MuteWayTest;
+
+// One way of turning the sound off in the real window.
+struct MuteWay {
+  const char* Name;
+  void (*Do)(MuteWayTest& test, const std::string& window);
+};
+
+class MuteWayTest : public ScreenTest, public ::testing::WithParamInterface<MuteWay> {
+ public:
+  // xdotool, for the ways.
+  std::string Xdo(const std::string& args) { return X(args); }
+  bool WaitFrames(int n) { return WaitForFrames(Frames() + n); }
+};
+
+void TapKey(MuteWayTest& t, const std::string& window, const std::string& key) {
+  t.Xdo("windowfocus --sync " + window);
+  t.Xdo("keydown " + key);
+  std::this_thread::sleep_for(120ms);
+  t.Xdo("keyup " + key);
+  ASSERT_TRUE(t.WaitFrames(3));
+}
+
+// A point of the 800 x 600 picture as the screen shows it in the full
+// game's default window on 1920 x 1080: at (312, 54), 1296 x 972.
+void ClickPicture(MuteWayTest& t, int x, int y) {
+  t.Xdo("mousemove " + std::to_string(312 + x * 1296 / 800) + " " + std::to_string(54 + y * 1296 / 800));
+  ASSERT_TRUE(t.WaitFrames(6)) << "hovering";
+  t.Xdo("click 1");
+  ASSERT_TRUE(t.WaitFrames(6)) << "after the click";
+}
+
+// The middle of a line of a list.
+int LineMiddle(const presentation::ListLayout& layout, int line) {
+  return layout.LineTop(line) + layout.LineHeight / 2;
+}
+
+constexpr int kOptionsLine = 1;  // of the title's menu: Resume, Options, Quit
+constexpr int kMuteLine = 5;     // of the options screen
+
+TEST_P(MuteWayTest, WritesTheSettingsFileAsTheComfortKeyDoes) {
+  // A file the player edited: comments, a blank line, both line breaks,
+  // spaces after a value.
+  const std::string original =
+      "# kept by hand\r\nvolume = 70\r\n\n# what the game speaks\nlanguage = en   \nrenderer = software\n";
+  // What the settings file on the disk becomes with mute on.
+  const fs::path alone = dir.Path() / "alone" / "settings.ini";
+  fs::create_directories(alone.parent_path());
+  programrun::WriteFile(alone, original);
+  std::vector<std::string> warnings;
+  SettingsStore store = SettingsStore::Load(alone, warnings);
+  shell::Settings muted = store.Values();
+  muted.Mute = true;
+  std::string error;
+  ASSERT_TRUE(store.Save(muted, error)) << error;
+  const std::string expected = ReadFile(alone);
+  ASSERT_NE(expected, original);
+
+  WriteSettings(original);
+  StartServer("1920x1080x24");
+  StartWindowManager();
+  StartGame({});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForSize(window, "1296x972")) << Geometry(window);
+  ASSERT_TRUE(WaitForFrames(5));
+  X("windowactivate --sync " + window);
+  GetParam().Do(*this, window);
+  for (int i = 0; i < 200 && Settings() != expected; ++i) std::this_thread::sleep_for(25ms);
+  EXPECT_EQ(Settings(), expected) << GetParam().Name << "\n" << ReadFile(dir.Path() / "record.txt");
+  kill(game, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(game, &status, 0), game);
+  game = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.Path() / "stderr");
+  EXPECT_EQ(ReadFile(dir.Path() / "stderr"), "");
+  EXPECT_EQ(Settings(), expected) << GetParam().Name;
+  EXPECT_FALSE(fs::exists(dir.Path() / "config" / "zandolin" / "settings.ini.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MuteWayTest,
+    ::testing::Values(MuteWay{"the M key",
+                              [](MuteWayTest& test, const std::string& w) { TapKey(test, w, "m"); }},
+                      MuteWay{"the options screen by keys",
+                              [](MuteWayTest& test, const std::string& w) {
+                                TapKey(test, w, "Escape");
+                                TapKey(test, w, "Down");
+                                TapKey(test, w, "Return");
+                                for (int i = 0; i < kMuteLine; ++i) TapKey(test, w, "Down");
+                                TapKey(test, w, "Right");
+                              }},
+                      MuteWay{"the options screen by the mouse",
+                              [](MuteWayTest& test, const std::string& w) {
+                                TapKey(test, w, "Escape");
+                                const presentation::ListLayout menu{.LineCount = 3};
+                                ClickPicture(test, 400, LineMiddle(menu, kOptionsLine));
+                                const presentation::ListLayout options = presentation::OptionsLayout(13);
+                                ClickPicture(test, 400, LineMiddle(options, kMuteLine));
+                              }}),
+    [](const ::testing::TestParamInfo<MuteWay>& param) { return "Way" + std::to_string(param.index); });
 
 }  // namespace
 }  // namespace zandolin::shell

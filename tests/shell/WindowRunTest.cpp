@@ -10,15 +10,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../platform/XvfbServer.h"
+#include "zandolin/formats/Progress.h"
+#include "zandolin/shell/Recording.h"
 
 namespace zandolin::shell {
 namespace {
@@ -300,6 +304,59 @@ TEST_F(WindowRunTest, NoRecordKeepsNothing) {
   ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
   EXPECT_EQ(CloseGame(), 0) << ReadAll(dir / "stderr");
   EXPECT_FALSE(fs::exists(dir / "xdg-data")) << "a session was recorded with --no-record";
+}
+
+// The kept recordings: a session that never reaches play leaves none and
+// pushes none out; one that plays keeps its own and makes room among the
+// newest, never at the cost of a best clear's recording, however old.
+TEST_F(WindowRunTest, OnlyASessionThatPlaysIsKeptAndABestClearsRecordingStays) {
+  const fs::path home = dir / "xdg-data" / "zandolin";
+  const fs::path replays = home / "replays";
+  fs::create_directories(replays);
+  // One more than is kept besides the best clear's, oldest last.
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::string> older;
+  for (size_t i = 0; i < kKeptRecordings + 2; ++i) {
+    older.push_back(RecordingName(now - 3600 * static_cast<std::time_t>(i + 1)));
+    std::ofstream(replays / older.back()) << "mode full\n1 down left\n";
+  }
+  const std::string best = older.back();
+  formats::Progress progress;
+  progress.Stages[formats::StageKey(ReadAll(fs::path(ZANDOLIN_DATA_DIR) / "Map1.txt"),
+                                    ReadAll(fs::path(ZANDOLIN_DATA_DIR) / "Enemy1.txt"))] = {true, 1200, 300,
+                                                                                             0, best};
+  std::ofstream(home / "progress.ini") << formats::FormatProgress(progress);
+  const auto kept = [&] {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(replays)) names.insert(e.path().filename());
+    return names;
+  };
+  const std::set<std::string> before = kept();
+  const std::vector<std::string> args{"--data", ZANDOLIN_DATA_DIR, "--dump", (dir / "dump.jsonl").string()};
+
+  StartGameWith(args);
+  std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadAll(dir / "stderr");
+  ASSERT_TRUE(WaitForState(1)) << "no title frame";
+  Tap(window, "Right");  // a key on the title: the recording is begun
+  ASSERT_TRUE(WaitForMoreFrames(3));
+  EXPECT_EQ(CloseGame(), 0) << ReadAll(dir / "stderr");
+  EXPECT_EQ(kept(), before) << "a session without play was kept or pushed one out";
+
+  fs::remove(dir / "dump.jsonl");
+  StartGameWith(args);
+  window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadAll(dir / "stderr");
+  ASSERT_TRUE(WaitForState(1)) << "no title frame";
+  PressEnter(window);
+  ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
+  ASSERT_TRUE(WaitForMoreFrames(3));
+  EXPECT_EQ(CloseGame(), 0) << ReadAll(dir / "stderr");
+  const std::set<std::string> after = kept();
+  EXPECT_EQ(after.size(), before.size()) << "its own in, the oldest other out";
+  EXPECT_TRUE(after.count(best)) << "the best clear's recording was pushed out";
+  EXPECT_FALSE(after.count(older[older.size() - 2])) << "the oldest other was kept";
+  EXPECT_EQ(ReadAll(dir / "stderr"), "");
 }
 
 TEST_F(WindowRunTest, DataHomeOnAFileCostsOneWarningAndTheGamePlays) {

@@ -11,6 +11,7 @@
 #include "zandolin/world/Game.h"
 #include "zandolin/world/Hints.h"
 #include "zandolin/world/PlayFrame.h"
+#include "zandolin/world/Rules.h"
 #include "zandolin/world/StageFlow.h"
 
 namespace zandolin {
@@ -40,24 +41,26 @@ TEST(Checkpoints, TouchingMarksAPostAndTheLastOneTouchedIsWhereTheBallComesBack)
     std::vector<uint32_t> Touched;
     int32_t BackX, BackY;  // where a loss returns the ball
   };
+  // A 32-pixel post and ball: the ball's foot is the post's, above the
+  // picture's lowest rows, which hang over the tile below.
+  constexpr int32_t kBackAbove = rules::kFootRows;
   const Case cases[] = {
       {"none touched: the start", {{300, 100}}, {{100, 100}}, {}, 100, 100},
-      {"one touched", {{300, 100}}, {{290, 100}}, {0}, 300, 100},
+      {"one touched", {{300, 100}}, {{290, 100}}, {0}, 300, 100 - kBackAbove},
       {"grazing the edge is no touch", {{300, 100}}, {{268, 100}}, {}, 100, 100},
       {"the last of two, even going back",
        {{300, 100}, {600, 40}},
        {{300, 100}, {600, 40}, {300, 100}},
        {0, 1},
        300,
-       100},
-      // A 32-pixel post and ball: the post's foot is the ball's foot.
+       100 - kBackAbove},
       {"at the 32-bit edge, no wrap into a touch", {{kMax - 10, 100}}, {{kMin, 100}}, {}, 100, 100},
       {"at the 32-bit edge, touched",
        {{kMax - 40, kMax - 40}},
        {{kMax - 50, kMax - 50}},
        {0},
        kMax - 40,
-       kMax - 40},
+       kMax - 40 - kBackAbove},
   };
   for (const Case& c : cases) {
     WorldFixture w = FullGame();
@@ -286,9 +289,9 @@ TEST_F(FullGameFlow, ALossComesBackAtTheCheckpointAfterTheFallWithTheStageAsItIs
   EXPECT_EQ(g.State, GameState::Play);
   EXPECT_EQ(r.TitleMenu, TitleMenuChange::None);
   EXPECT_EQ(g.CurrentLevel->Ball.X, 300);
-  EXPECT_EQ(g.CurrentLevel->Ball.Y, 100);
+  EXPECT_EQ(g.CurrentLevel->Ball.Y, 100 - rules::kFootRows);
   EXPECT_TRUE(g.CurrentLevel->WallRemoved(2));
-  EXPECT_EQ(g.CameraY, 100 - 300);
+  EXPECT_EQ(g.CameraY, 100 - rules::kFootRows - 300);
 }
 
 TEST(Hints, EachControlsHintIsDueWhenItMatters) {

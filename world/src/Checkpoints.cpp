@@ -5,6 +5,7 @@
 
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
+#include "zandolin/world/Rules.h"
 #include "zandolin/world/Wrap.h"
 
 namespace zandolin {
@@ -51,10 +52,12 @@ void ComeBack(World& g) {
   fresh.X = map.StartX;
   fresh.Y = map.StartY;
   if (map.LastCheckpoint) {
-    // Standing where the post stands, its foot on the post's foot.
+    // Standing where the post stands, its foot on the post's foot. The post
+    // takes a block's box, whose lowest rows are scenery hanging over the
+    // tile below: counting them would sink the ball into the floor.
     const Wall& w = map.Walls()[*map.LastCheckpoint];
     fresh.X = w.X;
-    fresh.Y = Sub32(Add32(w.Y, g.Pictures.Wall[kSolid].Height), g.Pictures.Ball.Height);
+    fresh.Y = Sub32(Add32(w.Y, g.Pictures.Wall[kSolid].Height - rules::kFootRows), g.Pictures.Ball.Height);
   }
   map.Ball = fresh;
   map.Gravity = g.LevelGravity;

@@ -49,6 +49,9 @@ Bounds StageBounds(const Level& map, const PictureSizes& p) {
   for (const Wall& w : map.Walls()) {
     if (PictureSizes::HasWallPicture(w.Kind)) {
       b.Add(w.X, w.Y, p.Wall[w.Kind].Width, p.Wall[w.Kind].Height);
+    } else if (w.Kind == kCheckpoint || w.Kind == kHintSign) {
+      // The full game's posts and signs take a block's box.
+      b.Add(w.X, w.Y, p.Wall[kSolid].Width, p.Wall[kSolid].Height);
     }
   }
   for (const Enemy& e : map.Enemies) {
@@ -182,8 +185,10 @@ bool DrawOverview(FileSource& files, int32_t stage, int32_t maxWidth, const std:
     error = DescribeLevelLoadError(*bad);
     return false;
   }
-  // A picture of the stage, not of play: no life bar over it.
+  // A picture of the stage, not of play: no life bar over it. Drawn as the
+  // full game draws it, so its checkpoints and hint signs show.
   g.Life.Visible = false;
+  g.Mode = GameMode::Full;
 
   Bounds b = StageBounds(*g.CurrentLevel, g.Pictures);
   if (track) {

@@ -88,6 +88,46 @@ TEST_F(OverviewRun, NeverEnlargedAndRefusesWhatTheGameRefuses) {
   EXPECT_EQ(Overview("--overview 1:" + (dir / "no" / "such.png").string() + " 2>/dev/null"), 2);
 }
 
+// Checkpoints and hint signs are shown as the full game draws them, and a
+// stage reaching out to one of them is pictured out to it.
+TEST_F(OverviewRun, ShowsCheckpointsAndHintSigns) {
+  const std::string floor = [] {
+    std::string map = "Small\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n";
+    for (int x = 0; x < 20 * 32; x += 32) {
+      map += std::to_string(x) + ",384,1\n";
+    }
+    return map;
+  }();
+  Spit(dir / "Enemy1.txt", "e\n");
+  const auto picture = [&](const std::string& extra, int& w, int& h) {
+    Spit(dir / "Map1.txt", floor + extra);
+    const fs::path out = dir / "marks.png";
+    EXPECT_EQ(Overview("--overview 1:" + out.string()), 0);
+    std::vector<uint32_t> got;
+    std::string error;
+    EXPECT_TRUE(platform::LoadPng(out.string(), got, w, h, error)) << error;
+    return got;
+  };
+  int w = 0, h = 0;
+  (void)picture("800,352,12,1\n", w, h);
+  EXPECT_EQ(w, 32 + 800 + 32 + 32) << "out to the sign and a tile's margin past it";
+
+  // The same box either way, so the pictures line up pixel for pixel.
+  int w2 = 0, h2 = 0;
+  const std::vector<uint32_t> marked = picture("0,352,1\n704,352,11\n800,352,12,1\n864,384,1\n", w, h);
+  const std::vector<uint32_t> bare = picture("0,352,1\n704,352,99\n800,352,99\n864,384,1\n", w2, h2);
+  ASSERT_EQ(w, w2);
+  ASSERT_EQ(h, h2);
+  ASSERT_EQ(marked.size(), static_cast<size_t>(w) * static_cast<size_t>(h));
+  // The picture starts a tile left of x 0 and a tile above y 352.
+  const auto at = [&](const std::vector<uint32_t>& p, int x, int y) {
+    return p[static_cast<size_t>(y - 352 + 32) * static_cast<size_t>(w) + static_cast<size_t>(x + 32)];
+  };
+  EXPECT_NE(at(marked, 704 + 16, 352 + 16), at(bare, 704 + 16, 352 + 16)) << "the post";
+  EXPECT_NE(at(marked, 800 + 16, 352 + 8), at(bare, 800 + 16, 352 + 8)) << "the sign";
+  EXPECT_EQ(at(marked, 100, 390), at(bare, 100, 390)) << "the floor";
+}
+
 struct LookCase {
   const char* Name;
   const char* Look;  // Look1.ini, or null for none

@@ -37,20 +37,22 @@ constexpr int kTileH = ClientHeight;
 constexpr int kTilesPerFrame = 4;
 constexpr std::array<float, 6> kZooms{0.125F, 0.25F, 0.5F, 1.0F, 2.0F, 3.0F};
 
-const std::array<const char*, 13> kWallNames{
-    "",
-    "block",
-    "water",
-    "spikes",
-    "heal item",
-    "bouncer",
-    "brick",
-    "goal",
-    "conveyor left",
-    "conveyor right",
-    "spring",
-    "checkpoint (full game)",
-    "hint sign (full game; its hint number after the kind, by hand)"};
+const std::array<const char*, 13> kWallNames{"",
+                                             "block",
+                                             "water",
+                                             "spikes",
+                                             "heal item",
+                                             "bouncer",
+                                             "brick",
+                                             "goal",
+                                             "conveyor left",
+                                             "conveyor right",
+                                             "spring",
+                                             "checkpoint (full game)",
+                                             "hint sign (full game)"};
+// What each hint number shows; any other shows nothing.
+constexpr const char* kHintNames =
+    "1 rolling, 2 jumping, 3 the held jump, 4 Space, 5 swimming, 6 pausing; 0: none";
 const std::array<const char*, 8> kEnemyNames{
     "", "hopper", "walker", "chaser", "dash chaser", "bouncing flier", "moving platform", "crusher"};
 
@@ -1060,6 +1062,7 @@ struct Editor::State {
       MakeRoom(false, Axis::Rows);
     }
 
+    SignPanel();
     LookPanel();
 
     if (!ImGui::BeginTabBar("details")) {
@@ -1076,6 +1079,28 @@ struct Editor::State {
       ImGui::EndTabItem();
     }
     ImGui::EndTabBar();
+  }
+
+  // The hint a selected sign shows; one sign at a time.
+  void SignPanel() {
+    if (Selection.size() != 1 || Selection[0].Of != Layer::Wall) {
+      return;
+    }
+    const size_t index = Selection[0].Index;
+    const StageObject& sign = Doc->Object(Selection[0]);
+    if (sign.Broken || sign.GameKind() != kHintSign) {
+      return;
+    }
+    Heading("Hint sign");
+    int number = sign.Hint.value_or(0);
+    ImGui::SetNextItemWidth(100);
+    ImGui::InputInt("hint number", &number, 0, 0);
+    if (ImGui::IsItemDeactivatedAfterEdit()) {
+      // 0 is the same as none to the game; the line then keeps three fields.
+      Doc->SetHint(index, number == 0 ? std::nullopt : std::optional<int32_t>(number));
+      Changed();
+    }
+    ImGui::TextDisabled("%s", kHintNames);
   }
 
   void ReadLooks() {

@@ -114,16 +114,23 @@ StageObject ReadObjectLine(std::string_view line, bool broken) {
   o.Text = std::string(line);
   o.Broken = broken;
   if (!broken) {
-    const std::vector<std::string> fields = leveltext::SplitFields(line, 3);
+    const std::vector<std::string> fields = leveltext::SplitFields(line, 4);
     o.X = leveltext::ParseInteger(fields.at(0)).value_or(0);
     o.Y = leveltext::ParseInteger(fields.at(1)).value_or(0);
     o.Kind = leveltext::ParseInteger(fields.at(2)).value_or(0);
+    if (fields.size() > 3) {
+      o.Hint = leveltext::ParseInteger(fields[3]);
+    }
   }
   return o;
 }
 
 std::string FormatObject(const StageObject& o) {
-  return std::to_string(o.X) + "," + std::to_string(o.Y) + "," + std::to_string(o.Kind);
+  std::string line = std::to_string(o.X) + "," + std::to_string(o.Y) + "," + std::to_string(o.Kind);
+  if (o.Hint) {
+    line += "," + std::to_string(*o.Hint);
+  }
+  return line;
 }
 
 // An object's line: as read, unless the stage maker changed it.
@@ -133,7 +140,7 @@ std::string ObjectLine(const StageObject& o) {
   }
   if (!o.Text.empty()) {
     const StageObject read = ReadObjectLine(o.Text, false);
-    if (read.X == o.X && read.Y == o.Y && read.Kind == o.Kind) {
+    if (read.X == o.X && read.Y == o.Y && read.Kind == o.Kind && read.Hint == o.Hint) {
       return o.Text;
     }
   }
@@ -601,6 +608,15 @@ void StageDocument::SetParameter(Parameter p, int32_t value) {
   StageContent next = content_;
   next.Values[i] = value;
   next.MapHead[kParameters[i].Line] = std::to_string(value);
+  Change(std::move(next));
+}
+
+void StageDocument::SetHint(std::size_t wall, std::optional<int32_t> hint) {
+  if (wall >= content_.Walls.size() || content_.Walls[wall].Broken || content_.Walls[wall].Hint == hint) {
+    return;
+  }
+  StageContent next = content_;
+  next.Walls[wall].Hint = hint;
   Change(std::move(next));
 }
 

@@ -24,6 +24,9 @@ struct StageObject {
   int32_t X = 0;
   int32_t Y = 0;
   int32_t Kind = 0;  // as written; the game keeps its low 8 bits
+  // The number after the kind, which a hint sign reads as its hint; nothing
+  // when there is none or it is no integer (the sign then shows none).
+  std::optional<int32_t> Hint;
   // The line as read, written back while X, Y and Kind are unchanged. Empty
   // for an object made in the editor.
   std::string Text;
@@ -162,6 +165,8 @@ class StageDocument {
   // how many objects were deleted.
   std::size_t RemoveRoom(Axis axis, int32_t at, int32_t count);
   void SetParameter(Parameter p, int32_t value);
+  // The hint number of wall `wall`; nothing writes the line without one.
+  void SetHint(std::size_t wall, std::optional<int32_t> hint);
   void SetBallStart(int32_t x, int32_t y);
 
   [[nodiscard]] bool CanUndo() const { return !undo_.empty(); }

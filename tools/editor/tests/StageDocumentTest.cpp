@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,6 +138,47 @@ TEST_F(Folder, ChangesAreWrittenInTheGamesFormatAndUndoneOneByOne) {
   ASSERT_EQ(pasted.size(), 1U);
   EXPECT_EQ(doc.Object(pasted[0]).X, 384);
   EXPECT_EQ(doc.CheckText().size(), 0U);
+}
+
+// A hint sign's number is the fourth field of its line: set, moved, copied,
+// saved and read back with it, and a line never given one keeps its three.
+TEST_F(Folder, AHintSignKeepsItsNumberThroughChangesAndSaves) {
+  Spit(dir / "Map1.txt", std::string(kHead) + "0,0,12, 4\r\n32,0,12\r\n64,0,12,$FFFFFFFF\r\n96,0,12,x\r\n");
+  Spit(dir / "Enemy1.txt", "e\r\n");
+  StageDocument doc = OpenGood();
+  const std::string original = doc.MapText();
+  EXPECT_EQ(original, std::string(kHead) + "0,0,12, 4\r\n32,0,12\r\n64,0,12,$FFFFFFFF\r\n96,0,12,x\r\n");
+  struct Read {
+    size_t Wall;
+    std::optional<int32_t> Hint;
+  };
+  for (const Read r : {Read{0, 4}, Read{1, std::nullopt}, Read{2, -1}, Read{3, std::nullopt}}) {
+    EXPECT_EQ(doc.Content().Walls[r.Wall].Hint, r.Hint) << r.Wall;
+  }
+
+  doc.SetHint(1, 6);
+  doc.SetHint(0, std::nullopt);
+  doc.SetHint(3, 2);
+  doc.SetHint(2, -1);  // no change, no step
+  doc.Move({{Layer::Wall, 2}}, 32, 0);
+  const std::vector<ObjectRef> pasted = doc.Paste({doc.Object({Layer::Wall, 1})}, {Layer::Wall}, 0, 32);
+  const std::string changed =
+      std::string(kHead) + "0,0,12\r\n32,0,12,6\r\n96,0,12,-1\r\n96,0,12,2\r\n32,32,12,6\r\n";
+  EXPECT_EQ(doc.MapText(), changed);
+  EXPECT_TRUE(doc.CheckText().empty()) << doc.CheckText().front().Text;
+
+  std::string error;
+  ASSERT_TRUE(doc.Save(error)) << error;
+  StageDocument reopened = OpenGood();
+  EXPECT_EQ(reopened.MapText(), changed);
+  EXPECT_EQ(reopened.Content().Walls[pasted[0].Index].Hint, 6);
+
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(doc.CanUndo());
+    doc.Undo();
+  }
+  EXPECT_FALSE(doc.CanUndo()) << "setting the number it has is no step";
+  EXPECT_EQ(doc.MapText(), original);
 }
 
 TEST_F(Folder, SavingThenUndoingIsAChangeAgain) {

@@ -99,6 +99,13 @@ TEST(Solver, FindsAWayAndItsReplayClearsTheStage) {
                                          {352, kGround - 96, 1},
                                          {384, kGround - 96, 1},
                                          GoalAt(16, kGround - 96)})},
+      // Checkpoints and hint signs stacked four high, which no jump clears:
+      // the ball passes through them.
+      {"posts and signs in the way", With(Ground(0, 20), {{256, kGround - 32, 11},
+                                                          {256, kGround - 64, 12},
+                                                          {256, kGround - 96, 11},
+                                                          {256, kGround - 128, 12},
+                                                          GoalAt(12)})},
       // The goal sits left of the start: the way is not always to the right.
       {"goal behind", With(Ground(0, 20), {{0, kGround - 32, 1}, GoalAt(1)})},
       // Only riding the platform, which starts at the far side, gets across.

@@ -55,6 +55,11 @@ class MainWindow : public Desktop {
     std::function<void()> OnExposed;
     // A mouse button went down at this window pixel.
     std::function<void(int32_t x, int32_t y)> OnMouseDown;
+    // The pointer moved to this window pixel.
+    std::function<void(int32_t x, int32_t y)> OnMouseMove;
+    // A pad was plugged in while the game ran (true) or one of ours was
+    // lost (false), with the name the pad gives itself.
+    std::function<void(bool connected, const std::string& name)> OnPadPlugged;
   };
 
   // Creates the window hidden; Show makes it visible. On failure returns null

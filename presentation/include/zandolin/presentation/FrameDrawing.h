@@ -30,10 +30,13 @@ struct GamePictures {
   // the full game, and a post without its picture is not drawn.
   std::unique_ptr<SpriteTexture> CheckpointTex;
   std::unique_ptr<SpriteTexture> CheckpointTouchedTex;
+  // The full game's hint sign, loaded and drawn as the posts are.
+  std::unique_ptr<SpriteTexture> HintSignTex;
 };
 
 inline constexpr const char* kCheckpointPicture = "pic\\checkpoint.bmp";
 inline constexpr const char* kCheckpointTouchedPicture = "pic\\checkpoint-touched.bmp";
+inline constexpr const char* kHintSignPicture = "pic\\hint-sign.bmp";
 
 enum class FrameStart : uint8_t {
   Draw,    // the scene is cleared to the sky; queue, then EndFrame

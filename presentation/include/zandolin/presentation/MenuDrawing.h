@@ -32,6 +32,8 @@ struct ListLayout {
 };
 
 [[nodiscard]] ListLayout PauseMenuLayout(const World& g);
+// The options screen's list, wider for its values.
+[[nodiscard]] ListLayout OptionsLayout(int32_t lineCount);
 [[nodiscard]] std::string MenuLineText(MenuChoice choice);
 
 void WriteMenu(platform::Video& device, const World& g);
@@ -47,5 +49,16 @@ struct ListView {
   std::string Notice;  // under the list, in another colour; empty: none
 };
 void WriteList(platform::Video& device, const ListLayout& layout, const ListView& view);
+
+// The full game's notices, oldest on top, in the bottom right corner, each
+// in its own small box; a long one is broken into lines. Where they went,
+// in picture pixels (nothing written: an empty rectangle).
+struct NoticeArea {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+NoticeArea WriteNotices(platform::Video& device, const std::vector<std::string>& lines);
 
 }  // namespace zandolin::presentation

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zandolin/formats/FileSource.h"
 #include "zandolin/presentation/Cards.h"
@@ -91,6 +92,13 @@ class Presenter {
   // Written over every picture from now on (the shell's options screen);
   // empty: nothing.
   void SetOverlay(std::function<void(platform::Video&)> overlay);
+
+  // The full game's notices (the shell's), written over every picture from
+  // now on; none: nothing.
+  void SetNotices(std::vector<std::string> lines);
+  // Writes the notices onto the picture the window shows now and shows it,
+  // for when no frame runs to do it (the game stopped for the focus).
+  void ShowNoticesNow(const World& g);
 
   // After every frame: the window shows the last presented picture with the
   // form's controls (life bar, stage label) over it.
