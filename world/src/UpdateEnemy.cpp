@@ -226,16 +226,6 @@ class NearWalls {
   }
 
  private:
-  [[nodiscard]] static bool Within(const Region& inner, const Region& outer) {
-    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
-           inner.Bottom <= outer.Bottom;
-  }
-  [[nodiscard]] static bool InRange(const Region& r) {
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    return r.Left >= kMin && r.Top >= kMin && r.Right <= kMax && r.Bottom <= kMax;
-  }
-
   const Level& map_;
   const PictureSizes& pictures_;
   std::vector<FoundWall>& scratch_;

@@ -83,15 +83,6 @@ class WallCursor {
     return UseWallIndex() && index.Built() &&
            std::memcmp(index.Sizes().data(), pictures.Wall.data(), sizeof(pictures.Wall)) == 0;
   }
-  [[nodiscard]] static bool Within(const Region& inner, const Region& outer) {
-    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
-           inner.Bottom <= outer.Bottom;
-  }
-  [[nodiscard]] static bool InRange(const Region& r) {
-    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
-    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-    return r.Left >= kMin && r.Top >= kMin && r.Right <= kMax && r.Bottom <= kMax;
-  }
 
   const WallIndex* index_;
   const std::vector<Wall>& walls_;

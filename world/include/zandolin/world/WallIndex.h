@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "zandolin/world/Pictures.h"
@@ -22,6 +23,18 @@ struct Region {
   int64_t Right = 0;
   int64_t Bottom = 0;
 };
+
+[[nodiscard]] inline bool Within(const Region& inner, const Region& outer) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+
+// Whether every edge is a 32-bit coordinate, so the index can answer for it.
+[[nodiscard]] inline bool InRange(const Region& r) {
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  return r.Left >= kMin && r.Top >= kMin && r.Right <= kMax && r.Bottom <= kMax;
+}
 
 // A wall a query found: its place in file order and the wall itself, so a
 // rule reads what it needs from the list without going back to the walls.
