@@ -1,0 +1,13 @@
+#include <cmath>
+
+#include "zandolin/world/Angles.h"
+
+// The desktop build: the C library's own results, which the pinned dumps and
+// recordings were made with.
+namespace zandolin::angles {
+
+double Atan2(double y, double x) { return std::atan2(y, x); }
+double Sin(double x) { return std::sin(x); }
+double Cos(double x) { return std::cos(x); }
+
+}  // namespace zandolin::angles
