@@ -7,7 +7,6 @@
 namespace zandolin::angles {
 
 double Atan2(double y, double x) { return std::atan2(y, x); }
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
+SinCos SinAndCos(double x) { return {std::sin(x), std::cos(x)}; }
 
 }  // namespace zandolin::angles

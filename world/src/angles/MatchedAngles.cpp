@@ -5,7 +5,6 @@
 namespace zandolin::angles {
 
 double Atan2(double y, double x) { return DesktopAtan2(y, x); }
-double Sin(double x) { return DesktopSin(x); }
-double Cos(double x) { return DesktopCos(x); }
+SinCos SinAndCos(double x) { return {DesktopSin(x), DesktopCos(x)}; }
 
 }  // namespace zandolin::angles

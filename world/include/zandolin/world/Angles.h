@@ -15,9 +15,15 @@
 // build, not in the code.
 namespace zandolin::angles {
 
+struct SinCos {
+  double Sin;
+  double Cos;
+};
+
 [[nodiscard]] double Atan2(double y, double x);
-[[nodiscard]] double Sin(double x);
-[[nodiscard]] double Cos(double x);
+// Both at once: every caller wants both, and the C library computes them
+// together for little more than one.
+[[nodiscard]] SinCos SinAndCos(double x);
 
 // Correctly rounded: the double nearest the true value, except perhaps when
 // the true value lies within about 2^-90 of a result's unit in the last place
