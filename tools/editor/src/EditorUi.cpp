@@ -1025,9 +1025,14 @@ struct Editor::State {
     if (hovered && (ImGui::IsMouseClicked(ImGuiMouseButton_Right) ||
                     (Current.Kind == ToolKind::Erase && ImGui::IsMouseClicked(ImGuiMouseButton_Left)))) {
       Dragging = Drag::Erase;
+      Painted.clear();
     }
     if (Dragging == Drag::Erase) {
-      if (hovered) {
+      // One object per tile and stroke: a click held for a few frames takes
+      // the enemy, not the floor under it as well.
+      const std::pair<int32_t, int32_t> tile{TileOrigin(static_cast<int32_t>(std::floor(wx))),
+                                             TileOrigin(static_cast<int32_t>(std::floor(wy)))};
+      if (hovered && Painted.insert(tile).second) {
         EraseAt(wx, wy);
       }
       if (!ImGui::IsMouseDown(ImGuiMouseButton_Right) && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {

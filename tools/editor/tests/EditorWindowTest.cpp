@@ -345,11 +345,11 @@ TEST_F(EditorWindow, PlacesAPieceAsItIsAndMirrored) {
   EXPECT_EQ(ExitStatus(), 0);
 }
 
-TEST_F(EditorWindow, RightClickErasesTheWallUnderThePointer) {
+TEST_F(EditorWindow, RightClickErasesOneWallUnderThePointer) {
   const std::string map = Slurp(dir / "Map1.txt");
   const std::vector<std::array<int, 3>> before = WallsOf(map);
   // The ball's start, lines 11 and 12 of the map file; it stands on the
-  // floor tile under its middle.
+  // floor tile under its middle, with more ground under that.
   std::istringstream lines(map);
   std::string line;
   int ballX = 0;
@@ -358,24 +358,31 @@ TEST_F(EditorWindow, RightClickErasesTheWallUnderThePointer) {
     if (i == 11) ballX = std::stoi(line);
     if (i == 12) ballY = std::stoi(line);
   }
-  const std::array<int, 3> floor{(ballX + 14) / 32 * 32, ballY + 28, 1};
+  const int column = (ballX + 14) / 32 * 32;
+  const std::array<int, 3> floor{column, ballY + 28, 1};
+  const std::array<int, 3> below{column, ballY + 28 + 32, 1};
   ASSERT_NE(std::find(before.begin(), before.end(), floor), before.end());
+  ASSERT_NE(std::find(before.begin(), before.end(), below), before.end());
   Launch({"--stage", "1"});
   const std::string window = Window();
   ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
   Xdo("mousemove 0 0");
   std::this_thread::sleep_for(100ms);
-  // The floor tile under the ball, 16 px into it.
+  // 36 px into the floor tile, where the picture of the block below (drawn
+  // over it) begins: that one is erased, and only that one, though the
+  // button is held for many frames.
   Xdo("mousemove --window " + window + " " + std::to_string(kViewMiddleX) + " " +
-      std::to_string(kViewMiddleY + 30));
+      std::to_string(kViewMiddleY + 14 + 36));
   std::this_thread::sleep_for(200ms);
-  Xdo("click --window " + window + " 3");
+  Xdo("mousedown --window " + window + " 3");
+  std::this_thread::sleep_for(400ms);
+  Xdo("mouseup --window " + window + " 3");
   std::this_thread::sleep_for(300ms);
   Xdo("key --window " + window + " ctrl+s");
   ASSERT_TRUE(WaitFor([&] { return Slurp(dir / "editor.out").find("saved") != std::string::npos; }));
 
   std::vector<std::array<int, 3>> expected = before;
-  std::erase(expected, floor);
+  std::erase(expected, below);
   EXPECT_EQ(WallsOf(Slurp(dir / "Map1.txt")), expected);
   kill(editor, SIGTERM);
   EXPECT_EQ(ExitStatus(), 0);
