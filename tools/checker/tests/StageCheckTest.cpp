@@ -252,8 +252,8 @@ TEST_F(CheckFolder, AWayOutIsFoundWhereTheGapIs) {
     const char* What;
     std::vector<std::pair<int, int>> Gone;
     OpenSide Side;
-    int64_t X;  // the tile reached, or -1 where any of a row or column may be
-    int64_t Y;
+    int64_t X;  // the tile reached
+    int64_t Y;  // -1: any of the column
   };
   const Case cases[] = {
       {"a hole in the floor", {{160, 384}}, OpenSide::Bottom, 160, 416},
@@ -272,8 +272,10 @@ TEST_F(CheckFolder, AWayOutIsFoundWhereTheGapIs) {
     const std::optional<WayOut> way = FindWayOut(built);
     ASSERT_TRUE(way.has_value());
     EXPECT_EQ(way->Side, c.Side);
-    if (c.X >= -32) EXPECT_EQ(way->X, c.X);
-    if (c.Y >= 0) EXPECT_EQ(way->Y, c.Y);
+    EXPECT_EQ(way->X, c.X);
+    if (c.Y >= 0) {
+      EXPECT_EQ(way->Y, c.Y);
+    }
   }
   Spit(dir / "Map1.txt", SmallMap());
   fs::current_path(dir);

@@ -306,20 +306,23 @@ TEST_F(EditorWindow, PlacesAPieceAsItIsAndMirrored) {
   Launch({"--stage", "1"});
   const std::string window = Window();
   ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  // A loaded machine draws the first frames late: the pointer must be seen
+  // over the stage before a click counts there.
+  std::this_thread::sleep_for(1s);
   Xdo("mousemove 0 0");
   std::this_thread::sleep_for(100ms);
   // Two screens' worth of sky above the ball: room for both.
   const int y = kViewMiddleY - 200;
   Xdo("mousemove --window " + window + " " + std::to_string(kViewMiddleX) + " " + std::to_string(y));
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(500ms);
   Xdo("type --window " + window + " p");
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(500ms);
   Xdo("click --window " + window + " 1");
   std::this_thread::sleep_for(300ms);
   // Four tiles on, mirrored.
   Xdo("type --window " + window + " m");
   Xdo("mousemove --window " + window + " " + std::to_string(kViewMiddleX + 128) + " " + std::to_string(y));
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(500ms);
   Xdo("click --window " + window + " 1");
   std::this_thread::sleep_for(300ms);
   Xdo("key --window " + window + " ctrl+s");
@@ -366,6 +369,9 @@ TEST_F(EditorWindow, RightClickErasesOneWallUnderThePointer) {
   Launch({"--stage", "1"});
   const std::string window = Window();
   ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  // A loaded machine draws the first frames late: the pointer must be seen
+  // over the stage before a click counts there.
+  std::this_thread::sleep_for(1s);
   Xdo("mousemove 0 0");
   std::this_thread::sleep_for(100ms);
   // 36 px into the floor tile, where the picture of the block below (drawn
@@ -373,7 +379,7 @@ TEST_F(EditorWindow, RightClickErasesOneWallUnderThePointer) {
   // button is held for many frames.
   Xdo("mousemove --window " + window + " " + std::to_string(kViewMiddleX) + " " +
       std::to_string(kViewMiddleY + 14 + 36));
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(500ms);
   Xdo("mousedown --window " + window + " 3");
   std::this_thread::sleep_for(400ms);
   Xdo("mouseup --window " + window + " 3");
@@ -400,11 +406,14 @@ TEST_F(EditorWindow, ClickingTheMinimapMovesTheView) {
   Launch({"--stage", "1"});
   const std::string window = Window();
   ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  // A loaded machine draws the first frames late: the pointer must be seen
+  // over the stage before a click counts there.
+  std::this_thread::sleep_for(1s);
   Xdo("mousemove 0 0");
   std::this_thread::sleep_for(100ms);
   // The strip lies over the view's top, from x 354 to 984 of the window.
   Xdo("mousemove --window " + window + " 922 30");
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(500ms);
   Xdo("click --window " + window + " 1");
   std::this_thread::sleep_for(300ms);
   // A block in the middle of the view, wherever it now is.
