@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Motion.h"
+#include "zandolin/world/Angles.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/Kinds.h"
@@ -45,8 +46,9 @@ constexpr double kCrushDamage = 2000.0;
 
 [[nodiscard]] bool ChaseBall(const Ball& b, Enemy& e, double speed) {
   // ArcTan2(0, 0) is 0: a chaser sitting on the ball sets off to the right.
-  const double a = std::atan2(static_cast<double>(Sub32(b.Y, e.Y)), static_cast<double>(Sub32(b.X, e.X)));
-  return Store(e.StepX, speed * std::cos(a)) && Store(e.StepY, speed * std::sin(a));
+  const double a = angles::Atan2(static_cast<double>(Sub32(b.Y, e.Y)), static_cast<double>(Sub32(b.X, e.X)));
+  const angles::SinCos way = angles::SinAndCos(a);
+  return Store(e.StepX, speed * way.Cos) && Store(e.StepY, speed * way.Sin);
 }
 
 [[nodiscard]] bool Walk(Enemy& e, double step) {
@@ -71,8 +73,10 @@ constexpr double kCrushDamage = 2000.0;
       return ChaseBall(b, e, 3.5);
     case kDashChaser:
       return IsFast(g, b) ? ChaseBall(b, e, 10.0) : true;
-    case kFlier:
-      return Store(e.StepX, 5 * std::cos(e.Heading)) && Store(e.StepY, 5 * std::sin(e.Heading));
+    case kFlier: {
+      const angles::SinCos way = angles::SinAndCos(e.Heading);
+      return Store(e.StepX, 5 * way.Cos) && Store(e.StepY, 5 * way.Sin);
+    }
     case kPlatform:
       return Walk(e, 2.0);
     case kCrusher:
