@@ -26,9 +26,11 @@ struct SinCos {
 [[nodiscard]] SinCos SinAndCos(double x);
 
 // Correctly rounded: the double nearest the true value, except perhaps when
-// the true value lies within about 2^-90 of a result's unit in the last place
-// from a halfway point between two doubles. Sin and Cos pass arguments of
-// magnitude 2^20 or more (never reached in play) to the C library.
+// the true value lies within about 2^-40 of a unit in the last place from a
+// halfway point between two doubles (the sums carry about 100 bits; no
+// argument the game was measured to reach comes nearer than 2^-22). Sin and
+// Cos pass arguments of magnitude 1.5 * 2^20 or more (never reached in play)
+// to the C library.
 [[nodiscard]] double ExactAtan2(double y, double x);
 [[nodiscard]] double ExactSin(double x);
 [[nodiscard]] double ExactCos(double x);
