@@ -807,22 +807,19 @@ TEST_F(ScreenTest, TheFocusPauseIsSaidUntilTheFocusComesBack) {
     execlp("xmessage", "xmessage", "-geometry", "+0+0", "another window", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // The frames stop; the sign is written onto the last picture at once.
-  int away = Frames();
-  for (const auto deadline = std::chrono::steady_clock::now() + 20s;
-       std::chrono::steady_clock::now() < deadline;) {
-    std::this_thread::sleep_for(300ms);
-    if (Frames() == away) break;
-    away = Frames();
-  }
+  // The frames stop, and the sign is written onto the last picture at once.
   Ppm paused;
   int differing = 0;
-  for (int i = 0; i < 100 && differing <= 200; ++i) {
+  for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+       differing <= 200 && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(50ms);
     ASSERT_NO_FATAL_FAILURE(WindowShot(window, paused));
     differing = Differing(paused, focused, 0, 0, area);
-    if (differing <= 200) std::this_thread::sleep_for(50ms);
   }
   EXPECT_GT(differing, 200) << "no sign of the pause";
+  // The sign is written after the last frame's line of the dump.
+  const int away = Frames();
+  std::this_thread::sleep_for(700ms);
   EXPECT_EQ(Frames(), away) << "frames ran without the focus";
 
   kill(other, SIGTERM);

@@ -122,20 +122,28 @@ class WindowRunTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  // Enter held until the game has run a couple of frames with it down: a
-  // loaded machine may run none for a while, and a key that goes down and
-  // up between two frames is never seen.
+  // Enter held until the game has run a frame with it down, since a key
+  // that goes down and up between two frames is never seen; but let go
+  // before the X server's auto-repeat (660 ms) would add repeats to the
+  // recording.
   void PressEnter(const std::string& window) {
     X("windowfocus --sync " + window);
+    const int before = Frames();
     X("keydown Return");
     std::this_thread::sleep_for(120ms);
-    (void)WaitForMoreFrames(2);
+    for (int i = 0; i < 16 && Frames() < before + 2; ++i) std::this_thread::sleep_for(25ms);
     X("keyup Return");
   }
 
   // How long a wait for something the game is about to do may take before
   // the test gives up: only a failing test waits that long.
   static constexpr auto kPatience = 20s;
+
+  // The frames the dump holds so far.
+  int Frames() {
+    const std::string text = ReadAll(dir / "dump.jsonl");
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
 
   // The game's X window, once it is on the screen.
   std::string WaitForWindow() {
@@ -167,14 +175,10 @@ class WindowRunTest : public ::testing::Test {
   // take long (the stage's look is drawn ahead, a sanitized build is slow),
   // and a key that goes down and up within one frame is never seen.
   bool WaitForMoreFrames(int count) {
-    const auto frames = [&] {
-      const std::string text = ReadAll(dir / "dump.jsonl");
-      return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    };
-    const int target = frames() + count;
+    const int target = Frames() + count;
     for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
          std::chrono::steady_clock::now() < deadline;) {
-      if (frames() >= target) return true;
+      if (Frames() >= target) return true;
       std::this_thread::sleep_for(25ms);
     }
     return false;
