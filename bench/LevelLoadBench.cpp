@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <string>
 
 #include "zandolin/testing/MemoryFiles.h"
 #include "zandolin/world/LevelLoader.h"
+#include "zandolin/world/Stage.h"
 
 namespace zandolin {
 namespace {
@@ -29,6 +31,8 @@ void BM_BuildLevel(benchmark::State& state) {
   files.Put("Map1.txt", map);
   files.Put("Enemy1.txt", enemies);
   World g;
+  std::size_t gridBytes = 0;
+  std::size_t enemyGridBytes = 0;
   for (auto _ : state) {
     LevelBuild build = BuildLevel(g, files);
     if (build.Error) {
@@ -36,7 +40,13 @@ void BM_BuildLevel(benchmark::State& state) {
       break;
     }
     benchmark::DoNotOptimize(build.Map.Walls().data());
+    gridBytes = build.Map.Layout->Index.Bytes();
+    enemyGridBytes = build.Map.Layout->EnemyIndex.Bytes();
   }
+  // The two grids' share of the peak memory: the one every rule asks and
+  // the enemies' own.
+  state.counters["grid_bytes"] = static_cast<double>(gridBytes);
+  state.counters["enemy_grid_bytes"] = static_cast<double>(enemyGridBytes);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(map.size()));
   state.counters["walls"] = static_cast<double>(walls);
 }

@@ -43,6 +43,9 @@ void BM_DrawShippedStage(benchmark::State& state) {
       g.CameraX = g.CurrentLevel->Ball.X - 400;
       g.CameraY = g.CurrentLevel->Ball.Y - 300;
       presenter.SetFullLook(state.range(1) != 0);
+      // The first frame reads the look and makes its pictures: that is
+      // loading, not drawing, so it stays out of the timing.
+      presenter.DrawField(g);
       for (auto _ : state) {
         presenter.DrawField(g);
       }
@@ -51,7 +54,9 @@ void BM_DrawShippedStage(benchmark::State& state) {
   }
   std::filesystem::current_path(back, ec);
 }
-BENCHMARK(BM_DrawShippedStage)->ArgsProduct({{1, 3, 8, 12, 20}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawShippedStage)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 20, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zandolin

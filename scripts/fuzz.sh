@@ -4,7 +4,7 @@
 # 300) from the corpus in fuzz/corpus and fuzz/regressions. New inputs stay in
 # a temp directory; a crash, leak, timeout or oversized allocation stops the
 # script with a non-zero exit and leaves the input in build-fuzz/artifacts.
-# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: level bmp wav replay settings look progress catalogue)
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: level bmp wav replay settings look progress catalogue piece)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +12,7 @@ seconds=${1:-300}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(level bmp wav replay settings look progress catalogue)
+  targets=(level bmp wav replay settings look progress catalogue piece)
 fi
 
 bash scripts/setup-deps.sh

@@ -37,5 +37,5 @@ bash scripts/web.sh test build-test-release/shell/zandolin
 echo "== fuzz (short runs) =="
 cmake -S . -B build-test-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DZANDOLIN_BUILD_FUZZ=ON -DZANDOLIN_BUILD_TESTS=OFF -DZANDOLIN_BUILD_BENCH=OFF -DZANDOLIN_FUZZ_SECONDS=25
-cmake --build build-test-fuzz -j "$jobs" --target fuzz_level fuzz_bmp fuzz_wav fuzz_replay fuzz_settings fuzz_look fuzz_progress fuzz_catalogue
+cmake --build build-test-fuzz -j "$jobs" --target fuzz_level fuzz_bmp fuzz_wav fuzz_replay fuzz_settings fuzz_look fuzz_progress fuzz_catalogue fuzz_piece
 ctest --test-dir build-test-fuzz --output-on-failure -j "$jobs" -R '^fuzz_'

@@ -95,9 +95,12 @@ if [ "$command" = test ]; then
   python3 tests/web/same_dumps.py --data data ${2:+--native "$2"} -- node build-web/zandolin-headless.js
   echo "web test: $(($(date +%s) - start)) s"
   if [ -n "${2:-}" ]; then
-    # The browser test's modules, pinned by the lock file, once.
+    # The browser test's modules, pinned by the lock file, once. The
+    # package file must not make build-web/ a folder of ES modules: the
+    # runner there is a CommonJS script, and a second test run would fail.
+    cp tests/web/package.json build-web/
     if [ ! -d build-web/node_modules/puppeteer-core ] || ! cmp -s tests/web/package-lock.json build-web/package-lock.json; then
-      cp tests/web/package.json tests/web/package-lock.json build-web/
+      cp tests/web/package-lock.json build-web/
       (cd build-web && npm ci --ignore-scripts --no-audit --no-fund)
     fi
     start=$(date +%s)

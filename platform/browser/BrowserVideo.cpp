@@ -295,12 +295,24 @@ void TSXScene::PushQuad(TVector2 position, const std::array<TSXVertex, 4>& verti
   queue_.push_back(TSXQuad{position, vertices, texture, blendMode, smooth, overlay, depth});
 }
 
+void TSXScene::PushPixels(PixelStep step, bool overlay) {
+  TSXQuad q{};
+  q.Overlay = overlay;
+  q.Step = static_cast<int32_t>(steps_.size());
+  steps_.push_back(std::move(step));
+  queue_.push_back(q);
+}
+
 void TSXScene::Render() {
   Picture& target = VideoImpl(*device_).BackBuffer;
   // Without a depth buffer the depth layer keeps queue order too; it is
   // drawn wholly before the overlay layer.
   for (const bool overlay : {false, true}) {
     for (const TSXQuad& q : queue_) {
+      if (q.Overlay == overlay && q.Step >= 0) {
+        steps_[static_cast<size_t>(q.Step)](PixelView{target.Pixels, target.W, target.H});
+        continue;
+      }
       const DeviceTexture::Surface* surface = q.Texture != nullptr ? q.Texture->NativeSurface() : nullptr;
       if (q.Overlay != overlay || surface == nullptr) {
         continue;
@@ -311,6 +323,7 @@ void TSXScene::Render() {
     }
   }
   queue_.clear();
+  steps_.clear();
 }
 
 bool SavePng(const std::string& /*path*/, const std::vector<uint32_t>& /*argb*/, int /*width*/,

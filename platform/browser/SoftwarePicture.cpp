@@ -35,10 +35,13 @@ uint32_t Over(uint32_t dst, Rgba s, int32_t blendMode) {
     if (s.A == 0U) {
       return dst;
     }
+    // Each side is scaled and cut on its own before they are added, as the
+    // desktop's renderer does (one division of the sum comes out a step
+    // brighter on about half the pixels).
     const uint32_t keep = 255U - s.A;
-    d.R = (s.R * s.A + d.R * keep) / 255U;
-    d.G = (s.G * s.A + d.G * keep) / 255U;
-    d.B = (s.B * s.A + d.B * keep) / 255U;
+    d.R = s.R * s.A / 255U + d.R * keep / 255U;
+    d.G = s.G * s.A / 255U + d.G * keep / 255U;
+    d.B = s.B * s.A / 255U + d.B * keep / 255U;
     d.A = s.A + d.A * keep / 255U;
     return Join(d);
   }

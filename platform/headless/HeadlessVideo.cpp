@@ -128,7 +128,18 @@ void TSXScene::PushQuad(TVector2 position, const std::array<TSXVertex, 4>& verti
   queue_.push_back(TSXQuad{position, vertices, texture, blendMode, smooth, overlay, depth});
 }
 
-void TSXScene::Render() { queue_.clear(); }
+void TSXScene::PushPixels(PixelStep step, bool overlay) {
+  TSXQuad q{};
+  q.Overlay = overlay;
+  q.Step = static_cast<int32_t>(steps_.size());
+  steps_.push_back(std::move(step));
+  queue_.push_back(q);
+}
+
+void TSXScene::Render() {
+  queue_.clear();
+  steps_.clear();
+}
 
 bool SavePng(const std::string& /*path*/, const std::vector<uint32_t>& /*argb*/, int /*width*/,
              int /*height*/, std::string& error) {

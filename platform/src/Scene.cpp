@@ -171,7 +171,7 @@ void TSXScene::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t sten
   }
   Video::Impl& d = VideoImpl(*device_);
   const SDL_Color c = ColourOf(colour);
-  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  d.AimAtBackBuffer();
   SDL_SetRenderDrawColor(d.Renderer, c.r, c.g, c.b, c.a);
   SDL_RenderClear(d.Renderer);
 }
@@ -182,22 +182,40 @@ void TSXScene::PushQuad(TVector2 position, const std::array<TSXVertex, 4>& verti
   queue_.push_back(TSXQuad{position, vertices, texture, blendMode, smooth, overlay, depth});
 }
 
+void TSXScene::PushPixels(PixelStep step, bool overlay) {
+  TSXQuad q{};
+  q.Overlay = overlay;
+  q.Step = static_cast<int32_t>(steps_.size());
+  steps_.push_back(std::move(step));
+  queue_.push_back(q);
+}
+
 void TSXScene::Render() {
   Video::Impl& d = VideoImpl(*device_);
-  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  d.AimAtBackBuffer();
   Batcher& b = *batcher_;
   b.Texture = nullptr;
+  const PixelView pixels{d.BackBuffer, d.W, d.H};
   // Without a depth buffer the depth layer keeps queue order too; it is
   // drawn wholly before the overlay layer.
   for (bool overlay : {false, true}) {
     for (const TSXQuad& q : queue_) {
-      if (q.Overlay == overlay) {
-        b.Add(d.Renderer, q, d.W, d.H);
+      if (q.Overlay != overlay) {
+        continue;
       }
+      if (q.Step < 0) {
+        b.Add(d.Renderer, q, d.W, d.H);
+        continue;
+      }
+      // Everything queued before the step is in the pixels first.
+      b.Flush(d.Renderer);
+      SDL_RenderFlush(d.Renderer);
+      steps_[static_cast<size_t>(q.Step)](pixels);
     }
   }
   b.Flush(d.Renderer);
   queue_.clear();
+  steps_.clear();
 }
 
 }  // namespace zandolin::platform

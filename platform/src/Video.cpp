@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
 #include <utility>
 
 #include "MainWindowInternal.h"
@@ -31,20 +32,8 @@ int SDLCALL WatchDeviceEvents(void* user, SDL_Event* event) {
   return 1;
 }
 
-SDL_Texture* MakeTarget(SDL_Renderer* renderer, int w, int h, std::string& error) {
-  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (t == nullptr) {
-    error = std::string("cannot create a render target: ") + SDL_GetError();
-  } else {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-  }
-  return t;
-}
-
-void FillTarget(SDL_Renderer* renderer, SDL_Texture* target, SDL_Color c) {
-  SDL_SetRenderTarget(renderer, target);
-  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer);
+uint32_t ArgbOf(SDL_Color c) {
+  return (uint32_t{c.a} << 24U) | (uint32_t{c.r} << 16U) | (uint32_t{c.g} << 8U) | uint32_t{c.b};
 }
 
 std::unique_ptr<Video::Impl> StartDevice() {
@@ -84,6 +73,7 @@ Video::Impl::~Impl() {
     SDL_DestroyRenderer(Renderer);
   }
   if (Offscreen != nullptr) {
+    Offscreen->pixels = OwnPixels;
     SDL_FreeSurface(Offscreen);
   }
   if (EventsReady) {
@@ -92,17 +82,19 @@ Video::Impl::~Impl() {
   }
 }
 
-bool Video::Impl::CreateTargets(std::string& error) {
-  BackBuffer = MakeTarget(Renderer, W, H, error);
-  Canvas = BackBuffer != nullptr ? MakeTarget(Renderer, W, H, error) : nullptr;
-  if (Canvas == nullptr) {
-    DestroyTargets();
-    return false;
-  }
-  FillTarget(Renderer, BackBuffer, SDL_Color{0, 0, 0, 255});
-  FillTarget(Renderer, Canvas, kFormColour);
-  SDL_SetRenderTarget(Renderer, BackBuffer);
+bool Video::Impl::CreateTargets(std::string& /*error*/) {
+  const auto size = static_cast<size_t>(W) * static_cast<size_t>(H);
+  BackBuffer.assign(size, ArgbOf(SDL_Color{0, 0, 0, 255}));
+  Canvas.assign(size, ArgbOf(kFormColour));
+  AimAtBackBuffer();
   return true;
+}
+
+void Video::Impl::Aim(void* pixels) {
+  // Draws queued for the pictures aimed at before land there first.
+  SDL_RenderFlush(Renderer);
+  SDL_SetRenderTarget(Renderer, nullptr);
+  Offscreen->pixels = pixels;
 }
 
 TTF_Font* Video::Impl::FontOfSize(int pointSize) {
@@ -130,18 +122,20 @@ void Video::Impl::ForgetWords() {
 }
 
 void Video::Impl::DestroyTargets() {
-  for (SDL_Texture** t : {&BackBuffer, &Canvas, &Screen, &Label}) {
-    if (*t != nullptr) {
-      SDL_DestroyTexture(*t);
-      *t = nullptr;
-    }
+  if (Label != nullptr) {
+    SDL_DestroyTexture(Label);
+    Label = nullptr;
   }
   LabelText.clear();
 }
 
-void Video::Impl::Compose(SDL_Texture* target) {
-  SDL_SetRenderTarget(Renderer, target);
-  SDL_RenderCopy(Renderer, Canvas, nullptr, nullptr);
+void Video::Impl::Compose(void* pixels) {
+  Aim(pixels);
+  const auto row = static_cast<size_t>(W) * sizeof(uint32_t);
+  for (int y = 0; y < H; ++y) {
+    std::memcpy(static_cast<char*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(Offscreen->pitch),
+                Canvas.data() + static_cast<size_t>(y) * static_cast<size_t>(W), row);
+  }
   // The life bar is a control of its own, so it covers the picture and any
   // text written on the window.
   if (LifeVisible && LifeWidth > 0) {
@@ -233,6 +227,11 @@ std::unique_ptr<Video> Video::CreateOffscreen(int width, int height, const Devic
     error = std::string("cannot create the offscreen target: ") + SDL_GetError();
     return nullptr;
   }
+  impl->OwnPixels = impl->Offscreen->pixels;
+  if (impl->Offscreen->pitch != width * static_cast<int>(sizeof(uint32_t))) {
+    error = "the offscreen target's rows are not packed";
+    return nullptr;
+  }
   impl->Renderer = SDL_CreateSoftwareRenderer(impl->Offscreen);
   if (impl->Renderer == nullptr) {
     error = std::string("cannot create the software renderer: ") + SDL_GetError();
@@ -282,7 +281,7 @@ bool Video::ResetDevice(std::string& error) {
   return true;
 }
 
-void Video::BeginScene() { SDL_SetRenderTarget(impl_->Renderer, impl_->BackBuffer); }
+void Video::BeginScene() { impl_->AimAtBackBuffer(); }
 
 void Video::EndScene() {}
 
@@ -290,8 +289,9 @@ void Video::Present() {
   // The back buffer is discarded by presenting (every frame clears it
   // first), so the two targets simply change places.
   Impl& d = *impl_;
+  SDL_RenderFlush(d.Renderer);
   std::swap(d.BackBuffer, d.Canvas);
-  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  d.AimAtBackBuffer();
 }
 
 void Video::TextOut(int x, int y, std::string_view utf8, int pointSize) {
@@ -321,9 +321,9 @@ void Video::TextOut(int x, int y, std::string_view utf8, int pointSize) {
     d.LabelText = text;
   }
   const SDL_Rect at{x, y, d.LabelW, d.LabelH};
-  SDL_SetRenderTarget(d.Renderer, d.Canvas);
+  d.Aim(d.Canvas.data());
   SDL_RenderCopy(d.Renderer, d.Label, nullptr, &at);
-  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  d.AimAtBackBuffer();
 }
 
 int Video::WriteText(int x, int y, std::string_view utf8, int pointSize, uint32_t argb) {
@@ -359,9 +359,9 @@ int Video::WriteText(int x, int y, std::string_view utf8, int pointSize, uint32_
     at = d.WordCache.emplace(std::move(key), words).first;
   }
   const SDL_Rect to{x, y, at->second.W, at->second.H};
-  SDL_SetRenderTarget(d.Renderer, d.Canvas);
+  d.Aim(d.Canvas.data());
   SDL_RenderCopy(d.Renderer, at->second.Texture, nullptr, &to);
-  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  d.AimAtBackBuffer();
   return at->second.W;
 }
 
@@ -396,12 +396,12 @@ bool Video::PictureAt(int windowX, int windowY, int& x, int& y) {
 void Video::FillBox(int x, int y, int width, int height, uint32_t argb) {
   Impl& d = *impl_;
   const SDL_Rect box{x, y, width, height};
-  SDL_SetRenderTarget(d.Renderer, d.Canvas);
+  d.Aim(d.Canvas.data());
   SDL_SetRenderDrawBlendMode(d.Renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(d.Renderer, static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8),
                          static_cast<Uint8>(argb), static_cast<Uint8>(argb >> 24));
   SDL_RenderFillRect(d.Renderer, &box);
-  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  d.AimAtBackBuffer();
 }
 
 void Video::SetLifeBar(bool visible, int32_t width) {
@@ -416,20 +416,19 @@ void Video::ShowWindow() {
     // Not enlarged: the picture is made straight in the window's pixels,
     // which saves a copy of it every frame. Same layout, same rows, so the
     // renderer cannot tell.
-    void* own = d.Offscreen->pixels;
-    d.Offscreen->pixels = direct->pixels;
-    d.Compose(nullptr);
+    d.Compose(direct->pixels);
     SDL_RenderPresent(d.Renderer);
-    d.Offscreen->pixels = own;
+    d.AimAtBackBuffer();
     d.Display->PresentDirect();
   } else {
-    d.Compose(nullptr);
+    d.Compose(d.OwnPixels);
     SDL_RenderPresent(d.Renderer);
+    // The offscreen keeps its own pixels while the display reads them.
     if (d.Display) {
       d.Display->Present(d.Offscreen, d.Fit, d.Window->Fullscreen());
     }
   }
-  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
+  d.AimAtBackBuffer();
   d.Composed = true;
 }
 
@@ -448,20 +447,10 @@ std::string Video::EnlargedBy() const {
 
 bool Video::ReadWindow(std::vector<uint32_t>& argb, std::string& error) {
   Impl& d = *impl_;
-  if (d.Screen == nullptr) {
-    d.Screen = MakeTarget(d.Renderer, d.W, d.H, error);
-    if (d.Screen == nullptr) {
-      return false;
-    }
-  }
-  d.Compose(d.Screen);
+  (void)error;
   argb.assign(static_cast<size_t>(d.W) * static_cast<size_t>(d.H), 0);
-  const int rc = SDL_RenderReadPixels(d.Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), d.W * 4);
-  SDL_SetRenderTarget(d.Renderer, d.BackBuffer);
-  if (rc != 0) {
-    error = std::string("cannot read the window picture: ") + SDL_GetError();
-    return false;
-  }
+  d.Compose(argb.data());
+  d.AimAtBackBuffer();
   return true;
 }
 

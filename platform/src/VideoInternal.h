@@ -24,16 +24,19 @@ struct Video::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
+  // The renderer's one target. Its pixels are aimed at whichever of our own
+  // pictures below is being drawn, so the game's own code can work on the
+  // back buffer's pixels between the renderer's draws.
   SDL_Surface* Offscreen = nullptr;  // owned; the picture, headless or not
+  void* OwnPixels = nullptr;         // Offscreen's own, where the window's picture is composed
+  std::vector<uint32_t> BackBuffer;  // the frame being drawn, ARGB row by row
+  std::vector<uint32_t> Canvas;      // the window's picture: last present plus text
   // With a window: what puts the picture on it, enlarged.
   std::unique_ptr<WindowDisplay> Display;
   MainWindow* Window = nullptr;
   PictureFit Fit = PictureFit::Whole;
   bool Composed = false;
   SDL_Renderer* Renderer = nullptr;  // owned
-  SDL_Texture* BackBuffer = nullptr;
-  SDL_Texture* Canvas = nullptr;  // the window's picture: last present plus text
-  SDL_Texture* Screen = nullptr;  // the window with its controls, for reading
   int W = 0;
   int H = 0;
   DeviceCaps Caps;
@@ -71,7 +74,12 @@ struct Video::Impl {
   void ForgetWords();
   [[nodiscard]] bool CreateTargets(std::string& error);
   void DestroyTargets();
-  void Compose(SDL_Texture* target);
+  // The renderer draws into pixels (W x H, the offscreen's rows) from now
+  // on, once what was queued for the pictures before has been drawn.
+  void Aim(void* pixels);
+  void AimAtBackBuffer() { Aim(BackBuffer.data()); }
+  // The canvas with the controls over it into pixels.
+  void Compose(void* pixels);
   [[nodiscard]] bool EnsureFont(int pointSize);
 };
 

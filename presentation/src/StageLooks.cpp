@@ -1,12 +1,14 @@
 #include "zandolin/presentation/StageLooks.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
+#include <numeric>
 #include <unordered_set>
 
 #include "zandolin/formats/TexturePixels.h"
 #include "zandolin/presentation/FrameDrawing.h"
+#include "zandolin/presentation/PixelShade.h"
 #include "zandolin/presentation/TileEdges.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
@@ -19,12 +21,9 @@ using platform::kBlendAlpha;
 using platform::MakeVector2;
 using platform::MakeVertex;
 
-constexpr int kLightSide = 128;
 // The lit round is made at its drawn size up to this side; a larger one is
-// stretched from the small picture instead of taking tens of megabytes.
-constexpr int32_t kLargestMadeHole = 2048;
-// Neither adds nor blends: the quad's texels replace what is under them.
-constexpr int32_t kBlendCopy = 0;
+// stretched from one of this side instead of taking tens of megabytes.
+constexpr int32_t kLargestMadeHole = 1024;
 
 uint32_t Channel(uint32_t rgb, unsigned shift) { return (rgb >> shift) & 0xFFU; }
 
@@ -41,72 +40,6 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFU;
 
 uint64_t PlaceKey(int64_t x, int64_t y) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32U) | static_cast<uint32_t>(y);
-}
-
-// A 24-bit bitmap of one colour, for textures whose texels are written
-// afterwards.
-std::string PlainBmp(uint32_t width, uint32_t height) {
-  const uint32_t row = (width * 3 + 3) & ~3U;
-  const uint32_t size = row * height;
-  std::string b(54 + size, '\xFF');
-  const auto put32 = [&](size_t at, uint32_t v) {
-    for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFFU);
-  };
-  const auto put16 = [&](size_t at, uint32_t v) {
-    b[at] = static_cast<char>(v & 0xFFU);
-    b[at + 1] = static_cast<char>((v >> 8U) & 0xFFU);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, 54 + size);
-  put32(6, 0);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, width);
-  put32(22, height);
-  put16(26, 1);
-  put16(28, 24);
-  put32(30, 0);
-  put32(34, size);
-  put32(38, 2835);
-  put32(42, 2835);
-  put32(46, 0);
-  put32(50, 0);
-  return b;
-}
-
-// A texture whose texels are argb(x, y), alpha included.
-std::unique_ptr<SpriteTexture> MadeTexture(platform::Video& device, uint32_t width, uint32_t height,
-                                           const std::function<uint32_t(uint32_t, uint32_t)>& argb) {
-  auto t = std::make_unique<SpriteTexture>(device);
-  t->FillColor = 0;
-  std::string error;
-  if (!t->LoadFromMemory(PlainBmp(width, height), "(made)", error)) {
-    return nullptr;
-  }
-  std::span<uint32_t> texels;
-  if (!t->Lock(texels, error)) {
-    return nullptr;
-  }
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      texels[static_cast<size_t>(y) * t->TextureWidth() + x] = formats::PackArgb(t->Format(), argb(x, y));
-    }
-  }
-  if (!t->Unlock(error)) {
-    return nullptr;
-  }
-  return t;
-}
-
-// For pictures drawn a piece at a time: sides of a power of two make every
-// piece's texture coordinates exact, so the device copies each piece texel
-// for pixel and never a row or column off at a piece's edge. The texels
-// beyond width and height are clear.
-std::unique_ptr<SpriteTexture> MadeForPieces(platform::Video& device, uint32_t width, uint32_t height,
-                                             const std::function<uint32_t(uint32_t, uint32_t)>& argb) {
-  return MadeTexture(device, std::bit_ceil(width), std::bit_ceil(height),
-                     [&](uint32_t x, uint32_t y) { return x < width && y < height ? argb(x, y) : 0U; });
 }
 
 uint32_t WithAlpha(uint32_t rgb, int32_t percent) {
@@ -129,20 +62,6 @@ uint32_t Over(uint32_t top, uint32_t bottom) {
   return Blend(bottom, top, a, 0xFFU);
 }
 
-// An upright 1:1 piece of a texture: the device copies such a quad instead
-// of sampling it.
-void QueuePiece(TSXScene& scene, const SpriteTexture& t, float x, float y, float u0, float v0, float w,
-                float h, int32_t blend) {
-  const auto tw = static_cast<float>(t.TextureWidth());
-  const auto th = static_cast<float>(t.TextureHeight());
-  const float u1 = u0 + w / tw;
-  const float v1 = v0 + h / th;
-  scene.PushQuad(MakeVector2(x, y),
-                 {MakeVertex(kOpaqueWhite, 0, 0, u0, v0), MakeVertex(kOpaqueWhite, w, 0, u1, v0),
-                  MakeVertex(kOpaqueWhite, 0, h, u0, v1), MakeVertex(kOpaqueWhite, w, h, u1, v1)},
-                 &t, blend, false, true, 0.0F);
-}
-
 int32_t LayerTop(const formats::BackdropLayer& spec, int32_t pictureHeight) {
   switch (spec.Anchor) {
     case formats::BackdropAnchor::Top:
@@ -157,19 +76,17 @@ int32_t LayerTop(const formats::BackdropLayer& spec, int32_t pictureHeight) {
   return 0;
 }
 
-void QueueRect(TSXScene& scene, const SpriteTexture& white, float x0, float y0, float x1, float y1,
-               uint32_t top, uint32_t bottom) {
-  if (x1 <= x0 || y1 <= y0) {
-    return;
+// Texels over pixels: copied where opaque, left out where clear, blended
+// between.
+void BlendRun(uint32_t* to, const uint32_t* from, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t a = from[i] >> 24U;
+    if (a == 0xFFU) {
+      to[i] = from[i];
+    } else if (a != 0) {
+      to[i] = ShadePixel(to[i], ShadeOf(from[i], a));
+    }
   }
-  const float w = x1 - x0;
-  const float h = y1 - y0;
-  const float u = white.MaxU();
-  const float v = white.MaxV();
-  scene.PushQuad(MakeVector2(x0, y0),
-                 {MakeVertex(top, 0, 0, 0, 0), MakeVertex(top, w, 0, u, 0), MakeVertex(bottom, 0, h, 0, v),
-                  MakeVertex(bottom, w, h, u, v)},
-                 &white, kBlendAlpha, false, true, 0.0F);
 }
 
 }  // namespace
@@ -198,25 +115,17 @@ std::vector<uint8_t> EdgeTilesOf(const std::vector<Wall>& walls) {
 }
 
 StageLooks::StageLooks(platform::Video& device, std::function<void(const std::string&)> warn)
-    : device_(&device), warn_(std::move(warn)) {
-  white_ = MadeTexture(device, 1, 1, [](uint32_t, uint32_t) { return kOpaqueWhite; });
-  // White whose alpha rises from nothing at the centre to full at the rim:
-  // drawn tinted black it is the dark with a lit round in it.
-  light_ = MadeTexture(device, kLightSide, kLightSide, [](uint32_t x, uint32_t y) {
-    const double half = kLightSide / 2.0;
-    const double d = std::hypot(x + 0.5 - half, y + 0.5 - half) / half;
-    const auto a = static_cast<uint32_t>(std::lround(255.0 * DarkAt(d)));
-    return (a << 24U) | 0xFFFFFFU;
-  });
-}
+    : device_(&device), warn_(std::move(warn)) {}
 
 StageLooks::~StageLooks() = default;
 
 void StageLooks::Reset() {
   look_ = formats::StageLook{};
-  sky_.reset();
-  shade_.reset();
-  hole_.reset();
+  sky_.clear();
+  skyHidden_.clear();
+  shadeAlpha_ = 0;
+  hole_.clear();
+  holeSide_ = 0;
   covers_ = false;
   for (auto& t : tiles_) t.reset();
   layers_.clear();
@@ -290,20 +199,38 @@ void StageLooks::LoadFor(FileSource& files, int32_t stageNo) {
   }
   for (const formats::BackdropLayer& spec : look_.Backdrops) {
     if (auto picture = LoadLookPicture(files, kBackdropFolder + spec.Picture, file_, spec.Line, true)) {
-      layers_.push_back(Layer{spec, std::move(picture), nullptr, 0, {}});
+      Layer layer;
+      layer.Spec = spec;
+      // The picture's texels are read into the layer at once; the texture
+      // is not drawn.
+      std::span<uint32_t> texels;
+      std::string error;
+      if (picture->Lock(texels, error)) {
+        const uint32_t pw = picture->PictureWidth();
+        const uint32_t ph = picture->PictureHeight();
+        layer.Period = pw;
+        layer.Texels.resize(static_cast<size_t>(pw) * ph);
+        for (uint32_t y = 0; y < ph; ++y) {
+          for (uint32_t x = 0; x < pw; ++x) {
+            layer.Texels[static_cast<size_t>(y) * pw + x] = formats::ExpandToArgb(
+                picture->Format(), texels[static_cast<size_t>(y) * picture->TextureWidth() + x]);
+          }
+        }
+        (void)picture->Unlock(error);
+        layers_.push_back(std::move(layer));
+      }
     }
   }
   MakeBackdrop();
   MakeDarkness();
 }
 
-// Drawn as they were, layer over layer across the screen every frame, the
-// backdrops cost several times the rest of the frame. Their rows stay put
-// on the screen and the sky is the same along a row, so each tiled layer is
-// made screen-tall once: rows it leaves clear are never drawn, rows it
-// fills are copied instead of blended, and rows a nearer layer fills are
-// not drawn at all. The farthest one is laid on the sky, which then needs
-// no drawing of its own.
+// The backdrops' rows stay put on the screen and the sky is the same along a
+// row, so each layer is made screen-tall once and cut into runs a row: rows
+// and texels it leaves clear are never touched, and rows a nearer layer
+// fills are not drawn at all. The farthest tiled one is laid on the sky,
+// which then needs no drawing of its own. Each frame then draws the screen
+// row by row, every layer into the row while it is at hand.
 void StageLooks::MakeBackdrop() {
   const bool hasSky = look_.SkyTop != formats::kPlainSky || look_.SkyBottom != formats::kPlainSky;
   const auto rows = static_cast<uint32_t>(ClientHeight);
@@ -311,157 +238,168 @@ void StageLooks::MakeBackdrop() {
   if (hasSky) {
     for (uint32_t y = 0; y < rows; ++y) sky[y] = Blend(look_.SkyTop, look_.SkyBottom, y, rows - 1);
   }
-  enum class Row : uint8_t { Clear, Mixed, Filled };
   std::vector<bool> hidden(rows, false);
   for (size_t i = layers_.size(); i-- > 0;) {
     Layer& layer = layers_[i];
-    if (!layer.Spec.Tiled) continue;
-    SpriteTexture& p = *layer.Picture;
-    std::span<uint32_t> texels;
-    std::string error;
-    if (!p.Lock(texels, error)) continue;
-    const uint32_t pw = p.PictureWidth();
-    const auto ph = static_cast<int32_t>(p.PictureHeight());
+    const uint32_t pw = layer.Period;
+    const auto ph = static_cast<int32_t>(layer.Texels.size() / std::max<uint32_t>(pw, 1));
     const int32_t top = LayerTop(layer.Spec, ph);
-    const bool onSky = i == 0;
-    // The picture's row for a screen row; below the picture its last row
-    // carries on, so hills and towers stand on something.
-    const auto source = [&](uint32_t y) { return std::min(static_cast<int32_t>(y) - top, ph - 1); };
-    const auto argb = [&](uint32_t x, uint32_t y) {
-      const int32_t from = source(y);
-      const uint32_t texel =
-          from < 0
-              ? 0
-              : formats::ExpandToArgb(p.Format(), texels[static_cast<size_t>(from) * p.TextureWidth() + x]);
-      return onSky ? Over(texel, sky[y]) : texel;
-    };
-    std::vector<uint8_t> alpha(static_cast<size_t>(pw) * rows);
-    std::vector<Row> kind(rows, Row::Clear);
+    const bool tiled = layer.Spec.Tiled;
+    const bool onSky = i == 0 && tiled;
+    std::vector<uint32_t> strip;
+    std::vector<uint32_t> row(pw);
+    layer.RowAt.clear();
+    layer.Runs.clear();
+    layer.RowRuns.assign(1, 0);
+    layer.Hidden = hidden;
     for (uint32_t y = 0; y < rows; ++y) {
-      bool anyClear = false;
-      bool anyFilled = false;
+      // The picture's row for a screen row; below it a tiled picture's last
+      // row carries on.
+      int32_t from = static_cast<int32_t>(y) - top;
+      if (tiled) from = std::min(from, ph - 1);
       for (uint32_t x = 0; x < pw; ++x) {
-        const auto a = static_cast<uint8_t>(argb(x, y) >> 24U);
-        alpha[static_cast<size_t>(y) * pw + x] = a;
-        anyClear = anyClear || a != 0xFFU;
-        anyFilled = anyFilled || a != 0;
+        const uint32_t texel = from < 0 || from >= ph ? 0 : layer.Texels[static_cast<size_t>(from) * pw + x];
+        row[x] = onSky ? Over(texel, sky[y]) : texel;
       }
-      kind[y] = !anyFilled ? Row::Clear : anyClear ? Row::Mixed : Row::Filled;
+      if (y == 0 || !std::equal(row.begin(), row.end(), strip.end() - pw)) {
+        strip.insert(strip.end(), row.begin(), row.end());
+      }
+      layer.RowAt.push_back(static_cast<uint32_t>(strip.size() - pw));
+      AddRuns(layer.Runs, row);
+      layer.RowRuns.push_back(static_cast<uint32_t>(layer.Runs.size()));
+      const size_t n = layer.RowRuns[y + 1] - layer.RowRuns[y];
+      const bool filled =
+          tiled && n > 0 && layer.Runs[layer.RowRuns[y]].Left == 0 &&
+          std::all_of(layer.Runs.begin() + layer.RowRuns[y], layer.Runs.end(),
+                      [](const Run& r) { return r.Kind != RunKind::Blend; }) &&
+          std::accumulate(layer.Runs.begin() + layer.RowRuns[y], layer.Runs.end(), uint32_t{0},
+                          [](uint32_t sum, const Run& r) { return sum + r.Right - r.Left; }) == pw;
+      hidden[y] = hidden[y] || filled;
     }
-    layer.Strip = MadeForPieces(*device_, pw, rows, argb);
-    layer.Period = pw;
-    if (!p.Unlock(error) || !layer.Strip) {
-      layer.Strip.reset();
-      continue;
-    }
-    layer.Pieces = StripPieces(alpha, pw, hidden);
-    for (uint32_t y = 0; y < rows; ++y) hidden[y] = hidden[y] || kind[y] == Row::Filled;
-    layer.Picture.reset();
+    layer.Texels = std::move(strip);
     covers_ = covers_ || onSky;
   }
   if (!covers_ && hasSky) {
-    sky_ = MadeForPieces(*device_, static_cast<uint32_t>(ClientWidth), rows,
-                         [&](uint32_t, uint32_t y) { return sky[y]; });
-    covers_ = sky_ != nullptr;
+    sky_ = std::move(sky);
+    skyHidden_ = std::move(hidden);
+    covers_ = true;
   }
 }
 
-// One colour over the whole screen is made once as a screen-sized picture:
-// copied 1:1 it costs a fraction of stretching one texel over the screen.
-// The lit round likewise at the size it is drawn.
+// The darkness's lit round is made once at the size it is drawn.
 void StageLooks::MakeDarkness() {
   if (look_.Dark == formats::Darkness::None || look_.DarkPercent == 0) return;
   const uint32_t colour = look_.Dark == formats::Darkness::Tint
                               ? WithAlpha(look_.TintColour, look_.DarkPercent)
                               : WithAlpha(0, look_.DarkPercent);
-  shade_ = MadeForPieces(*device_, static_cast<uint32_t>(ClientWidth), static_cast<uint32_t>(ClientHeight),
-                         [&](uint32_t, uint32_t) { return colour; });
+  shadeAlpha_ = colour >> 24U;
+  shadeColour_ = colour & 0xFFFFFFU;
   const int32_t r = look_.LightRadius;
-  if (look_.Dark != formats::Darkness::AroundBall || r <= 0 || 2 * r > kLargestMadeHole) return;
-  const double dark = static_cast<double>(colour >> 24U);
-  const auto side = static_cast<uint32_t>(2 * r);
-  hole_ = MadeForPieces(*device_, side, side, [&](uint32_t x, uint32_t y) {
-    const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
-    return static_cast<uint32_t>(std::lround(dark * DarkAt(d))) << 24U;
-  });
+  if (look_.Dark != formats::Darkness::AroundBall || r <= 0) return;
+  const double dark = static_cast<double>(shadeAlpha_);
+  const int32_t side = std::min(2 * r, kLargestMadeHole);
+  const double radius = side / 2.0;
+  hole_.resize(static_cast<size_t>(side) * static_cast<size_t>(side));
+  for (int32_t y = 0; y < side; ++y) {
+    for (int32_t x = 0; x < side; ++x) {
+      const double d = std::hypot(x + 0.5 - radius, y + 0.5 - radius) / radius;
+      hole_[static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)] =
+          WeightLanes(static_cast<uint32_t>(std::lround(dark * DarkAt(d))));
+    }
+  }
+  holeSide_ = side;
 }
 
-// Bands of rows, each cut across into runs of columns that are opaque
-// through the band (copied), clear through it (left out) or neither
-// (blended); a band cut like the one above it joins it. Hills and clouds
-// are then blended only along their outlines.
-std::vector<StageLooks::StripPiece> StageLooks::StripPieces(const std::vector<uint8_t>& alpha, uint32_t width,
-                                                            const std::vector<bool>& hidden) {
-  constexpr uint32_t kBand = 16;
-  const auto rows = static_cast<uint32_t>(hidden.size());
-  std::vector<StripPiece> pieces;
-  std::vector<StripPiece> above;  // the band before, while it may still grow
-  std::vector<StripPiece> band;
-  const auto flush = [&] {
-    pieces.insert(pieces.end(), above.begin(), above.end());
-    above.clear();
-  };
-  for (uint32_t y0 = 0; y0 < rows;) {
-    if (hidden[y0]) {
-      flush();
-      ++y0;
+// A row's runs: clear texels are left out, spans of one opaque colour are
+// filled (nothing to read), other opaque spans copied and the rest blended.
+void StageLooks::AddRuns(std::vector<Run>& runs, const std::vector<uint32_t>& row) {
+  constexpr size_t kShortestFill = 16;
+  const size_t n = row.size();
+  const auto alpha = [&](size_t x) { return row[x] >> 24U; };
+  for (size_t x = 0; x < n;) {
+    if (alpha(x) == 0) {
+      ++x;
       continue;
     }
-    uint32_t y1 = y0 + 1;
-    while (y1 < rows && y1 - y0 < kBand && !hidden[y1]) ++y1;
-    band.clear();
-    for (uint32_t x = 0; x < width; ++x) {
-      bool allOpaque = true;
-      bool allClear = true;
-      for (uint32_t y = y0; y < y1; ++y) {
-        const uint8_t a = alpha[static_cast<size_t>(y) * width + x];
-        allOpaque = allOpaque && a == 0xFFU;
-        allClear = allClear && a == 0;
-      }
-      if (allClear) continue;
-      const auto left = static_cast<int32_t>(x);
-      if (!band.empty() && band.back().Right == left && band.back().Opaque == allOpaque) {
-        band.back().Right += 1;
-      } else {
-        band.push_back(
-            StripPiece{left, static_cast<int32_t>(y0), left + 1, static_cast<int32_t>(y1), allOpaque});
-      }
+    size_t end = x + 1;
+    if (alpha(x) != 0xFFU) {
+      while (end < n && alpha(end) != 0 && alpha(end) != 0xFFU) ++end;
+      runs.push_back(Run{static_cast<uint16_t>(x), static_cast<uint16_t>(end), RunKind::Blend, 0});
+      x = end;
+      continue;
     }
-    const bool same =
-        band.size() == above.size() &&
-        std::equal(band.begin(), band.end(), above.begin(), [](const StripPiece& a, const StripPiece& b) {
-          return a.Left == b.Left && a.Right == b.Right && a.Opaque == b.Opaque;
-        });
-    if (same && !above.empty() && above.front().Bottom == static_cast<int32_t>(y0)) {
-      for (StripPiece& p : above) p.Bottom = static_cast<int32_t>(y1);
-    } else {
-      flush();
-      above = band;
+    while (end < n && alpha(end) == 0xFFU) ++end;
+    // Within the opaque span, long stretches of one colour are fills.
+    size_t copyFrom = x;
+    for (size_t at = x; at < end;) {
+      size_t same = at + 1;
+      while (same < end && row[same] == row[at]) ++same;
+      if (same - at >= kShortestFill) {
+        if (copyFrom < at) {
+          runs.push_back(Run{static_cast<uint16_t>(copyFrom), static_cast<uint16_t>(at), RunKind::Copy, 0});
+        }
+        runs.push_back(Run{static_cast<uint16_t>(at), static_cast<uint16_t>(same), RunKind::Fill, row[at]});
+        copyFrom = same;
+      }
+      at = same;
     }
-    y0 = y1;
+    if (copyFrom < end) {
+      runs.push_back(Run{static_cast<uint16_t>(copyFrom), static_cast<uint16_t>(end), RunKind::Copy, 0});
+    }
+    x = end;
   }
-  flush();
-  // Copies first: fewer changes of blend between the device's draws.
-  std::stable_partition(pieces.begin(), pieces.end(), [](const StripPiece& p) { return p.Opaque; });
-  return pieces;
 }
 
-void StageLooks::QueueStrip(TSXScene& scene, const Layer& layer, int32_t cameraX) const {
-  const SpriteTexture& s = *layer.Strip;
-  const auto pw = static_cast<int64_t>(layer.Period);
-  const auto shift = static_cast<int64_t>(std::floor(static_cast<double>(cameraX) * layer.Spec.Parallax));
-  const int64_t left = -(((shift % pw) + pw) % pw);
-  const auto tw = static_cast<float>(s.TextureWidth());
-  const auto th = static_cast<float>(s.TextureHeight());
-  for (const StripPiece& piece : layer.Pieces) {
-    const auto u = static_cast<float>(piece.Left) / tw;
-    const auto v = static_cast<float>(piece.Top) / th;
-    const auto w = static_cast<float>(piece.Right - piece.Left);
-    const auto h = static_cast<float>(piece.Bottom - piece.Top);
-    for (int64_t x = left + piece.Left; x < ClientWidth; x += pw) {
-      if (x + piece.Right - piece.Left > 0) {
-        QueuePiece(scene, s, static_cast<float>(x), static_cast<float>(piece.Top), u, v, w, h,
-                   piece.Opaque ? kBlendCopy : kBlendAlpha);
+void StageLooks::DrawBack(const platform::PixelView& to, int32_t cameraX) const {
+  const int32_t w = to.W;
+  const int32_t h = std::min(to.H, ClientHeight);
+  struct Placed {
+    const Layer* L;
+    int64_t Left;  // the first copy's left edge on the screen
+  };
+  std::vector<Placed> placed;
+  placed.reserve(layers_.size());
+  for (const Layer& layer : layers_) {
+    const auto pw = static_cast<int64_t>(layer.Period);
+    if (pw == 0) continue;
+    const auto shift = static_cast<int64_t>(std::floor(static_cast<double>(cameraX) * layer.Spec.Parallax));
+    const int64_t left = layer.Spec.Tiled ? -(((shift % pw) + pw) % pw) : -shift;
+    if (left >= w || left + pw <= 0) continue;
+    placed.push_back(Placed{&layer, left});
+  }
+  for (int32_t y = 0; y < h; ++y) {
+    uint32_t* row = to.Row(y);
+    const auto yi = static_cast<size_t>(y);
+    if (!sky_.empty() && !skyHidden_[yi]) FillRun(row, static_cast<size_t>(w), sky_[yi]);
+    for (const Placed& p : placed) {
+      const Layer& layer = *p.L;
+      if (layer.Hidden[yi]) continue;
+      const uint32_t* texels = layer.Texels.data() + layer.RowAt[yi];
+      const uint32_t first = layer.RowRuns[yi];
+      const uint32_t last = layer.RowRuns[yi + 1];
+      if (first == last) continue;
+      const auto pw = static_cast<int64_t>(layer.Period);
+      for (int64_t x0 = p.Left; x0 < w; x0 += pw) {
+        for (uint32_t r = first; r < last; ++r) {
+          const Run& run = layer.Runs[r];
+          const int64_t a = std::max<int64_t>(x0 + run.Left, 0);
+          const int64_t b = std::min<int64_t>(x0 + run.Right, w);
+          if (a >= b) continue;
+          const uint32_t* from = texels + (a - x0);
+          const auto n = static_cast<size_t>(b - a);
+          switch (run.Kind) {
+            case RunKind::Fill:
+              FillRun(row + a, n, run.Colour);
+              break;
+            case RunKind::Copy:
+              std::memcpy(row + a, from, n * sizeof(uint32_t));
+              break;
+            case RunKind::Blend:
+              BlendRun(row + a, from, n);
+              break;
+          }
+        }
+        if (!layer.Spec.Tiled) break;
       }
     }
   }
@@ -478,46 +416,11 @@ void StageLooks::Prepare(const Level& map) {
 }
 
 void StageLooks::QueueBack(TSXScene& scene, const World& g) const {
-  if (sky_) {
-    // Opaque, so nothing under it needs reading.
-    QueuePiece(scene, *sky_, 0, 0, 0, 0, static_cast<float>(ClientWidth), static_cast<float>(ClientHeight),
-               kBlendCopy);
+  if (sky_.empty() && layers_.empty()) {
+    return;
   }
-  for (const Layer& layer : layers_) {
-    if (layer.Strip) {
-      QueueStrip(scene, layer, g.CameraX);
-      continue;
-    }
-    const SpriteTexture& p = *layer.Picture;
-    const auto pw = static_cast<int64_t>(p.PictureWidth());
-    const auto ph = static_cast<int32_t>(p.PictureHeight());
-    const int32_t y = LayerTop(layer.Spec, ph);
-    const auto shift = static_cast<int64_t>(std::floor(static_cast<double>(g.CameraX) * layer.Spec.Parallax));
-    if (!layer.Spec.Tiled) {
-      const int64_t x = -shift;
-      if (x > -pw && x < ClientWidth) {
-        p.Draw(scene, static_cast<int32_t>(x), y, true, kBlendAlpha);
-      }
-      continue;
-    }
-    // A tiled layer whose strip could not be made, drawn piece by piece.
-    int64_t x = -(((shift % pw) + pw) % pw);
-    const float below = static_cast<float>(ClientHeight - (y + ph));
-    const float v1 = p.MaxV();
-    const float v0 = v1 * static_cast<float>(ph - 1) / static_cast<float>(ph);
-    const float u = p.MaxU();
-    for (; x < ClientWidth; x += pw) {
-      p.Draw(scene, static_cast<int32_t>(x), y, true, kBlendAlpha);
-      if (below > 0) {
-        const auto fw = static_cast<float>(pw);
-        scene.PushQuad(
-            MakeVector2(static_cast<float>(x), static_cast<float>(y + ph)),
-            {MakeVertex(kOpaqueWhite, 0, 0, 0, v0), MakeVertex(kOpaqueWhite, fw, 0, u, v0),
-             MakeVertex(kOpaqueWhite, 0, below, 0, v1), MakeVertex(kOpaqueWhite, fw, below, u, v1)},
-            &p, kBlendAlpha, false, true, 0.0F);
-      }
-    }
-  }
+  scene.PushPixels([this, cameraX = g.CameraX](const platform::PixelView& to) { DrawBack(to, cameraX); },
+                   true);
 }
 
 bool StageLooks::QueueWall(TSXScene& scene, size_t index, const Wall& w, int32_t cameraX,
@@ -552,57 +455,66 @@ bool StageLooks::QueueWall(TSXScene& scene, size_t index, const Wall& w, int32_t
 
 const SpriteTexture* StageLooks::Water() const { return tiles_[kWater].get(); }
 
-void StageLooks::QueueShade(TSXScene& scene, float x0, float y0, float x1, float y1, uint32_t colour) const {
-  if (x1 <= x0 || y1 <= y0) {
-    return;
-  }
-  if (shade_) {
-    QueuePiece(scene, *shade_, x0, y0, 0, 0, x1 - x0, y1 - y0, kBlendAlpha);
-  } else {
-    QueueRect(scene, *white_, x0, y0, x1, y1, colour, colour);
+void StageLooks::DrawShade(const platform::PixelView& to, int32_t cx, int32_t cy) const {
+  const int32_t w = to.W;
+  const int32_t h = to.H;
+  const auto width = static_cast<size_t>(w);
+  // The lit square about the ball, sampled from the made round in steps of
+  // 1/65536 texel (whole texels when it was made at its drawn size); the
+  // dark all around it.
+  const int64_t r = look_.LightRadius;
+  const int64_t x0 = cx - r;
+  const int64_t y0 = cy - r;
+  const int64_t side = 2 * r;
+  const int64_t step = (int64_t{holeSide_} << 16) / side;
+  const int64_t lx0 = std::clamp<int64_t>(x0, 0, w);
+  const int64_t lx1 = std::clamp<int64_t>(x0 + side, 0, w);
+  const auto lit = static_cast<size_t>(std::max<int64_t>(lx1 - lx0, 0));
+  const bool whole = step == int64_t{1} << 16;
+  std::vector<uint32_t> line(whole ? 0 : lit);
+  for (int32_t y = 0; y < h; ++y) {
+    uint32_t* row = to.Row(y);
+    if (y < y0 || y >= y0 + side || lit == 0) {
+      ShadeRun(row, width, shadeColour_, shadeAlpha_);
+      continue;
+    }
+    const uint32_t* weights =
+        hole_.data() + static_cast<size_t>(((y - y0) * step) >> 16) * static_cast<size_t>(holeSide_);
+    if (whole) {
+      weights += lx0 - x0;
+    } else {
+      for (size_t i = 0; i < lit; ++i) line[i] = weights[((static_cast<int64_t>(i) + lx0 - x0) * step) >> 16];
+      weights = line.data();
+    }
+    ShadeRun(row, static_cast<size_t>(lx0), shadeColour_, shadeAlpha_);
+    ShadeRunEach(row + lx0, lit, shadeColour_, weights);
+    ShadeRun(row + lx1, static_cast<size_t>(w - lx1), shadeColour_, shadeAlpha_);
   }
 }
 
 void StageLooks::QueueFront(TSXScene& scene, const World& g, const SpriteTexture* ballPicture) const {
-  if (!white_ || look_.Dark == formats::Darkness::None || look_.DarkPercent == 0) {
+  if (shadeAlpha_ == 0) {
     return;
   }
-  const auto w = static_cast<float>(ClientWidth);
-  const auto h = static_cast<float>(ClientHeight);
-  if (look_.Dark == formats::Darkness::Tint) {
-    QueueShade(scene, 0, 0, w, h, WithAlpha(look_.TintColour, look_.DarkPercent));
-    return;
+  int32_t cx = 0;
+  int32_t cy = 0;
+  if (!hole_.empty() && g.CurrentLevel) {
+    const Ball& ball = g.CurrentLevel->Ball;
+    const int32_t halfW = ballPicture != nullptr ? static_cast<int32_t>(ballPicture->PictureWidth() / 2) : 0;
+    const int32_t halfH = ballPicture != nullptr ? static_cast<int32_t>(ballPicture->PictureHeight() / 2) : 0;
+    cx = std::clamp(Sub32(ball.X, g.CameraX), -4096, 4096) + halfW;
+    cy = std::clamp(Sub32(ball.Y, g.CameraY), -4096, 4096) + halfH;
   }
-  const uint32_t dark = WithAlpha(0, look_.DarkPercent);
-  if (!g.CurrentLevel || (!hole_ && !light_) || look_.LightRadius == 0) {
-    QueueShade(scene, 0, 0, w, h, dark);
-    return;
-  }
-  const Ball& ball = g.CurrentLevel->Ball;
-  const float halfW = ballPicture != nullptr ? static_cast<float>(ballPicture->PictureWidth() / 2) : 0.0F;
-  const float halfH = ballPicture != nullptr ? static_cast<float>(ballPicture->PictureHeight() / 2) : 0.0F;
-  const float cx = std::clamp(static_cast<float>(Sub32(ball.X, g.CameraX)) + halfW, -4096.0F, 4096.0F);
-  const float cy = std::clamp(static_cast<float>(Sub32(ball.Y, g.CameraY)) + halfH, -4096.0F, 4096.0F);
-  const auto r = static_cast<float>(look_.LightRadius);
-  const float x0 = cx - r;
-  const float x1 = cx + r;
-  const float y0 = cy - r;
-  const float y1 = cy + r;
-  // The lit square, then the dark around it in four bands.
-  if (hole_) {
-    QueuePiece(scene, *hole_, x0, y0, 0, 0, 2 * r, 2 * r, kBlendAlpha);
-  } else {
-    const float u = light_->MaxU();
-    const float v = light_->MaxV();
-    scene.PushQuad(MakeVector2(x0, y0),
-                   {MakeVertex(dark, 0, 0, 0, 0), MakeVertex(dark, 2 * r, 0, u, 0),
-                    MakeVertex(dark, 0, 2 * r, 0, v), MakeVertex(dark, 2 * r, 2 * r, u, v)},
-                   light_.get(), kBlendAlpha, false, true, 0.0F);
-  }
-  QueueShade(scene, 0, 0, w, std::min(y0, h), dark);
-  QueueShade(scene, 0, std::max(y1, 0.0F), w, h, dark);
-  QueueShade(scene, 0, std::max(y0, 0.0F), std::min(x0, w), std::min(y1, h), dark);
-  QueueShade(scene, std::max(x1, 0.0F), std::max(y0, 0.0F), w, std::min(y1, h), dark);
+  const bool lit = !hole_.empty() && g.CurrentLevel;
+  scene.PushPixels(
+      [this, cx, cy, lit](const platform::PixelView& to) {
+        if (lit) {
+          DrawShade(to, cx, cy);
+        } else {
+          ShadeRun(to.Argb.data(), to.Argb.size(), shadeColour_, shadeAlpha_);
+        }
+      },
+      true);
 }
 
 }  // namespace zandolin::presentation

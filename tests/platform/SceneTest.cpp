@@ -98,6 +98,31 @@ TEST_F(SceneTest, DepthLayerUnderOverlayWhateverTheQueueOrder) {
   EXPECT_EQ(At(15, 5), 0xFF000000U) << "nothing is drawn twice";
 }
 
+TEST_F(SceneTest, PixelStepsRunInTheirPlaceAmongTheQuads) {
+  auto red = Load(SolidBmp(4, 4, 0xFF0000));
+  auto blue = Load(SolidBmp(4, 4, 0x0000FF));
+  Quad(*red, 0, 0, 20, 20, kBlendAlpha);
+  // Sees the red quad queued before it and is covered by the blue one after.
+  std::vector<uint32_t> seen;
+  Scene->PushPixels(
+      [&](const PixelView& to) {
+        seen = {to.Row(5)[5], to.Row(5)[30]};
+        for (int y = 0; y < to.H; ++y) std::fill(to.Row(y), to.Row(y) + to.W, 0xFF00FF00U);
+      },
+      true);
+  Quad(*blue, 10, 0, 20, 20, kBlendAlpha);
+  // A quad of the depth layer queued last is still under the step.
+  Quad(*red, 50, 0, 20, 20, kBlendAlpha, false, false);
+  Frame();
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0xFFFF0000U, 0xFF000000U}));
+  EXPECT_EQ(At(5, 5), 0xFF00FF00U);
+  EXPECT_EQ(At(15, 5), 0xFF0000FFU);
+  EXPECT_EQ(At(55, 5), 0xFF00FF00U);
+  EXPECT_EQ(At(199, 99), 0xFF00FF00U) << "the step reaches every pixel";
+  Frame();
+  EXPECT_EQ(At(5, 5), 0xFF000000U) << "a step runs in one frame only";
+}
+
 TEST_F(SceneTest, NearestOrSmoothPerQuad) {
   // Two texels, black and white, stretched over 100 pixels.
   auto ramp = Load(MakeBmp(2, 1, 24, {0x000000, 0xFFFFFF}));

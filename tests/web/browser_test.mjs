@@ -207,6 +207,17 @@ try {
     check(/loaded\.replay:1:/.test(said), `a broken replay is named on the page ("${said}")`);
   }
 
+  // --- A recording from a newer version (a mode this one does not know) is
+  // refused with its line, as the desktop refuses it.
+  {
+    const runs = await page.evaluate(() => window.Module.zandolinPage.runs.length);
+    await page.evaluate(() => window.Module.zandolinPage.playReplay("mode turbo\n1 down enter\n", []));
+    await runEnded(page, runs, "a newer recording is refused");
+    const said = await page.evaluate(() => document.getElementById("message").textContent);
+    check(/loaded\.replay:1: expected "mode classic" or "mode full"/.test(said),
+          `a recording from a newer version is named on the page ("${said}")`);
+  }
+
   // --- Settings persist over a reload: M mutes, settings.ini keeps it.
   const settingsFile = "/home/web_user/.config/zandolin/settings.ini";
   await page.evaluate(() => window.Module.zandolinPage.start(["--full"]));
@@ -249,7 +260,127 @@ try {
   check(/ down enter/.test(recording) && / down right/.test(recording) && / up right/.test(recording),
         "the touches are the game's keys in the session's recording");
 
+  // --- Fullscreen on request: the bar's button, then F11 in the game.
+  {
+    await page.evaluate(() => window.Module.zandolinPage.start(["--classic"]));
+    await waitFor(page, () => window.Module.zandolinPage.running, "the classic game starts for fullscreen");
+    await page.click("#fullscreen");
+    if (await waitFor(page, () => document.fullscreenElement !== null, "the Fullscreen button makes the page fullscreen", 5000)) {
+      check(await page.evaluate(() => getComputedStyle(document.getElementById("bar")).display === "none"),
+            "in fullscreen the bar gives the picture the whole screen");
+    }
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor(page, () => document.fullscreenElement === null, "fullscreen ends", 5000);
+    await page.focus("#screen");
+    await pressKey(page, "F11");
+    await waitFor(page, () => document.fullscreenElement !== null, "F11 in the game makes the page fullscreen", 5000);
+    await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+  }
+
   check(consoleErrors.length === 0, "no console errors" + (consoleErrors.length ? ": " + consoleErrors.join(" | ") : ""));
+
+  // Each of the following is a first visit of its own (a fresh profile).
+  const firstVisit = async (prepare) => {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    await p.setViewport({ width: 1280, height: 800 });
+    const errors = [];
+    p.on("pageerror", (e) => errors.push(String(e)));
+    if (prepare) await prepare(p);
+    return { context, p, errors };
+  };
+  const message = (p) => p.evaluate(() => document.getElementById("message").textContent);
+
+  // --- Pads through the Gamepad API: a pad of the standard layout, made up
+  // before the page loads, moves the ball and opens the pause menu.
+  {
+    const { context, p, errors } = await firstVisit((q) => q.evaluateOnNewDocument(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const pad = { id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+                    timestamp: 0, buttons, axes: [0, 0, 0, 0] };
+      Object.defineProperty(Navigator.prototype, "getGamepads", { configurable: true, value: () => [pad, null, null, null] });
+      window.testPad = (button, down) => {
+        buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp = performance.now();
+      };
+    }));
+    const padButton = async (button, ms) => {
+      await p.evaluate((b) => window.testPad(b, true), button);
+      await sleep(ms);
+      await p.evaluate((b) => window.testPad(b, false), button);
+    };
+    await p.goto(base + "?test=1", { waitUntil: "load" });
+    await waitFor(p, () => typeof window.Module?._zandolin_page_close === "function", "the page starts for the pad");
+    await p.evaluate(() => window.Module.zandolinPage.start(["--full"]));
+    await waitFor(p, () => window.Module.zandolinPage.shown > 0, "the full game starts for the pad");
+    await sleep(500);
+    await padButton(9, 150); // Start: Enter, the first stage
+    await sleep(1500);
+    const before = await canvasHash(p);
+    await padButton(15, 1200); // the D-pad's right
+    await sleep(300);
+    const rolled = await canvasHash(p);
+    check(rolled !== before, "the pad's right moves the picture");
+    await padButton(8, 150); // Back: the pause menu
+    await sleep(600);
+    check((await canvasHash(p)) !== rolled, "the pad's Back changes the picture (the pause menu)");
+    const recording = await p.evaluate(() => {
+      const q = window.Module.zandolinPage.newestRecording();
+      return q ? window.Module.zandolinPage.readFile(q) : "";
+    });
+    check(/ down enter/.test(recording) && / down right/.test(recording) && / up right/.test(recording) && / down esc/.test(recording),
+          "the pad's buttons are the game's keys in the session's recording (Enter, Right, Esc)");
+    check(errors.length === 0, "no page errors with a pad" + (errors.length ? ": " + errors.join(" | ") : ""));
+    await context.close();
+  }
+
+  // --- The title music on a first visit: the game asks for it before the
+  // page has fetched it (held back here), and it starts when it arrives.
+  {
+    const { context, p, errors } = await firstVisit(async (q) => {
+      await q.setRequestInterception(true);
+      q.on("request", (r) => {
+        if (/\/music\/[^/]+\.ogg$/.test(r.url())) setTimeout(() => r.continue(), 1500);
+        else r.continue();
+      });
+    });
+    await p.goto(base, { waitUntil: "load" });
+    if (await waitFor(p, () => window.Module?.zandolinPage?.shown > 0, "the first visit shows the title")) {
+      check(await p.evaluate(() => window.Module.zandolinPage.sound.musicPosition() < 0),
+            "the title music is not there before its fetch");
+      await waitFor(p, () => window.Module.zandolinPage.sound.musicPosition() >= 0,
+                    "the title music starts once fetched", 20000);
+    }
+    check(!/silent/.test(await message(p)), "no message that the music stays silent");
+    check(errors.length === 0, "no page errors on a first visit" + (errors.length ? ": " + errors.join(" | ") : ""));
+    await context.close();
+  }
+
+  // --- Storage refused (as private browsing may): said on the page, and the
+  // game plays on.
+  {
+    const { context, p, errors } = await firstVisit((q) => q.evaluateOnNewDocument(() => {
+      Object.defineProperty(IDBFactory.prototype, "open", {
+        configurable: true,
+        value() { throw new DOMException("The user denied permission to access the database.", "SecurityError"); },
+      });
+    }));
+    await p.goto(base, { waitUntil: "load" });
+    await waitFor(p, () => window.Module?.zandolinPage?.shown > 0, "the game plays without storage");
+    const said = await message(p);
+    check(/refused the page's storage/.test(said), `refused storage is said on the page ("${said}")`);
+    check(errors.length === 0, "no page errors without storage" + (errors.length ? ": " + errors.join(" | ") : ""));
+    await context.close();
+  }
+
+  // --- Opened from a file: the page says it needs a server.
+  {
+    const { context, p } = await firstVisit();
+    await p.goto("file://" + path.join(pageDir, "zandolin.html"), { waitUntil: "load" });
+    const said = await message(p);
+    check(/through a web server/.test(said), `a page opened from a file says it needs a server ("${said}")`);
+    await context.close();
+  }
 } finally {
   await browser.close();
   server.kill();

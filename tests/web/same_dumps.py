@@ -27,21 +27,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "golden"))
 import golden  # noqa: E402
 
-# Enemies that chase the ball or fly take their steps from atan2, sin and
-# cos. The native build's C library (glibc) and the WebAssembly build's
-# (musl) round some of those results differently in the last bit (about
-# one call in a thousand; a correctly rounded one parts from glibc as often),
-# so a run with such enemies parts from the first call that differs. Until
-# both builds compute them with the same code these cases are only told.
-KNOWN_APART = {
-    ("stage8", "classic"), ("stage8", "full"),
-    ("stage17", "classic"), ("stage17", "full"),
-    ("stage18", "classic"), ("stage18", "full"),
-    ("stage19", "classic"), ("stage19", "full"),
-    ("stage20", "classic"), ("stage20", "full"),
-    ("random2", "classic"),
-    ("random3", "classic"), ("random3", "full"),
-}
+# Cases that may differ, told but not failed. None today: the trigonometry
+# enemies steer by was the last cause (world/include/zandolin/world/Angles.h).
+# A case that parts again, and why, goes here, e.g. ("stage8", "classic").
+KNOWN_APART = set()
 
 
 def run(cmd, dump, args, classic):
@@ -105,7 +94,7 @@ def main():
                     if same:
                         failures.append("%s: now the same; take it off KNOWN_APART" % label)
                     else:
-                        told.append("%s: differs%s (known: the C libraries' trigonometry)" % (label, where))
+                        told.append("%s: differs%s (known)" % (label, where))
                 elif not same:
                     failures.append("%s: differs%s" % (label, where))
                 else:

@@ -91,6 +91,27 @@ def parse(path):
     return header, rows
 
 
+def tile_object(c, r, ch):
+    """What the tile ch at column c, row r lays: (layer, x, y, kind) with
+    layer "wall", "enemy", "start" or "" for an empty tile; None for a
+    character that is no tile."""
+    x, y = c * TILE, r * TILE
+    if ch in " .":
+        return ("", x, y, 0)
+    if ch in WALL_KINDS:
+        kind = WALL_KINDS[ch]
+        return ("wall", x, y - TILE if kind == 7 else y, kind)  # the goal is two tiles high
+    if ch == "@":
+        return ("start", x + 2, y + TILE - 28, 0)
+    if ch in "hwcdf":
+        return ("enemy", x, y + TILE - 39, ENEMY_KINDS[ch])
+    if ch == "p":
+        return ("enemy", x, y, 6)
+    if ch == "k":
+        return ("enemy", x + 7, y + TILE - 120, 7)
+    return None
+
+
 def build(path):
     """Returns (map text, enemy text) for one stage file."""
     header, rows = parse(path)
@@ -99,25 +120,18 @@ def build(path):
     start = None
     for r, line in enumerate(rows):
         for c, ch in enumerate(line):
-            x, y = c * TILE, r * TILE
-            if ch in " .":
-                continue
-            if ch in WALL_KINDS:
-                kind = WALL_KINDS[ch]
-                wy = y - TILE if kind == 7 else y  # the goal is two tiles high
-                walls.append((c, r, x, wy, kind))
-            elif ch == "@":
+            what = tile_object(c, r, ch)
+            if what is None:
+                raise StageError(f"{path}: layout row {r + 1}, column {c + 1}: unknown tile '{ch}'")
+            layer, x, y, kind = what
+            if layer == "wall":
+                walls.append((c, r, x, y, kind))
+            elif layer == "start":
                 if start is not None:
                     raise StageError(f"{path}: more than one '@'")
-                start = (x + 2, y + TILE - 28)
-            elif ch in "hwcdf":
-                enemies.append((x, y + TILE - 39, ENEMY_KINDS[ch]))
-            elif ch == "p":
-                enemies.append((x, y, 6))
-            elif ch == "k":
-                enemies.append((x + 7, y + TILE - 120, 7))
-            else:
-                raise StageError(f"{path}: layout row {r + 1}, column {c + 1}: unknown tile '{ch}'")
+                start = (x, y)
+            elif layer == "enemy":
+                enemies.append((x, y, kind))
     if start is None:
         raise StageError(f"{path}: no ball start '@'")
     if not any(w[4] == 7 for w in walls):

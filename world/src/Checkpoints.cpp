@@ -41,9 +41,13 @@ void TouchCheckpoints(World& g, FrameEvents& events) {
   }
 }
 
+bool BelowTheStage(const Level& map, int64_t y) {
+  return map.Layout->Bottom && y > *map.Layout->Bottom + ClientHeight;
+}
+
 bool FellOutOfStage(const World& g) {
   const Level& map = *g.CurrentLevel;
-  return map.Layout->Bottom && static_cast<int64_t>(map.Ball.Y) > *map.Layout->Bottom + ClientHeight;
+  return BelowTheStage(map, map.Ball.Y);
 }
 
 void ComeBack(World& g) {

@@ -104,12 +104,6 @@ void StartJump(const World& g, Ball& b, const KeyInput& keys, FrameEvents& event
   }
 }
 
-void UpdateEnemies(World& g, FrameEvents& events) {
-  for (Enemy& e : g.CurrentLevel->Enemies) {
-    UpdateEnemy(g, e, events);
-  }
-}
-
 }  // namespace
 
 void PlayFrame(World& g, const KeyInput& keys, FrameEvents& events) {

@@ -1,19 +1,20 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <numbers>
-#include <optional>
 #include <vector>
 
 #include "Motion.h"
+#include "zandolin/world/Angles.h"
 #include "zandolin/world/Collision.h"
 #include "zandolin/world/Enemies.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/Level.h"
 #include "zandolin/world/PlayFrame.h"
+#include "zandolin/world/Stage.h"
 #include "zandolin/world/WallCursor.h"
 #include "zandolin/world/Wrap.h"
 
@@ -45,8 +46,9 @@ constexpr double kCrushDamage = 2000.0;
 
 [[nodiscard]] bool ChaseBall(const Ball& b, Enemy& e, double speed) {
   // ArcTan2(0, 0) is 0: a chaser sitting on the ball sets off to the right.
-  const double a = std::atan2(static_cast<double>(Sub32(b.Y, e.Y)), static_cast<double>(Sub32(b.X, e.X)));
-  return Store(e.StepX, speed * std::cos(a)) && Store(e.StepY, speed * std::sin(a));
+  const double a = angles::Atan2(static_cast<double>(Sub32(b.Y, e.Y)), static_cast<double>(Sub32(b.X, e.X)));
+  const angles::SinCos way = angles::SinAndCos(a);
+  return Store(e.StepX, speed * way.Cos) && Store(e.StepY, speed * way.Sin);
 }
 
 [[nodiscard]] bool Walk(Enemy& e, double step) {
@@ -71,8 +73,10 @@ constexpr double kCrushDamage = 2000.0;
       return ChaseBall(b, e, 3.5);
     case kDashChaser:
       return IsFast(g, b) ? ChaseBall(b, e, 10.0) : true;
-    case kFlier:
-      return Store(e.StepX, 5 * std::cos(e.Heading)) && Store(e.StepY, 5 * std::sin(e.Heading));
+    case kFlier: {
+      const angles::SinCos way = angles::SinAndCos(e.Heading);
+      return Store(e.StepX, 5 * way.Cos) && Store(e.StepY, 5 * way.Sin);
+    }
     case kPlatform:
       return Walk(e, 2.0);
     case kCrusher:
@@ -108,9 +112,18 @@ constexpr double kCrushDamage = 2000.0;
 // nothing more; any game on the stage may use a list, since what it holds
 // depends on the stage's walls and the region alone (a wall that is gone is
 // still told apart by the pass itself).
+//
+// Each wall is kept as the passes test it, its box already measured, so a
+// pass reads one small record a wall and skips those its boxes miss with a
+// few comparisons.
+struct NearWall {
+  zandolin::Box Box;  // without the foot rows, in the passes' 32-bit arithmetic
+  uint32_t Index = 0;
+  uint8_t Kind = 0;
+};
 struct NearList {
   Region Around{};
-  std::vector<FoundWall> Walls;  // every wall that stops enemies and reaches Around, rising
+  std::vector<NearWall> Walls;  // rising; every wall that stops enemies and whose box reaches Around
   bool Filled = false;
 };
 struct NearLists {
@@ -118,126 +131,133 @@ struct NearLists {
   std::vector<NearList> ByEnemy;
 };
 // Room around the region a pass needs: a few frames of an enemy's steps.
+// Wider lists last longer but every pass reads all of them.
 constexpr int64_t kNearMargin = 8;
-// Walls beyond these edges may have boxes that wrap (insets of 10, the seven
-// foot rows): the index finds them for every region.
-constexpr int64_t kEdgeLow = int64_t{std::numeric_limits<int32_t>::min()} + 64;
-constexpr int64_t kEdgeHigh = int64_t{std::numeric_limits<int32_t>::max()} - 64;
 
-class NearWalls {
+// The box both passes test a wall with: the foot rows hang over the tile
+// below and stop nothing.
+[[nodiscard]] Box EnemyWallBox(const Wall& w, PictureSize ws) {
+  return Box{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
+}
+
+[[nodiscard]] bool SameSizes(const WallIndex::WallSizes& a,
+                             const std::array<PictureSize, PictureSizes::kWallKinds + 1>& b) {
+  // Asked for every enemy every frame: whole words, no call.
+  static_assert(sizeof(a) == sizeof(b) && sizeof(a) % sizeof(uint64_t) == 0);
+  uint64_t differ = 0;
+  for (std::size_t at = 0; at < sizeof(a); at += sizeof(uint64_t)) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, reinterpret_cast<const char*>(a.data()) + at, sizeof(x));
+    std::memcpy(&y, reinterpret_cast<const char*>(b.data()) + at, sizeof(y));
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
+
+// Where a frame's enemies keep their walls: asked once for all of them.
+class KeptLists {
  public:
-  NearWalls(const World& g, const Enemy& e, std::vector<FoundWall>& scratch)
-      : map_(*g.CurrentLevel), pictures_(g.Pictures), scratch_(scratch) {
-    const WallIndex& index = map_.Layout->EnemyIndex;
-    const Enemy* first = map_.Enemies.data();
-    // An enemy outside the level's list (only ever a test's) has no place
-    // to keep its walls, and without the index there is nothing to keep.
-    if (!UseWallIndex() || !index.Built() || map_.Layout->Serial == 0 || &e < first ||
-        &e >= first + map_.Enemies.size() ||
-        std::memcmp(index.Sizes().data(), g.Pictures.Wall.data(), sizeof(g.Pictures.Wall)) != 0) {
+  // None where the enemies of g cannot keep lists: without the index there
+  // is nothing to keep.
+  explicit KeptLists(const World& g) {
+    const Level& map = *g.CurrentLevel;
+    const Stage& stage = *map.Layout;
+    if (!UseWallIndex() || !stage.EnemyIndex.Built() || stage.Serial == 0 ||
+        !SameSizes(stage.EnemyIndex.Sizes(), g.Pictures.Wall)) {
       return;
     }
     thread_local NearLists lists;
-    if (lists.Serial != map_.Layout->Serial) {
-      lists.Serial = map_.Layout->Serial;
+    if (lists.Serial != stage.Serial) {
+      lists.Serial = stage.Serial;
       for (NearList& list : lists.ByEnemy) {
         list.Filled = false;
       }
     }
-    if (lists.ByEnemy.size() < map_.Enemies.size()) {
-      lists.ByEnemy.resize(map_.Enemies.size());
+    if (lists.ByEnemy.size() < map.Enemies.size()) {
+      lists.ByEnemy.resize(map.Enemies.size());
     }
-    list_ = &lists.ByEnemy[static_cast<std::size_t>(&e - first)];
-    index_ = &index;
+    first_ = map.Enemies.data();
+    count_ = map.Enemies.size();
+    lists_ = lists.ByEnemy.data();
   }
 
-  // As WallCursor::Aim: from wall `from` on, the walls that may share a
-  // pixel with region.
-  void Aim(const Region& region, std::size_t from) {
-    if (listed_ && from >= listFrom_ && Within(region, aimed_)) {
-      // Within what this pass already picked: go on through it.
-      pos_ = static_cast<std::size_t>(
-          std::lower_bound(scratch_.data(), scratch_.data() + found_, from,
-                           [](const FoundWall& f, std::size_t i) { return f.Index < i; }) -
-          scratch_.data());
-      return;
-    }
-    listed_ = false;
-    if (list_ != nullptr && InRange(region)) {
-      if (!list_->Filled || !Within(region, list_->Around)) {
-        const Region around{region.Left - kNearMargin, region.Top - kNearMargin, region.Right + kNearMargin,
-                            region.Bottom + kNearMargin};
-        // Its own buffer: the cursor's may still hold what it found.
-        thread_local std::vector<FoundWall> fill;
-        std::size_t found = 0;
-        list_->Filled = InRange(around) && index_->Find(around, 0, fill, found);
-        if (list_->Filled) {
-          list_->Around = around;
-          list_->Walls.assign(fill.begin(), fill.begin() + static_cast<std::ptrdiff_t>(found));
-        }
-      }
-      if (list_->Filled) {
-        // The list holds the walls of a larger region: only those that
-        // reach this one are handed to the pass, which tests each far more
-        // dearly than this does.
-        const std::vector<FoundWall>& walls = list_->Walls;
-        if (scratch_.size() < walls.size()) {
-          scratch_.resize(walls.size());
-        }
-        std::size_t count = 0;
-        for (const FoundWall& f : walls) {
-          const PictureSize size = pictures_.Wall[f.Wall.Kind];
-          const int64_t left = f.Wall.X;
-          const int64_t top = f.Wall.Y;
-          const int64_t right = left + std::max(size.Width, 0);
-          const int64_t bottom = top + std::max(size.Height, 0);
-          // A wall so near the ends of the range that the pass's boxes of it
-          // wrap is passed on always, as the index finds it.
-          const bool edge = (left < kEdgeLow) | (right > kEdgeHigh) | (top < kEdgeLow) | (bottom > kEdgeHigh);
-          const bool touches =
-              (left < region.Right) & (right > region.Left) & (top < region.Bottom) & (bottom > region.Top);
-          scratch_[count] = f;
-          count += static_cast<std::size_t>((f.Index >= from) & (touches | edge));
-        }
-        found_ = count;
-        pos_ = 0;
-        aimed_ = region;
-        listFrom_ = from;
-        listed_ = true;
-        return;
-      }
-    }
-    if (!cursor_) {
-      cursor_.emplace(map_, pictures_, scratch_, WallSet::EnemyBlockers);
-    }
-    cursor_->Aim(region, from);
-  }
-
-  [[nodiscard]] const Wall* Next(std::size_t& wall) {
-    if (!listed_) {
-      return cursor_->Next(wall);
-    }
-    if (pos_ >= found_) {
-      return nullptr;
-    }
-    const FoundWall& found = scratch_[pos_++];
-    wall = found.Index;
-    return &found.Wall;
+  // The list kept for enemy e, or null: an enemy outside the level's list
+  // (only ever a test's) has no place to keep one.
+  [[nodiscard]] NearList* For(const Enemy& e) const {
+    const auto at =
+        static_cast<std::size_t>(reinterpret_cast<uintptr_t>(&e) - reinterpret_cast<uintptr_t>(first_)) /
+        sizeof(Enemy);
+    return lists_ != nullptr && at < count_ && &first_[at] == &e ? &lists_[at] : nullptr;
   }
 
  private:
-  const Level& map_;
-  const PictureSizes& pictures_;
-  std::vector<FoundWall>& scratch_;
-  std::optional<WallCursor> cursor_;  // where no list is kept
-  const WallIndex* index_ = nullptr;
-  NearList* list_ = nullptr;
-  std::size_t pos_ = 0;
-  std::size_t found_ = 0;
-  Region aimed_{};            // what the picked walls were picked for
-  std::size_t listFrom_ = 0;  // and from which wall on
-  bool listed_ = false;
+  const Enemy* first_ = nullptr;
+  std::size_t count_ = 0;
+  NearList* lists_ = nullptr;
 };
+
+// Fills list with the walls around region; false when the index cannot say.
+[[nodiscard]] bool Fill(NearList& list, const World& g, const Region& region) {
+  list.Filled = false;
+  const Region around{region.Left - kNearMargin, region.Top - kNearMargin, region.Right + kNearMargin,
+                      region.Bottom + kNearMargin};
+  thread_local std::vector<FoundWall> found;
+  std::size_t count = 0;
+  if (!InRange(around) || !g.CurrentLevel->Layout->EnemyIndex.Find(around, 0, found, count)) {
+    return false;
+  }
+  list.Walls.clear();
+  for (std::size_t n = 0; n < count; ++n) {
+    const FoundWall& f = found[n];
+    const Box box = EnemyWallBox(f.Wall, g.Pictures.Wall[f.Wall.Kind]);
+    // Every box a pass tests lies within the region, in range, so a wall
+    // whose box (as the pass computes it, wrapped or not) misses the region
+    // can never be met, nor can an empty one.
+    const int64_t left = box.Left;
+    const int64_t top = box.Top;
+    const int64_t right = box.Right;
+    const int64_t bottom = box.Bottom;
+    if (left < right && top < bottom && left < around.Right && right > around.Left && top < around.Bottom &&
+        bottom > around.Top) {
+      list.Walls.push_back(NearWall{box, f.Index, f.Wall.Kind});
+    }
+  }
+  list.Around = around;
+  list.Filled = true;
+  return true;
+}
+
+// One enemy's pass over the walls that stop enemies, in file order, as the
+// full loop over every wall meets them, with the list kept for the enemy
+// (null: none). broad must hold every box the pass can test, however the
+// walls change its steps, so one look serves the whole pass. touches(box)
+// says whether a wall's box reaches the pass's boxes as they stand: a wall
+// it misses is one the pass would do nothing with. visit(box) runs the pass
+// on a wall.
+template <typename Touches, typename Visit>
+void PassOverWalls(const World& g, NearList* list, const Region& broad, Touches touches, Visit visit) {
+  const Level& map = *g.CurrentLevel;
+  Level::RemovedScan removed(map);
+  if (list != nullptr && InRange(broad) &&
+      ((list->Filled && Within(broad, list->Around)) || Fill(*list, g, broad))) {
+    for (const NearWall& w : list->Walls) {
+      if (touches(w.Box) && !removed(w.Index, w.Kind)) {
+        visit(w.Box);
+      }
+    }
+    return;
+  }
+  thread_local std::vector<FoundWall> scratch;
+  WallCursor cursor(map, g.Pictures, scratch, WallSet::EnemyBlockers);
+  cursor.Aim(broad, 0);
+  for (std::size_t i = 0; const Wall* found = cursor.Next(i);) {
+    const Wall& w = *found;
+    if (BlocksEnemies(w.Kind) && !removed(i, w.Kind)) {
+      visit(EnemyWallBox(w, g.Pictures.Wall[w.Kind]));
+    }
+  }
+}
 
 void ContactWithBall(World& g, Enemy& e, PictureSize es, int32_t qx, int32_t qy, FrameEvents& events) {
   Ball& b = g.CurrentLevel->Ball;
@@ -326,58 +346,42 @@ void CrusherContact(World& g, const Enemy& e, PictureSize es, int32_t qx, int32_
 
 // The crusher's column against the walls: it only stops vertically, and a
 // tall rising column that reaches a ceiling turns to fall.
-void CrusherWalls(const World& g, Enemy& e, PictureSize es) {
-  const Level& map = *g.CurrentLevel;
+void CrusherWalls(const World& g, Enemy& e, PictureSize es, NearList* list) {
   int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
-  const auto region = [&] {
-    return RegionOf()
-        .Add(static_cast<int64_t>(e.X) + kSideInset, ey, static_cast<int64_t>(e.X) + es.Width - kSideInset,
-             e.BottomLine())
-        .Get();
-  };
-  thread_local std::vector<FoundWall> scratch;
-  NearWalls cursor(g, e, scratch);
+  const int32_t left = Add32(e.X, kSideInset);
+  const int32_t right = Sub32(Add32(e.X, es.Width), kSideInset);
   // A ceiling only ever clears the step, so the column is only ever tested
   // from where the step takes it or from where it stands: one look covers
   // the pass.
-  cursor.Aim(RegionOf()
-                 .Add(static_cast<int64_t>(e.X) + kSideInset, std::min(ey, e.Y),
-                      static_cast<int64_t>(e.X) + es.Width - kSideInset, e.BottomLine())
-                 .Get(),
-             0);
-  Level::RemovedScan removed(map);
-  for (size_t i = 0; const Wall* found = cursor.Next(i);) {
-    const Wall& w = *found;
-    if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
-      continue;
-    }
-    const PictureSize ws = g.Pictures.Wall[w.Kind];
-    const Box wallBox{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
-    if (!RectsOverlap(
-            Box{Add32(e.X, kSideInset), ey, Sub32(Add32(e.X, es.Width), kSideInset), e.BottomLine()},
-            wallBox)) {
-      continue;
-    }
-    const VerticalStop stop = StopVertically(e.StepY, e.SpeedY);
-    if (stop == VerticalStop::Landed) {
-      e.Landed = true;
-    } else if (stop == VerticalStop::Blocked) {
-      if (e.BottomLine() >= Add32(e.Y, 100) && e.Mode == -1 && Add32(w.Y, ws.Height) >= e.Y) {
-        e.Mode = 1;
-      }
-    }
-    const int32_t movedY = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
-    if (movedY != ey) {
-      ey = movedY;
-      cursor.Aim(region(), i + 1);
-    }
-  }
+  const Region broad = RegionOf()
+                           .Add(static_cast<int64_t>(e.X) + kSideInset, std::min(ey, e.Y),
+                                static_cast<int64_t>(e.X) + es.Width - kSideInset, e.BottomLine())
+                           .Get();
+  PassOverWalls(
+      g, list, broad,
+      [&](const Box& wallBox) {
+        return RectsOverlap(Box{left, ey, right, e.BottomLine()}, wallBox);
+      },
+      [&](const Box& wallBox) {
+        if (!RectsOverlap(Box{left, ey, right, e.BottomLine()}, wallBox)) {
+          return;
+        }
+        const VerticalStop stop = StopVertically(e.StepY, e.SpeedY);
+        if (stop == VerticalStop::Landed) {
+          e.Landed = true;
+        } else if (stop == VerticalStop::Blocked) {
+          // The wall's own bottom, foot rows and all.
+          if (e.BottomLine() >= Add32(e.Y, 100) && e.Mode == -1 && Add32(wallBox.Bottom, kFootRows) >= e.Y) {
+            e.Mode = 1;
+          }
+        }
+        ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
+      });
 }
 
-void EnemyWalls(const World& g, Enemy& e, PictureSize es) {
+void EnemyWalls(const World& g, Enemy& e, PictureSize es, NearList* list) {
   // The predicted position is computed afresh for every wall; it changes only
-  // when a wall changes a step, so it is recomputed just then, and the walls
-  // after that one are looked for again around the new boxes.
+  // when a wall changes a step, so it is recomputed just then.
   int32_t ex = TruncToInt32(static_cast<double>(e.X) + e.StepX);
   int32_t ey = TruncToInt32(static_cast<double>(e.Y) + e.StepY);
   const int32_t top = e.Y;
@@ -386,82 +390,54 @@ void EnemyWalls(const World& g, Enemy& e, PictureSize es) {
   const int32_t bottom = Add32(top, es.Height);
   int32_t movedLeft = Add32(ex, kSideInset);
   int32_t movedRight = Sub32(Add32(ex, es.Width), kSideInset);
-  const auto region = [&] {
-    const int64_t x = e.X;
-    const int64_t y = e.Y;
-    return RegionOf()
-        .Add(x + kSideInset, ey, x + es.Width - kSideInset, static_cast<int64_t>(ey) + es.Height)
-        .Add(static_cast<int64_t>(ex) + kSideInset, y, static_cast<int64_t>(ex) + es.Width - kSideInset,
-             y + es.Height)
-        .Get();
-  };
-  const Level& map = *g.CurrentLevel;
-  thread_local std::vector<FoundWall> scratch;
-  NearWalls cursor(g, e, scratch);
-  {
-    // A wall only ever clears the vertical step or sets the horizontal one
-    // to one pixel either way, so every box the pass can test lies within
-    // these, and one look serves the whole pass.
-    const int64_t x = e.X;
-    const int64_t y = e.Y;
-    const int64_t lowX = std::min<int64_t>({ex, x - 1, x + 1});
-    const int64_t highX = std::max<int64_t>({ex, x - 1, x + 1});
-    cursor.Aim(RegionOf()
-                   .Add(x + kSideInset, std::min(ey, top), x + es.Width - kSideInset,
-                        static_cast<int64_t>(std::max(ey, top)) + es.Height)
-                   .Add(lowX + kSideInset, y, highX + es.Width - kSideInset, y + es.Height)
-                   .Get(),
-               0);
-  }
-  Level::RemovedScan removed(map);
-  int32_t aimedX = ex;
-  int32_t aimedY = ey;
-  for (size_t i = 0; const Wall* found = cursor.Next(i);) {
-    const Wall& w = *found;
-    if (!BlocksEnemies(w.Kind) || removed(i, w.Kind)) {
-      continue;
-    }
-    const PictureSize ws = g.Pictures.Wall[w.Kind];
-    const Box wallBox{w.X, w.Y, Add32(w.X, ws.Width), Sub32(Add32(w.Y, ws.Height), kFootRows)};
-    bool moved = false;
-    if (RectsOverlap(Box{left, ey, right, Add32(ey, es.Height)}, wallBox)) {
-      if (StopVertically(e.StepY, e.SpeedY) == VerticalStop::Landed) {
-        e.Landed = true;
-      }
-      // The flier mirrors on every touch, whichever way it was going.
-      if (e.Kind == kFlier) {
-        e.Heading = kTwoPi - e.Heading;
-      }
-      ey = TruncToInt32(static_cast<double>(top) + e.StepY);
-      moved = true;
-    }
-    if (RectsOverlap(Box{movedLeft, top, movedRight, bottom}, wallBox)) {
-      if (e.StepX > 0) {
-        e.StepX = -1.0;
-        e.Dir = -1;
-      } else if (e.StepX < 0) {
-        e.StepX = 1.0;
-        e.Dir = 1;
-      }
-      if (e.Kind == kFlier) {
-        e.Heading = std::numbers::pi - e.Heading;
-      }
-      ex = TruncToInt32(static_cast<double>(e.X) + e.StepX);
-      movedLeft = Add32(ex, kSideInset);
-      movedRight = Sub32(Add32(ex, es.Width), kSideInset);
-      moved = true;
-    }
-    if (moved && (ex != aimedX || ey != aimedY)) {
-      aimedX = ex;
-      aimedY = ey;
-      cursor.Aim(region(), i + 1);
-    }
-  }
+  // A wall only ever clears the vertical step or sets the horizontal one
+  // to one pixel either way, so every box the pass can test lies within
+  // these, and one look serves the whole pass.
+  const int64_t x = e.X;
+  const int64_t y = e.Y;
+  const int64_t lowX = std::min<int64_t>({ex, x - 1, x + 1});
+  const int64_t highX = std::max<int64_t>({ex, x - 1, x + 1});
+  const Region broad = RegionOf()
+                           .Add(x + kSideInset, std::min(ey, top), x + es.Width - kSideInset,
+                                static_cast<int64_t>(std::max(ey, top)) + es.Height)
+                           .Add(lowX + kSideInset, y, highX + es.Width - kSideInset, y + es.Height)
+                           .Get();
+  PassOverWalls(
+      g, list, broad,
+      [&](const Box& wallBox) {
+        return RectsOverlap(Box{left, ey, right, Add32(ey, es.Height)}, wallBox) ||
+               RectsOverlap(Box{movedLeft, top, movedRight, bottom}, wallBox);
+      },
+      [&](const Box& wallBox) {
+        if (RectsOverlap(Box{left, ey, right, Add32(ey, es.Height)}, wallBox)) {
+          if (StopVertically(e.StepY, e.SpeedY) == VerticalStop::Landed) {
+            e.Landed = true;
+          }
+          // The flier mirrors on every touch, whichever way it was going.
+          if (e.Kind == kFlier) {
+            e.Heading = kTwoPi - e.Heading;
+          }
+          ey = TruncToInt32(static_cast<double>(top) + e.StepY);
+        }
+        if (RectsOverlap(Box{movedLeft, top, movedRight, bottom}, wallBox)) {
+          if (e.StepX > 0) {
+            e.StepX = -1.0;
+            e.Dir = -1;
+          } else if (e.StepX < 0) {
+            e.StepX = 1.0;
+            e.Dir = 1;
+          }
+          if (e.Kind == kFlier) {
+            e.Heading = std::numbers::pi - e.Heading;
+          }
+          ex = TruncToInt32(static_cast<double>(e.X) + e.StepX);
+          movedLeft = Add32(ex, kSideInset);
+          movedRight = Sub32(Add32(ex, es.Width), kSideInset);
+        }
+      });
 }
 
-}  // namespace
-
-void UpdateEnemy(World& g, Enemy& e, FrameEvents& events) {
+void Update(World& g, Enemy& e, FrameEvents& events, const KeptLists& lists) {
   if (e.Removed) {
     return;
   }
@@ -501,10 +477,10 @@ void UpdateEnemy(World& g, Enemy& e, FrameEvents& events) {
 
   if (e.Kind == kCrusher) {
     CrusherContact(g, e, es, qx, qy);
-    CrusherWalls(g, e, es);
+    CrusherWalls(g, e, es, lists.For(e));
   } else {
     ContactWithBall(g, e, es, qx, qy, events);
-    EnemyWalls(g, e, es);
+    EnemyWalls(g, e, es, lists.For(e));
   }
 
   if (e.Heading > kTwoPi) {
@@ -515,6 +491,17 @@ void UpdateEnemy(World& g, Enemy& e, FrameEvents& events) {
   // its step either way (the ball truncates the sum instead).
   e.X = Add32(e.X, TruncToInt32(e.StepX));
   e.Y = Add32(e.Y, TruncToInt32(e.StepY));
+}
+
+}  // namespace
+
+void UpdateEnemy(World& g, Enemy& e, FrameEvents& events) { Update(g, e, events, KeptLists(g)); }
+
+void UpdateEnemies(World& g, FrameEvents& events) {
+  const KeptLists lists(g);
+  for (Enemy& e : g.CurrentLevel->Enemies) {
+    Update(g, e, events, lists);
+  }
 }
 
 }  // namespace zandolin

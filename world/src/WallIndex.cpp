@@ -38,8 +38,6 @@ constexpr std::size_t kManyCandidates = 4096;
 constexpr std::size_t kManyCandidatesShare = 8;  // one in eight
 // Candidates from a few cells are put in order by insertion; more by sorting.
 constexpr std::size_t kInsertionSortMost = 24;
-// Walls beyond which the grid no longer sits in the processor's caches.
-constexpr std::size_t kLargeGrid = std::size_t{1} << 16;
 
 [[nodiscard]] constexpr int Shift(int level) noexcept { return kShift0 + 2 * level; }
 
@@ -108,7 +106,7 @@ void ReserveLarge(std::vector<T>& v, std::size_t count) {
 }  // namespace
 
 WallIndex::WallIndex(const std::vector<Wall>& walls, const WallSizes& sizes, KindFilter keep)
-    : sizes_(sizes), built_(true), large_(walls.size() > kLargeGrid), wallCount_(walls.size()) {
+    : sizes_(sizes), built_(true), wallCount_(walls.size()) {
   const auto kept = [&](uint8_t kind) {
     return PictureSizes::HasWallPicture(kind) && (keep == nullptr || keep(kind));
   };
@@ -397,54 +395,6 @@ bool WallIndex::Find(const Region& region, uint32_t from, std::vector<FoundWall>
   }
   found = count;
   return true;
-}
-
-void WallIndex::PrefetchCells(const Region& region) const noexcept {
-  for (int l = 0; l < kLevels; ++l) {
-    const Level& level = levels_[static_cast<std::size_t>(l)];
-    if (!level.Dense) {
-      continue;
-    }
-    const int shift = Shift(l);
-    const int64_t x0 = std::max(CellOf(region.Left - level.Width + 1, shift) - level.FirstX, int64_t{0});
-    const int64_t x1 = std::min(CellOf(region.Right - 1, shift) - level.FirstX, level.Columns - 1);
-    const int64_t y0 =
-        std::clamp(CellOf(region.Top - level.Height + 1, shift) - level.FirstY, int64_t{0}, level.Rows - 1);
-    const int64_t y1 =
-        std::clamp(CellOf(region.Bottom - 1, shift) - level.FirstY + 1, int64_t{0}, level.Rows);
-    for (int64_t cx = x0; cx <= x1 && cx <= x0 + 8; ++cx) {
-      __builtin_prefetch(level.Starts.data() + cx * level.Rows + y0);
-      __builtin_prefetch(level.Starts.data() + cx * level.Rows + y1);
-    }
-  }
-}
-
-void WallIndex::PrefetchWalls(const Region& region) const noexcept {
-  constexpr int64_t kLine = 64;
-  for (int l = 0; l < kLevels; ++l) {
-    const Level& level = levels_[static_cast<std::size_t>(l)];
-    if (!level.Dense) {
-      continue;
-    }
-    const int shift = Shift(l);
-    const int64_t x0 = std::max(CellOf(region.Left - level.Width + 1, shift) - level.FirstX, int64_t{0});
-    const int64_t x1 = std::min(CellOf(region.Right - 1, shift) - level.FirstX, level.Columns - 1);
-    const int64_t y0 = std::max(CellOf(region.Top - level.Height + 1, shift) - level.FirstY, int64_t{0});
-    const int64_t y1 = std::min(CellOf(region.Bottom - 1, shift) - level.FirstY, level.Rows - 1);
-    if (y1 < y0) {
-      continue;
-    }
-    for (int64_t cx = x0; cx <= x1 && cx <= x0 + 8; ++cx) {
-      const auto column = static_cast<std::size_t>(cx * level.Rows);
-      const char* first = reinterpret_cast<const char*>(level.Entries.data() +
-                                                        level.Starts[column + static_cast<std::size_t>(y0)]);
-      const char* last = reinterpret_cast<const char*>(
-          level.Entries.data() + level.Starts[column + static_cast<std::size_t>(y1) + 1]);
-      for (int n = 0; first < last && n < 8; first += kLine, ++n) {
-        __builtin_prefetch(first);
-      }
-    }
-  }
 }
 
 std::size_t WallIndex::Bytes() const noexcept {

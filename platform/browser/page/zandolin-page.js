@@ -33,9 +33,13 @@ var Module = typeof Module !== "undefined" ? Module : {};
   Module.print = (text) => console.log(text);
   Module.printErr = function (text) {
     console.log(text);
-    // A track asked for before the page has fetched it is silent, as it
-    // says; that is the page's doing, not the player's concern.
-    if (!musicFetched && /^zandolin: music.*stays silent$/.test(text)) return;
+    // A track asked for before the page has fetched it is not the player's
+    // concern: it starts when it arrives.
+    const early = !musicFetched && /^zandolin: (?:.*?)music[\\/]([^:\\/]+): cannot be opened or read; it stays silent$/.exec(text);
+    if (early) {
+      page.sound.later(early[1]);
+      return;
+    }
     if (/^zandolin: /.test(text)) page.say(text.replace(/^zandolin: /, ""));
   };
 
@@ -137,6 +141,10 @@ var Module = typeof Module !== "undefined" ? Module : {};
     let trackStarted = 0;
     let trackWanted = false;
     let paused = false;
+    // The track the game asked for before the page had fetched it: the game
+    // took it for silent and asks no more, so the page plays it, as the game
+    // would have, once it is there (unless the game has moved on).
+    let later = null;
     function gain(percent, muted) {
       return muted ? 0 : Math.max(0, Math.min(100, percent)) / 100;
     }
@@ -230,6 +238,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
         return 1;
       },
       loadMusic(_a, _b, _c, _d, data) {
+        later = null;
         stopTrack();
         track = null;
         if (!ctx) return 0;
@@ -239,12 +248,20 @@ var Module = typeof Module !== "undefined" ? Module : {};
         return 1;
       },
       playMusic() { trackWanted = true; stopTrack(); startTrack(); return 1; },
-      stopMusic() { trackWanted = false; stopTrack(); return 1; },
-      freeMusic() { trackWanted = false; stopTrack(); track = null; return 1; },
+      stopMusic() { later = null; trackWanted = false; stopTrack(); return 1; },
+      freeMusic() { later = null; trackWanted = false; stopTrack(); track = null; return 1; },
       musicPlaying() { return trackWanted ? 1 : 0; },
     };
     return {
       call(what, a, b, c, d, data) { return calls[what] ? calls[what](a, b, c, d, data) : 0; },
+      later(name) { later = name; },
+      arrived(read) {
+        const name = later;
+        const bytes = name && read(name);
+        if (!bytes) return;
+        calls.loadMusic(0, 0, 0, 0, bytes);
+        calls.playMusic();
+      },
       musicPosition() {
         if (!ctx || !trackSource || !track) return -1;
         return (ctx.currentTime - trackStarted) % track.duration;
@@ -306,7 +323,18 @@ var Module = typeof Module !== "undefined" ? Module : {};
         fetch("music/" + name).then((r) => (r.ok ? r.arrayBuffer() : null)).then((bytes) => {
           if (bytes) FS.writeFile("/data/music/" + name, new Uint8Array(bytes));
         })));
-    }).catch(() => {}).finally(() => { musicFetched = true; });
+    }).catch(() => {}).finally(() => {
+      musicFetched = true;
+      page.sound.arrived((name) => {
+        // The game finds its files whatever their letter case.
+        try {
+          const found = FS.readdir("/data/music").find((n) => n.toLowerCase() === name.toLowerCase());
+          return found ? FS.readFile("/data/music/" + found) : null;
+        } catch (e) {
+          return null;
+        }
+      });
+    });
   }
 
   // ---- replays in, recordings out ----------------------------------------

@@ -142,6 +142,11 @@ std::string FormatFinding(const Finding& f) {
 }
 
 std::optional<OpenSide> WayOutOfTheStage(const World& built) {
+  const std::optional<WayOut> way = FindWayOut(built);
+  return way ? std::optional<OpenSide>(way->Side) : std::nullopt;
+}
+
+std::optional<WayOut> FindWayOut(const World& built) {
   const Level& map = *built.CurrentLevel;
   const PictureSizes& p = built.Pictures;
   constexpr int64_t kTile = 32;
@@ -192,18 +197,19 @@ std::optional<OpenSide> WayOutOfTheStage(const World& built) {
       for (int64_t x = c.Left; x <= c.Right; ++x) at(x, y) = 1;
     }
   }
-  const auto sideOf = [&](int64_t x, int64_t y) -> std::optional<OpenSide> {
-    if (x == left) return OpenSide::Left;
-    if (x == left + width - 1) return OpenSide::Right;
-    if (y == box.Top + height - 1) return OpenSide::Bottom;
+  const auto sideOf = [&](int64_t x, int64_t y) -> std::optional<WayOut> {
+    const auto way = [&](OpenSide side) { return WayOut{side, x * kTile, y * kTile}; };
+    if (x <= left) return way(OpenSide::Left);
+    if (x >= left + width - 1) return way(OpenSide::Right);
+    if (y >= box.Top + height - 1) return way(OpenSide::Bottom);
     return std::nullopt;
   };
   // The ball's middle, brought into the walls' rows from above.
   const int64_t startX = tileOf(static_cast<int64_t>(map.Ball.X) + p.Ball.Width / 2);
   const int64_t startY = std::max(tileOf(static_cast<int64_t>(map.Ball.Y) + p.Ball.Height / 2), box.Top);
-  if (startX <= left) return OpenSide::Left;
-  if (startX >= left + width - 1) return OpenSide::Right;
-  if (startY >= box.Top + height - 1) return OpenSide::Bottom;
+  if (const auto side = sideOf(startX, startY)) {
+    return side;
+  }
   if (at(startX, startY) == 1) {
     return std::nullopt;  // the ball starts inside a wall, said on its own
   }

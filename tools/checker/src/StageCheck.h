@@ -44,6 +44,15 @@ enum class OpenSide : uint8_t { Left, Right, Bottom };
 // The first way out found, or nothing for a closed stage, one without
 // walls, or one too large to follow tile by tile.
 [[nodiscard]] std::optional<OpenSide> WayOutOfTheStage(const World& built);
+// The same with the place: the first free tile outside the walls' box the
+// ball reaches (world pixels of its top-left corner), for the editor to
+// mark.
+struct WayOut {
+  OpenSide Side = OpenSide::Left;
+  int64_t X = 0;
+  int64_t Y = 0;
+};
+[[nodiscard]] std::optional<WayOut> FindWayOut(const World& built);
 
 // Everything about the data folder the game runs on, which must be the
 // current directory: the pictures and effects, each stage's errors and

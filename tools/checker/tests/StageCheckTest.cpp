@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "PictureHeaders.h"
 #include "StageCheck.h"
 #include "zandolin/formats/GameFiles.h"
+#include "zandolin/world/LevelLoader.h"
+#include "zandolin/world/OpenStage.h"
 
 namespace zandolin::checker {
 namespace {
@@ -52,6 +55,16 @@ std::string SmallMapWithout(const std::vector<std::pair<int, int>>& places) {
     map.erase(map.find(line), line.size());
   }
   return map;
+}
+
+// Stage 1 of the current folder as the editor builds it for drawing.
+std::string BuildForCheck(formats::GameFiles& files, World& built) {
+  std::string error;
+  if (!stageplay::ReadPictureSizes(files, built.Pictures, error)) {
+    return error;
+  }
+  const auto failure = OpenStageInPlay(built, files, 1);
+  return failure ? DescribeLevelLoadError(*failure) : std::string();
 }
 
 const char* const kClearingReplay = "1 down enter\n2 up enter\n3 down right\n";
@@ -230,6 +243,47 @@ TEST_F(CheckFolder, ExitStatusSaysWhetherThereAreErrors) {
 
   EXPECT_EQ(RunCheckCommand("--check " + dir.string() + " --overview 1:x.png").Status, 2);
   EXPECT_EQ(RunCheckCommand("--check " + (dir / "nowhere").string()).Status, 2);
+}
+
+// Where the way out is, for the editor's mark: the free tile outside the
+// walls' box that the ball reaches.
+TEST_F(CheckFolder, AWayOutIsFoundWhereTheGapIs) {
+  struct Case {
+    const char* What;
+    std::vector<std::pair<int, int>> Gone;
+    OpenSide Side;
+    int64_t X;  // the tile reached
+    int64_t Y;  // -1: any of the column
+  };
+  const Case cases[] = {
+      {"a hole in the floor", {{160, 384}}, OpenSide::Bottom, 160, 416},
+      {"the right wall open at the ball's height", {{448, 352}}, OpenSide::Right, 480, -1},
+      {"the left wall open up high", {{0, 0}, {0, 32}}, OpenSide::Left, -32, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Spit(dir / "Map1.txt", SmallMapWithout(c.Gone));
+    fs::current_path(dir);
+    formats::GameFiles files;
+    World built;
+    const std::string error = BuildForCheck(files, built);
+    fs::current_path(start);
+    ASSERT_EQ(error, "");
+    const std::optional<WayOut> way = FindWayOut(built);
+    ASSERT_TRUE(way.has_value());
+    EXPECT_EQ(way->Side, c.Side);
+    EXPECT_EQ(way->X, c.X);
+    if (c.Y >= 0) {
+      EXPECT_EQ(way->Y, c.Y);
+    }
+  }
+  Spit(dir / "Map1.txt", SmallMap());
+  fs::current_path(dir);
+  formats::GameFiles files;
+  World closed;
+  ASSERT_EQ(BuildForCheck(files, closed), "");
+  fs::current_path(start);
+  EXPECT_FALSE(FindWayOut(closed).has_value());
 }
 
 }  // namespace

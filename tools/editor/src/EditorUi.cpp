@@ -9,13 +9,18 @@
 #include <optional>
 #include <set>
 
+#include "EnemyPaths.h"
 #include "GameView.h"
 #include "LookChoice.h"
+#include "Minimap.h"
 #include "Overview.h"
+#include "PiecePanel.h"
+#include "Pieces.h"
 #include "Proof.h"
 #include "ReplayKeys.h"
 #include "StageCheck.h"
 #include "StageDocument.h"
+#include "StatsPanel.h"
 #include "zandolin/formats/Bmp.h"
 #include "zandolin/formats/Look.h"
 #include "zandolin/formats/SafeWrite.h"
@@ -56,7 +61,7 @@ constexpr const char* kHintNames =
 const std::array<const char*, 8> kEnemyNames{
     "", "hopper", "walker", "chaser", "dash chaser", "bouncing flier", "moving platform", "crusher"};
 
-enum class ToolKind : uint8_t { Select, Wall, Enemy, Ball };
+enum class ToolKind : uint8_t { Select, Wall, Enemy, Ball, Erase, Piece };
 struct Tool {
   ToolKind Kind = ToolKind::Select;
   int32_t Number = 0;
@@ -114,8 +119,21 @@ struct Editor::State {
   std::optional<StageDocument> Doc;
   std::vector<Problem> Errors;             // what the game would refuse in the stage as it stands
   std::vector<checker::Finding> Warnings;  // what loads but cannot work as meant
-  World Built;                             // the stage as the game builds it, for drawing
-  uint64_t Version = 1;                    // counts changes; tiles older than it are drawn again
+  // Each enemy's first seconds, and where the ball gets out of the stage.
+  std::vector<EnemyPath> Paths;
+  std::optional<checker::WayOut> BallWayOut;
+  bool ShowPaths = true;
+  bool ShowMinimap = true;
+  Minimap Map;
+  ImVec2 MapOrigin;
+  ImVec2 MapSize;
+  PiecePanel Pieces;
+  std::optional<TileBox> Box;  // the box last selected, for saving as a piece
+  StatsPanel Stats;
+  std::array<char, 81> NameText{};
+  bool NameEditing = false;
+  World Built;           // the stage as the game builds it, for drawing
+  uint64_t Version = 1;  // counts changes; tiles older than it are drawn again
   std::map<std::pair<int64_t, int64_t>, Tile> Tiles;
   std::vector<void*> Icons;  // palette pictures by slot
   std::array<ImVec2, 19> IconSizes{};
@@ -134,7 +152,7 @@ struct Editor::State {
   std::vector<StageObject> Clipboard;
   std::vector<Layer> ClipboardLayers;
   // A drag in the view: box selection or moving the selection.
-  enum class Drag : uint8_t { None, Box, Move, Paint, Pan, Fill } Dragging = Drag::None;
+  enum class Drag : uint8_t { None, Box, Move, Paint, Pan, Fill, Erase } Dragging = Drag::None;
   ImVec2 DragStartScreen;
   double DragStartX = 0;
   double DragStartY = 0;
@@ -180,7 +198,7 @@ struct Editor::State {
   bool Centred = false;
   int32_t OpenNumber = 1;
 
-  State(TextureStore& t, FileSource& f) : Textures(t), Files(f) {}
+  State(TextureStore& t, FileSource& f) : Textures(t), Files(f), Map(t) {}
 
   [[nodiscard]] float Zoom() const { return kZooms.at(static_cast<size_t>(ZoomIndex)); }
 
@@ -260,6 +278,7 @@ struct Editor::State {
       Track = std::move(track);
       TrackReplay = Prover.Replay();
       TrackVersion = Version;
+      Stats.Measure(files, View->Pictures(), Doc->Stage(), TrackReplay, Version, "the solver's way");
       Status = "Cleared: the found way is drawn over the stage";
     } else {
       Status = ProofVersion == Version ? error : "The stage changed during the search; prove it again";
@@ -503,8 +522,12 @@ struct Editor::State {
     // A picture of the stage, not of play: no life bar over it.
     Built.Life.Visible = false;
     Warnings.clear();
+    Paths.clear();
+    BallWayOut.reset();
     if (Errors.empty()) {
       Warnings = checker::StageWarnings(Built, n);
+      Paths = SimulateEnemies(Built);
+      BallWayOut = checker::FindWayOut(Built);
     }
     // Selections may point past the end after an undo.
     std::erase_if(Selection, [&](const ObjectRef& r) {
@@ -700,6 +723,8 @@ struct Editor::State {
         break;
       }
       case ToolKind::Select:
+      case ToolKind::Erase:
+      case ToolKind::Piece:
         break;
     }
   }
@@ -815,8 +840,13 @@ struct Editor::State {
                     IM_COL32(255, 255, 255, 255));
       }
     }
+    DrawPaths(dl);
+    DrawWaysOut(dl);
+    DrawPieceGhost(dl);
     // What a click would place, where it would land.
-    if (Current.Kind != ToolKind::Select && ImGui::IsItemHovered()) {
+    const bool placing =
+        Current.Kind == ToolKind::Wall || Current.Kind == ToolKind::Enemy || Current.Kind == ToolKind::Ball;
+    if (placing && ImGui::IsItemHovered()) {
       const auto [wx, wy] = ToWorld(ImGui::GetMousePos());
       const auto x = static_cast<int32_t>(std::floor(wx));
       const auto y = static_cast<int32_t>(std::floor(wy));
@@ -840,6 +870,120 @@ struct Editor::State {
     }
   }
 
+  // Each enemy's first seconds as a line, an arrow the way it faces.
+  void DrawPaths(ImDrawList* dl) {
+    if (!ShowPaths) {
+      return;
+    }
+    for (const EnemyPath& path : Paths) {
+      for (size_t i = 1; i < path.Points.size(); ++i) {
+        dl->AddLine(ToScreen(path.Points[i - 1].X, path.Points[i - 1].Y),
+                    ToScreen(path.Points[i].X, path.Points[i].Y), IM_COL32(255, 60, 200, 220), 2.0F);
+      }
+      const ImVec2 at = ToScreen(path.Points.front().X, path.Points.front().Y);
+      const float d = path.FacesLeft ? -1.0F : 1.0F;
+      dl->AddTriangleFilled(ImVec2(at.x + 14 * d, at.y), ImVec2(at.x + 4 * d, at.y - 6),
+                            ImVec2(at.x + 4 * d, at.y + 6), IM_COL32(255, 60, 200, 255));
+    }
+  }
+
+  void Warn(ImDrawList* dl, ImVec2 at, const char* text) {
+    const ImVec2 size = ImGui::CalcTextSize(text);
+    dl->AddCircleFilled(at, 7.0F, IM_COL32(255, 40, 40, 255));
+    dl->AddText(ImVec2(at.x - 2, at.y - 7), IM_COL32(255, 255, 255, 255), "!");
+    dl->AddRectFilled(ImVec2(at.x + 10, at.y - 8), ImVec2(at.x + 16 + size.x, at.y + size.y - 4),
+                      IM_COL32(60, 0, 0, 210));
+    dl->AddText(ImVec2(at.x + 13, at.y - 6), IM_COL32(255, 200, 200, 255), text);
+  }
+
+  // Where the ball gets out of the stage, and the enemies lost below it.
+  void DrawWaysOut(ImDrawList* dl) {
+    if (BallWayOut) {
+      static constexpr const char* kWhere[] = {"the ball can leave the stage here (left)",
+                                               "the ball can leave the stage here (right)",
+                                               "the ball can fall out of the stage here"};
+      const double x = static_cast<double>(BallWayOut->X) + kTile / 2.0;
+      const double y = static_cast<double>(BallWayOut->Y) + kTile / 2.0;
+      dl->AddRect(ToScreen(x - kTile / 2.0, y - kTile / 2.0), ToScreen(x + kTile / 2.0, y + kTile / 2.0),
+                  IM_COL32(255, 40, 40, 255), 0.0F, 0, 2.0F);
+      Warn(dl, ToScreen(x, y), kWhere[static_cast<int>(BallWayOut->Side)]);
+    }
+    for (const EnemyPath& path : Paths) {
+      if (path.FallsForEver) {
+        Warn(dl, ToScreen(path.Points.front().X, path.Points.front().Y - 24.0),
+             "falls out of the stage for ever");
+      }
+    }
+  }
+
+  // The chosen piece where a click would lay it.
+  // Over the top of the view, so the view keeps its size and place.
+  void MinimapOverlay() {
+    MapSize = ImVec2(0, 0);
+    if (!ShowMinimap || ViewSize.x < 64) {
+      return;
+    }
+    const float width = ViewSize.x - 16.0F;
+    MapSize = ImVec2(width, Map.HeightFor(Doc->Content(), width));
+    MapOrigin = ImVec2(ViewOrigin.x + 8.0F, ViewOrigin.y + 8.0F);
+    ImGui::SetCursorScreenPos(MapOrigin);
+    const double z = Zoom();
+    if (const auto to =
+            Map.Draw(Doc->Content(), Version, MapSize, Left, Top, ViewSize.x / z, ViewSize.y / z)) {
+      CentreOn(to->first, to->second);
+    }
+  }
+
+  void DrawPieceGhost(ImDrawList* dl) {
+    const formats::Piece* piece = Pieces.Chosen();
+    if (Current.Kind != ToolKind::Piece || piece == nullptr || !ImGui::IsItemHovered()) {
+      return;
+    }
+    const auto [wx, wy] = ToWorld(ImGui::GetMousePos());
+    const double x = TileOrigin(static_cast<int32_t>(std::floor(wx)));
+    const double y = TileOrigin(static_cast<int32_t>(std::floor(wy)));
+    for (const formats::PieceObject& o : piece->Objects) {
+      const double w = ObjectWidth(o.Enemy, o.Kind);
+      dl->AddRectFilled(ToScreen(x + o.X, y + o.Y), ToScreen(x + o.X + w, y + o.Y + kTile),
+                        o.Enemy ? IM_COL32(255, 60, 200, 140) : IM_COL32(255, 255, 255, 90));
+    }
+    dl->AddRect(ToScreen(x, y), ToScreen(x + piece->Width * kTile, y + piece->Height * kTile),
+                IM_COL32(255, 220, 80, 255), 0.0F, 0, 2.0F);
+  }
+
+  [[nodiscard]] bool OverMinimap(ImVec2 p) const {
+    return ShowMinimap && p.x >= MapOrigin.x && p.y >= MapOrigin.y && p.x < MapOrigin.x + MapSize.x &&
+           p.y < MapOrigin.y + MapSize.y;
+  }
+
+  void EraseAt(double wx, double wy) {
+    const std::optional<ObjectRef> under = ObjectAt(wx, wy);
+    if (!under) {
+      return;
+    }
+    const bool enemy = under->Of == Layer::Enemy;
+    const int32_t kind = Doc->Object(*under).Kind;
+    Doc->Delete({*under});
+    Selection.clear();
+    Changed();
+    Status =
+        std::string("Erased ") + (enemy ? "an enemy" : "a wall") + " (kind " + std::to_string(kind) + ")";
+  }
+
+  void PlaceChosenPiece(double wx, double wy) {
+    const formats::Piece* piece = Pieces.Chosen();
+    if (piece == nullptr) {
+      Current = Tool{};
+      return;
+    }
+    // The piece is laid as it stands: Pieces.Chosen() is already mirrored.
+    Selection = PlacePiece(*Doc, *piece, static_cast<int32_t>(std::floor(wx)),
+                           static_cast<int32_t>(std::floor(wy)), false);
+    Changed();
+    Status = "Placed \"" + piece->Name + "\": " + std::to_string(Selection.size()) +
+             " objects (Ctrl+Z takes it back)";
+  }
+
   [[nodiscard]] std::pair<int32_t, int32_t> MoveDelta() const {
     const auto [wx, wy] = ToWorld(ImGui::GetMousePos());
     const auto snap = [](double d) { return static_cast<int32_t>(std::lround(d / kTile)) * kTile; };
@@ -848,7 +992,7 @@ struct Editor::State {
 
   void ViewInput() {
     ImGuiIO& io = ImGui::GetIO();
-    const bool hovered = ImGui::IsItemHovered();
+    const bool hovered = ImGui::IsItemHovered() && !OverMinimap(io.MousePos);
     const auto [wx, wy] = ToWorld(io.MousePos);
     if (hovered) {
       PointerSeen = true;
@@ -865,16 +1009,39 @@ struct Editor::State {
         Top = wy - (io.MousePos.y - ViewOrigin.y) / Zoom();
       }
     }
-    if (hovered &&
-        (ImGui::IsMouseClicked(ImGuiMouseButton_Right) || ImGui::IsMouseClicked(ImGuiMouseButton_Middle))) {
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Middle)) {
       Dragging = Drag::Pan;
     }
     if (Dragging == Drag::Pan) {
       Left -= io.MouseDelta.x / Zoom();
       Top -= io.MouseDelta.y / Zoom();
-      if (!ImGui::IsMouseDown(ImGuiMouseButton_Right) && !ImGui::IsMouseDown(ImGuiMouseButton_Middle)) {
+      if (!ImGui::IsMouseDown(ImGuiMouseButton_Middle)) {
         Dragging = Drag::None;
       }
+      return;
+    }
+    // The right button erases whatever tool is chosen; so does the left
+    // with the eraser.
+    if (hovered && (ImGui::IsMouseClicked(ImGuiMouseButton_Right) ||
+                    (Current.Kind == ToolKind::Erase && ImGui::IsMouseClicked(ImGuiMouseButton_Left)))) {
+      Dragging = Drag::Erase;
+      Painted.clear();
+    }
+    if (Dragging == Drag::Erase) {
+      // One object per tile and stroke: a click held for a few frames takes
+      // the enemy, not the floor under it as well.
+      const std::pair<int32_t, int32_t> tile{TileOrigin(static_cast<int32_t>(std::floor(wx))),
+                                             TileOrigin(static_cast<int32_t>(std::floor(wy)))};
+      if (hovered && Painted.insert(tile).second) {
+        EraseAt(wx, wy);
+      }
+      if (!ImGui::IsMouseDown(ImGuiMouseButton_Right) && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        Dragging = Drag::None;
+      }
+      return;
+    }
+    if (hovered && Current.Kind == ToolKind::Piece && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+      PlaceChosenPiece(wx, wy);
       return;
     }
     if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
@@ -938,6 +1105,8 @@ struct Editor::State {
         };
         take(Doc->Content().Walls, Layer::Wall);
         take(Doc->Content().Enemies, Layer::Enemy);
+        const auto tile = [](double v) { return TileOrigin(static_cast<int32_t>(std::floor(v))); };
+        Box = TileBox{tile(x0), tile(y0), tile(x1), tile(y1)};
       }
       Dragging = Drag::None;
     }
@@ -1001,9 +1170,15 @@ struct Editor::State {
     ProofPanel();
 
     Heading("Palette");
-    ImGui::TextDisabled("keys: S select, B ball, 1-9 and 0 walls, Shift+1-7 enemies");
+    ImGui::TextDisabled(
+        "keys: S select, E eraser, P pieces, M mirror, B ball, 1-9 and 0 walls, Shift+1-7 enemies");
     if (ImGui::Button(Current.Kind == ToolKind::Select ? "[Select]" : "Select")) {
       Current = Tool{};
+    }
+    ImGui::SameLine();
+    if (ImGui::Button(Current.Kind == ToolKind::Erase ? "[Eraser]" : "Eraser")) {
+      Current = Tool{ToolKind::Erase, 0};
+      Selection.clear();
     }
     ImGui::SameLine();
     PaletteButton("ball's start", Tool{ToolKind::Ball, 0}, 0);
@@ -1024,10 +1199,13 @@ struct Editor::State {
       PaletteButton((std::to_string(n) + " " + kEnemyNames[static_cast<size_t>(n)]).c_str(),
                     Tool{ToolKind::Enemy, n}, static_cast<size_t>(10 + n));
     }
-    ImGui::TextDisabled("Shift+drag with a wall chosen fills the box");
+    ImGui::TextDisabled("Shift+drag with a wall chosen fills the box; the right button erases");
     ImGui::Checkbox("Grid", &ShowGrid);
     ImGui::SameLine();
     ImGui::Checkbox("Camera frame", &ShowCamera);
+    ImGui::Checkbox("Enemy paths", &ShowPaths);
+    ImGui::SameLine();
+    ImGui::Checkbox("Minimap", &ShowMinimap);
     ImGui::TextUnformatted("Show:");
     ImGui::SameLine();
     if (ImGui::Button("Ball's start (Home)")) {
@@ -1063,7 +1241,13 @@ struct Editor::State {
     }
 
     SignPanel();
+    StageNamePanel();
     LookPanel();
+    Heading("Pieces");
+    if (Pieces.Draw(*Doc, Box, Status)) {
+      Current = Tool{ToolKind::Piece, 0};
+      Selection.clear();
+    }
 
     if (!ImGui::BeginTabBar("details")) {
       return;
@@ -1076,6 +1260,10 @@ struct Editor::State {
     }
     if (ImGui::BeginTabItem(problemsTab.c_str())) {
       ProblemsTab();
+      ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Stats")) {
+      Stats.Draw(Doc->Content(), Version);
       ImGui::EndTabItem();
     }
     ImGui::EndTabBar();
@@ -1101,6 +1289,33 @@ struct Editor::State {
       Changed();
     }
     ImGui::TextDisabled("%s", kHintNames);
+  }
+
+  void StageNamePanel() {
+    Heading("Stage");
+    if (!NameEditing) {
+      const std::string name = Doc->Name();
+      NameText.fill('\0');
+      name.copy(NameText.data(), NameText.size() - 1);
+    }
+    ImGui::SetNextItemWidth(200);
+    ImGui::InputText("name", NameText.data(), NameText.size());
+    NameEditing = ImGui::IsItemActive();
+    if (ImGui::IsItemDeactivatedAfterEdit()) {
+      Doc->SetName(NameText.data());
+      Changed();
+    }
+  }
+
+  // The shipped way through the stage, measured for the panel's figures.
+  void MeasureStageReplay() {
+    Stats.Forget();
+    const std::optional<std::string> replay =
+        Files.Read("replays\\Stage" + std::to_string(Doc->Stage()) + ".replay");
+    if (replay && Errors.empty()) {
+      MemoryFiles files = StageFiles();
+      Stats.Measure(files, View->Pictures(), Doc->Stage(), *replay, Version, "the stage's replay");
+    }
   }
 
   void ReadLooks() {
@@ -1170,7 +1385,10 @@ struct Editor::State {
     }
     for (const Problem& e : Errors) {
       ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 90, 90, 255));
-      ImGui::TextWrapped("error: %s", e.Text.c_str());
+      const std::string line = "error: " + e.Text;
+      if (ImGui::Selectable(line.c_str())) {
+        JumpToLine(e);
+      }
       ImGui::PopStyleColor();
     }
     for (const checker::Finding& f : Warnings) {
@@ -1183,6 +1401,23 @@ struct Editor::State {
         CentreOn(static_cast<double>(e[0]), static_cast<double>(e[1]));
       }
       ImGui::PopStyleColor();
+    }
+  }
+
+  // An object line's object (walls from line 19 of the map file, enemies
+  // from line 2 of the enemy file): bad lines keep their place in the lists.
+  void JumpToLine(const Problem& e) {
+    const bool enemy = e.File.rfind("Enemy", 0) == 0;
+    const int first = enemy ? 2 : 19;
+    const auto& list = enemy ? Doc->Content().Enemies : Doc->Content().Walls;
+    if (e.Line < first || static_cast<size_t>(e.Line - first) >= list.size()) {
+      return;
+    }
+    const ObjectRef r{enemy ? Layer::Enemy : Layer::Wall, static_cast<size_t>(e.Line - first)};
+    const StageObject& o = Doc->Object(r);
+    CentreOn(static_cast<double>(o.X), static_cast<double>(o.Y));
+    if (!o.Broken) {
+      Selection = {r};
     }
   }
 
@@ -1226,6 +1461,8 @@ struct Editor::State {
     ReadLooks();
     View->LookChanged();
     Changed();
+    Box.reset();
+    MeasureStageReplay();
     Status = "Stage " + std::to_string(stage) + (fresh ? ": new, not saved yet" : " opened");
     return true;
   }
@@ -1251,6 +1488,14 @@ struct Editor::State {
         Current = Tool{ToolKind::Wall, 10};
       } else if (c == 's' || c == 'S') {
         Current = Tool{};
+      } else if (c == 'e' || c == 'E') {
+        Current = Tool{ToolKind::Erase, 0};
+        Selection.clear();
+      } else if (c == 'm' || c == 'M') {
+        Pieces.ToggleMirror();
+      } else if ((c == 'p' || c == 'P') && Pieces.ChooseNext(Status)) {
+        Current = Tool{ToolKind::Piece, 0};
+        Selection.clear();
       } else if (c == 'b' || c == 'B') {
         Current = Tool{ToolKind::Ball, 0};
       } else {
@@ -1368,9 +1613,11 @@ void Editor::Frame() {
     ImGui::InvisibleButton("view", ImVec2(std::max(1.0F, s.ViewSize.x), std::max(1.0F, s.ViewSize.y)),
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                ImGuiButtonFlags_MouseButtonMiddle);
+    ImGui::SetItemAllowOverlap();
     s.ViewInput();
     s.DrawOverlays(dl);
     s.DrawTrack(dl);
+    s.MinimapOverlay();
   }
   dl->PopClipRect();
   ImGui::EndChild();
@@ -1397,6 +1644,7 @@ void Editor::Run(Command command) {
     case Command::Back:
       s.Current = Tool{};
       s.Selection.clear();
+      s.Pieces.Drop();
       break;
     case Command::Confirm:
       break;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "zandolin/formats/Progress.h"
 #include "zandolin/world/Kinds.h"
 #include "zandolin/world/LevelText.h"
 #include "zandolin/world/Wrap.h"
@@ -608,6 +609,45 @@ void StageDocument::SetParameter(Parameter p, int32_t value) {
   StageContent next = content_;
   next.Values[i] = value;
   next.MapHead[kParameters[i].Line] = std::to_string(value);
+  Change(std::move(next));
+}
+
+std::string StageDocument::Name() const {
+  if (content_.MapHead.empty()) {
+    return {};
+  }
+  std::string name = formats::StageName(content_.MapHead.front());
+  // "Stage 3" alone is a number without a name.
+  if (name.rfind("Stage", 0) == 0 && name.find_first_not_of("0123456789 ", 5) == std::string::npos) {
+    name.clear();
+  }
+  return name;
+}
+
+void StageDocument::SetName(const std::string& name) {
+  std::string clean;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      clean += c;
+    }
+  }
+  const std::string title = "Stage " + std::to_string(stage_) + (clean.empty() ? "" : " " + clean);
+  const auto renamed = [&](const std::string& line) {
+    const std::size_t cut = line.find(" -- ");
+    return title + (cut == std::string::npos ? std::string() : line.substr(cut));
+  };
+  StageContent next = content_;
+  if (next.MapHead.empty()) {
+    next.MapHead.push_back(title);
+  } else {
+    next.MapHead.front() = renamed(next.MapHead.front());
+  }
+  if (next.EnemyHeadPresent) {
+    next.EnemyHead = renamed(next.EnemyHead);
+  }
+  if (next.MapHead == content_.MapHead && next.EnemyHead == content_.EnemyHead) {
+    return;
+  }
   Change(std::move(next));
 }
 

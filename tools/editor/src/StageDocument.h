@@ -168,6 +168,13 @@ class StageDocument {
   // The hint number of wall `wall`; nothing writes the line without one.
   void SetHint(std::size_t wall, std::optional<int32_t> hint);
   void SetBallStart(int32_t x, int32_t y);
+  // The stage's name as its map file's first line gives it: "Blue Lagoon"
+  // of "Stage 3 Blue Lagoon -- next line: ...".
+  [[nodiscard]] std::string Name() const;
+  // Writes "Stage N name" before the " -- " of both files' first lines (the
+  // whole line where there is none), keeping the rest. Line breaks and
+  // control characters are left out of the name.
+  void SetName(const std::string& name);
 
   [[nodiscard]] bool CanUndo() const { return !undo_.empty(); }
   [[nodiscard]] bool CanRedo() const { return !redo_.empty(); }

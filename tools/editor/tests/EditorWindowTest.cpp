@@ -275,6 +275,160 @@ TEST_F(EditorWindow, MakesRoomAndFillsABoxAtThePointer) {
   EXPECT_EQ(ExitStatus(), 0);
 }
 
+// Every "x,y,kind" line of an enemy file after its heading.
+std::vector<std::array<int, 3>> EnemiesOf(const std::string& text) {
+  std::vector<std::array<int, 3>> enemies;
+  std::istringstream lines(text);
+  std::string line;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    std::array<int, 3> e{};
+    char comma = 0;
+    std::istringstream fields(line);
+    if (n >= 1 && fields >> e[0] >> comma >> e[1] >> comma >> e[2]) {
+      enemies.push_back(e);
+    }
+  }
+  return enemies;
+}
+
+// The view opens centred on the ball's middle, which lands about here in a
+// 1000 x 700 window.
+constexpr int kViewMiddleX = 669;
+constexpr int kViewMiddleY = 338;
+
+TEST_F(EditorWindow, PlacesAPieceAsItIsAndMirrored) {
+  fs::create_directory(dir / "pieces");
+  // Spikes and a conveyor running left, a walker standing on the spikes.
+  std::ofstream(dir / "pieces" / "ledge.piece")
+      << "zandolin piece 1\nname = ledge\nsize = 2 2\nwall 0,32,3\nwall 32,32,8\nenemy 0,-7,2\n";
+  const std::vector<std::array<int, 3>> walls = WallsOf(Slurp(dir / "Map1.txt"));
+  const std::vector<std::array<int, 3>> enemies = EnemiesOf(Slurp(dir / "Enemy1.txt"));
+  Launch({"--stage", "1"});
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  // A loaded machine draws the first frames late: the pointer must be seen
+  // over the stage before a click counts there.
+  std::this_thread::sleep_for(1s);
+  Xdo("mousemove 0 0");
+  std::this_thread::sleep_for(100ms);
+  // Two screens' worth of sky above the ball: room for both.
+  const int y = kViewMiddleY - 200;
+  Xdo("mousemove --window " + window + " " + std::to_string(kViewMiddleX) + " " + std::to_string(y));
+  std::this_thread::sleep_for(500ms);
+  Xdo("type --window " + window + " p");
+  std::this_thread::sleep_for(500ms);
+  Xdo("click --window " + window + " 1");
+  std::this_thread::sleep_for(300ms);
+  // Four tiles on, mirrored.
+  Xdo("type --window " + window + " m");
+  Xdo("mousemove --window " + window + " " + std::to_string(kViewMiddleX + 128) + " " + std::to_string(y));
+  std::this_thread::sleep_for(500ms);
+  Xdo("click --window " + window + " 1");
+  std::this_thread::sleep_for(300ms);
+  Xdo("key --window " + window + " ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return Slurp(dir / "editor.out").find("saved") != std::string::npos; }));
+
+  const std::vector<std::array<int, 3>> wallsAfter = WallsOf(Slurp(dir / "Map1.txt"));
+  const std::vector<std::array<int, 3>> enemiesAfter = EnemiesOf(Slurp(dir / "Enemy1.txt"));
+  ASSERT_EQ(wallsAfter.size(), walls.size() + 4);
+  ASSERT_EQ(enemiesAfter.size(), enemies.size() + 2);
+  const std::array<int, 3>* w = &wallsAfter[walls.size()];
+  const int x0 = w[0][0];
+  const int top = w[0][1] - 32;
+  EXPECT_EQ(x0 % 32, 0);
+  EXPECT_EQ(top % 32, 0);
+  EXPECT_NEAR(x0, 112, 48);
+  const std::vector<std::array<int, 3>> laid{w[0], w[1], w[2], w[3]};
+  const std::vector<std::array<int, 3>> expected{
+      {x0, top + 32, 3}, {x0 + 32, top + 32, 8}, {x0 + 128 + 32, top + 32, 3}, {x0 + 128, top + 32, 9}};
+  EXPECT_EQ(laid, expected);
+  EXPECT_EQ(enemiesAfter[enemies.size()], (std::array<int, 3>{x0, top - 7, 2}));
+  EXPECT_EQ(enemiesAfter[enemies.size() + 1], (std::array<int, 3>{x0 + 128 + 32, top - 7, 2}));
+  kill(editor, SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
+TEST_F(EditorWindow, RightClickErasesOneWallUnderThePointer) {
+  const std::string map = Slurp(dir / "Map1.txt");
+  const std::vector<std::array<int, 3>> before = WallsOf(map);
+  // The ball's start, lines 11 and 12 of the map file; it stands on the
+  // floor tile under its middle, with more ground under that.
+  std::istringstream lines(map);
+  std::string line;
+  int ballX = 0;
+  int ballY = 0;
+  for (int i = 0; std::getline(lines, line) && i <= 12; ++i) {
+    if (i == 11) ballX = std::stoi(line);
+    if (i == 12) ballY = std::stoi(line);
+  }
+  const int column = (ballX + 14) / 32 * 32;
+  const std::array<int, 3> floor{column, ballY + 28, 1};
+  const std::array<int, 3> below{column, ballY + 28 + 32, 1};
+  ASSERT_NE(std::find(before.begin(), before.end(), floor), before.end());
+  ASSERT_NE(std::find(before.begin(), before.end(), below), before.end());
+  Launch({"--stage", "1"});
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  // A loaded machine draws the first frames late: the pointer must be seen
+  // over the stage before a click counts there.
+  std::this_thread::sleep_for(1s);
+  Xdo("mousemove 0 0");
+  std::this_thread::sleep_for(100ms);
+  // 36 px into the floor tile, where the picture of the block below (drawn
+  // over it) begins: that one is erased, and only that one, though the
+  // button is held for many frames.
+  Xdo("mousemove --window " + window + " " + std::to_string(kViewMiddleX) + " " +
+      std::to_string(kViewMiddleY + 14 + 36));
+  std::this_thread::sleep_for(500ms);
+  Xdo("mousedown --window " + window + " 3");
+  std::this_thread::sleep_for(400ms);
+  Xdo("mouseup --window " + window + " 3");
+  std::this_thread::sleep_for(300ms);
+  Xdo("key --window " + window + " ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return Slurp(dir / "editor.out").find("saved") != std::string::npos; }));
+
+  std::vector<std::array<int, 3>> expected = before;
+  std::erase(expected, below);
+  EXPECT_EQ(WallsOf(Slurp(dir / "Map1.txt")), expected);
+  kill(editor, SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
+TEST_F(EditorWindow, ClickingTheMinimapMovesTheView) {
+  const std::vector<std::array<int, 3>> before = WallsOf(Slurp(dir / "Map1.txt"));
+  int left = INT_MAX;
+  int right = INT_MIN;
+  for (const auto& w : before) {
+    left = std::min(left, w[0]);
+    right = std::max(right, w[0] + 32);
+  }
+  ASSERT_GT(right - left, 10 * 800) << "a long stage, so the strip is as wide as the view";
+  Launch({"--stage", "1"});
+  const std::string window = Window();
+  ASSERT_FALSE(window.empty()) << Slurp(dir / "editor.err");
+  // A loaded machine draws the first frames late: the pointer must be seen
+  // over the stage before a click counts there.
+  std::this_thread::sleep_for(1s);
+  Xdo("mousemove 0 0");
+  std::this_thread::sleep_for(100ms);
+  // The strip lies over the view's top, from x 354 to 984 of the window.
+  Xdo("mousemove --window " + window + " 922 30");
+  std::this_thread::sleep_for(500ms);
+  Xdo("click --window " + window + " 1");
+  std::this_thread::sleep_for(300ms);
+  // A block in the middle of the view, wherever it now is.
+  PlaceBlock(window, kViewMiddleX, kViewMiddleY);
+  Xdo("key --window " + window + " ctrl+s");
+  ASSERT_TRUE(WaitFor([&] { return Slurp(dir / "editor.out").find("saved") != std::string::npos; }));
+
+  const std::vector<std::array<int, 3>> after = WallsOf(Slurp(dir / "Map1.txt"));
+  ASSERT_EQ(after.size(), before.size() + 1);
+  const double along = (922.0 - 354.0) / (984.0 - 354.0);
+  EXPECT_NEAR(after.back()[0], left + along * (right - left), 0.03 * (right - left));
+  kill(editor, SIGTERM);
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
 TEST_F(EditorWindow, ATestRunThatClearsBecomesTheStagesReplay) {
   // A floor with the goal a few tiles to the right: holding Right clears it.
   std::string map = "Short\n40\nj\n95\nd\n50\na\n40\ns\n20\nb\n98\n356\nf\n800\nl\n1\nwalls\n0,352,1\n";

@@ -463,5 +463,28 @@ TEST(Snapping, ObjectsStandOnTheTileBelowThePointer) {
   }
 }
 
+TEST_F(Folder, TheNameIsWrittenIntoBothHeadsAsOneStep) {
+  StageDocument doc = StageDocument::New(dir, 3);
+  EXPECT_EQ(doc.Name(), "");
+  doc.SetName("Blue\nLagoon");
+  EXPECT_EQ(doc.Name(), "BlueLagoon");
+  doc.SetName("Blue Lagoon");
+  EXPECT_EQ(doc.Name(), "Blue Lagoon");
+  EXPECT_EQ(doc.MapText().substr(0, doc.MapText().find('\n')),
+            "Stage 3 Blue Lagoon -- next line: gravity x100 (pixels per frame per frame)");
+  EXPECT_EQ(doc.EnemyText().substr(0, 24), "Stage 3 Blue Lagoon -- e");
+  doc.SetName("Blue Lagoon");
+  doc.Undo();
+  EXPECT_EQ(doc.Name(), "BlueLagoon") << "renaming to the same name is no step";
+
+  // A head without " -- " is replaced whole.
+  Spit(dir / "Map1.txt", std::string("my stage\r\n") + (kHead + 6) + "0,0,1\r\n");
+  Spit(dir / "Enemy1.txt", "enemies\r\n");
+  StageDocument opened = OpenGood();
+  opened.SetName("Quiet Hill");
+  EXPECT_EQ(opened.MapText().substr(0, 20), "Stage 1 Quiet Hill\r\n");
+  EXPECT_EQ(opened.EnemyText(), "Stage 1 Quiet Hill\r\n");
+}
+
 }  // namespace
 }  // namespace zandolin::editor

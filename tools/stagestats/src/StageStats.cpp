@@ -17,7 +17,7 @@ constexpr double kScreenWidth = 800.0;
 constexpr double kScreenHeight = 600.0;
 
 [[nodiscard]] RoutePoint BallAt(const World& game) {
-  return {game.CurrentLevel->Ball.X, game.CurrentLevel->Ball.Y};
+  return {game.CurrentLevel->Ball.X, game.CurrentLevel->Ball.Y, game.CurrentLevel->Ball.Life};
 }
 
 [[nodiscard]] bool Hurt(const FrameResult& result) {

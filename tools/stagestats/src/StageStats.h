@@ -23,6 +23,7 @@ namespace zandolin::stagestats {
 struct RoutePoint {
   int32_t X = 0;
   int32_t Y = 0;
+  double Life = 0.0;  // the ball's life there: the route's points make its life curve
 };
 
 // The replay's way through the stage.

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "zandolin/platform/Texture.h"
@@ -36,6 +38,21 @@ enum BlendModeCode : int32_t {
   kBlendAlpha = 2,     // source * source alpha + destination * (1 - source alpha)
 };
 
+// The back buffer's own pixels, ARGB row by row, W per row.
+struct PixelView {
+  std::span<uint32_t> Argb;
+  int W = 0;
+  int H = 0;
+  [[nodiscard]] uint32_t* Row(int y) const {
+    return Argb.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
+  }
+};
+
+// Drawing done by the game's own code straight on the back buffer, in its
+// place among the quads: what a quad cannot do cheaply (a backdrop of many
+// runs, a shade over every pixel).
+using PixelStep = std::function<void(const PixelView&)>;
+
 // Four vertices in strip order: top-left, top-right, bottom-left,
 // bottom-right (triangles 1-2-3 and 2-3-4).
 struct TSXQuad {
@@ -46,6 +63,8 @@ struct TSXQuad {
   bool Smooth = false;
   bool Overlay = false;
   float Depth = 0.0F;
+  // Not a quad but the scene's pixel step of this number.
+  int32_t Step = -1;
 };
 
 class TSXScene {
@@ -65,6 +84,9 @@ class TSXScene {
   void PushQuad(TVector2 position, const std::array<TSXVertex, 4>& vertices, const DeviceTexture* texture,
                 int32_t blendMode, bool smooth, bool overlay, float depth);
 
+  // Appends a pixel step; it runs where a quad queued now would be drawn.
+  void PushPixels(PixelStep step, bool overlay);
+
   // Draws every quad queued since the last Render and empties the queue:
   // first the depth layer, then the overlay layer, each in queue order and
   // each quad over the ones before it. Quads wholly off the back buffer are
@@ -78,6 +100,7 @@ class TSXScene {
  private:
   Video* device_;
   std::vector<TSXQuad> queue_;
+  std::vector<PixelStep> steps_;
   std::unique_ptr<Batcher> batcher_;
 };
 

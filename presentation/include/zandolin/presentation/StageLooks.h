@@ -72,34 +72,34 @@ class StageLooks {
   void QueueFront(TSXScene& scene, const World& g, const SpriteTexture* ballPicture) const;
 
  private:
-  // A rectangle of a strip drawn with one blend: copied where every texel
-  // is opaque, blended where some are not.
-  struct StripPiece {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-    bool Opaque = false;
-    bool operator==(const StripPiece&) const = default;
+  // A run of a row's texels that are not clear: one colour filled, copied
+  // when every one is opaque, blended otherwise.
+  enum class RunKind : uint8_t { Fill, Copy, Blend };
+  struct Run {
+    uint16_t Left = 0;
+    uint16_t Right = 0;
+    RunKind Kind = RunKind::Copy;
+    uint32_t Colour = 0;  // of a fill
   };
   struct Layer {
     formats::BackdropLayer Spec;
-    std::unique_ptr<SpriteTexture> Picture;
-    // A tiled layer made once as tall as the screen (its last row carried
-    // on down, the farthest one over the sky), and the pieces of it that
-    // show: not clear, and not hidden by a nearer layer. Copied ones first.
-    std::unique_ptr<SpriteTexture> Strip;
-    uint32_t Period = 0;  // the picture's width, at which it repeats
-    std::vector<StripPiece> Pieces;
+    uint32_t Period = 0;  // the picture's width, at which a tiled layer repeats
+    // Screen-tall, Period texels a row: below the picture a tiled layer's
+    // last row carries on, so hills and towers stand on something; the
+    // farthest tiled layer is laid on the sky. A row the same as the one
+    // above it is kept once.
+    std::vector<uint32_t> Texels;
+    std::vector<uint32_t> RowAt;  // where each screen row's texels begin in Texels
+    std::vector<Run> Runs;
+    std::vector<uint32_t> RowRuns;  // where each row's runs begin in Runs, and one past the last row
+    std::vector<bool> Hidden;       // rows a nearer layer fills from edge to edge
   };
   void Reset();
+  static void AddRuns(std::vector<Run>& runs, const std::vector<uint32_t>& row);
   void MakeBackdrop();
   void MakeDarkness();
-  [[nodiscard]] static std::vector<StripPiece> StripPieces(const std::vector<uint8_t>& alpha, uint32_t width,
-                                                           const std::vector<bool>& hidden);
-  void QueueStrip(TSXScene& scene, const Layer& layer, int32_t cameraX) const;
-  // A rectangle of the darkness; colour when it could not be made.
-  void QueueShade(TSXScene& scene, float x0, float y0, float x1, float y1, uint32_t colour) const;
+  void DrawBack(const platform::PixelView& to, int32_t cameraX) const;
+  void DrawShade(const platform::PixelView& to, int32_t cx, int32_t cy) const;
   std::unique_ptr<SpriteTexture> LoadLookPicture(FileSource& files, const std::string& name,
                                                  const std::string& file, int line, bool keyed);
 
@@ -110,11 +110,16 @@ class StageLooks {
   formats::StageLook look_;
   std::array<std::unique_ptr<SpriteTexture>, PictureSizes::kWallKinds + 1> tiles_;
   std::vector<Layer> layers_;
-  std::unique_ptr<SpriteTexture> white_;  // tinted by vertex colours: sky, shade
-  std::unique_ptr<SpriteTexture> light_;  // the lit round about the ball
-  std::unique_ptr<SpriteTexture> sky_;    // the gradient, screen-sized, when no strip carries it
-  std::unique_ptr<SpriteTexture> shade_;  // the darkness or tint, screen-sized, one colour
-  std::unique_ptr<SpriteTexture> hole_;   // the lit round about the ball at its drawn size
+  // The sky's colour a row, when no layer carries it; and its rows a layer
+  // fills.
+  std::vector<uint32_t> sky_;
+  std::vector<bool> skyHidden_;
+  // The darkness's alpha (0 to 255) over the field and its colour, and the
+  // lit round's weights (WeightLanes) at up to kLargestMadeHole on a side.
+  uint32_t shadeAlpha_ = 0;
+  uint32_t shadeColour_ = 0;
+  std::vector<uint32_t> hole_;
+  int32_t holeSide_ = 0;
   bool covers_ = false;
   const Stage* edgesFor_ = nullptr;
   std::shared_ptr<const Stage> edgesKeep_;

@@ -16,6 +16,9 @@ void TouchCheckpoints(World& g, FrameEvents& events);
 // The ball is more than one screen below the stage's lowest wall: nothing can
 // bring it back, so it has lost.
 [[nodiscard]] bool FellOutOfStage(const World& g);
+// Whether a top edge at y lies that far below map's lowest wall; never on a
+// stage without walls, where nothing tells a fall from play.
+[[nodiscard]] bool BelowTheStage(const Level& map, int64_t y);
 
 // After a loss's fall: a new ball with full life at the last post touched, or
 // at the stage's start; the enemies and the broken blocks stay as they are,

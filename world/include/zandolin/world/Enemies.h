@@ -16,4 +16,7 @@ namespace zandolin {
 // set, and reports events.EnemyError; the update goes on with the fall.
 void UpdateEnemy(World& g, Enemy& e, FrameEvents& events);
 
+// Every enemy of g.CurrentLevel in turn, as UpdateEnemy.
+void UpdateEnemies(World& g, FrameEvents& events);
+
 }  // namespace zandolin

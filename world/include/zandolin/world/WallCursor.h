@@ -100,12 +100,12 @@ class WallCursor {
 class RegionOf {
  public:
   RegionOf& Add(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    // A box out of range may have wrapped, in 32 bits, into a real box even
+    // where it is empty in 64 bits.
+    if (!(Fits(left) & Fits(top) & Fits(right) & Fits(bottom))) wrapped_ = true;
     if (right <= left || bottom <= top) {
-      // Empty in 64 bits; in 32 bits it may have wrapped into a real box.
-      if (!Fits(left) || !Fits(top) || !Fits(right) || !Fits(bottom)) wrapped_ = true;
       return *this;
     }
-    if (!Fits(left) || !Fits(top) || !Fits(right) || !Fits(bottom)) wrapped_ = true;
     if (empty_) {
       r_ = Region{left, top, right, bottom};
       empty_ = false;
@@ -126,7 +126,8 @@ class RegionOf {
 
  private:
   static bool Fits(int64_t v) {
-    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+    // One comparison: the range shifted to start at 0.
+    return static_cast<uint64_t>(v) + (uint64_t{1} << 31) <= std::numeric_limits<uint32_t>::max();
   }
   Region r_{};
   bool empty_ = true;

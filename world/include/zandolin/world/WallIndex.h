@@ -70,15 +70,6 @@ class WallIndex {
   [[nodiscard]] bool Find(const Region& region, uint32_t from, std::vector<FoundWall>& buffer,
                           std::size_t& found) const;
 
-  // Asks the processor to fetch what a query of region will read, so a pass
-  // over many boxes far apart (every enemy of a long stage) does not wait on
-  // memory for each. The cells' bounds first; some boxes later, with those
-  // at hand, the walls in them. Changes nothing.
-  // Worth it only for a grid far larger than the processor's caches.
-  [[nodiscard]] bool Large() const noexcept { return large_; }
-  void PrefetchCells(const Region& region) const noexcept;
-  void PrefetchWalls(const Region& region) const noexcept;
-
   // Bytes the grid holds, for the memory goal.
   [[nodiscard]] std::size_t Bytes() const noexcept;
 
@@ -115,7 +106,6 @@ class WallIndex {
 
   WallSizes sizes_{};
   bool built_ = false;
-  bool large_ = false;
   std::size_t wallCount_ = 0;
   std::array<Level, kLevels> levels_{};
   std::array<uint8_t, kLevels> used_{};  // the levels that hold walls
