@@ -1,39 +1,44 @@
 #include "zandolin/formats/KeyTable.h"
 
+#include <string>
+
 namespace zandolin::formats {
 
-std::string_view PadControlName(PadControl control) {
-  switch (control) {
-    case PadControl::DPadLeft:
-      return "D-pad left";
-    case PadControl::DPadRight:
-      return "D-pad right";
-    case PadControl::DPadUp:
-      return "D-pad up";
-    case PadControl::DPadDown:
-      return "D-pad down";
-    case PadControl::South:
-      return "south button";
-    case PadControl::East:
-      return "east button";
-    case PadControl::West:
-      return "west button";
-    case PadControl::North:
-      return "north button";
-    case PadControl::Start:
-      return "Start";
-    case PadControl::LeftStickX:
-      return "left stick";
-    case PadControl::LeftStickLeft:
-      return "left stick left";
-    case PadControl::LeftStickRight:
-      return "left stick right";
-    case PadControl::Back:
-      return "Back";
-    case PadControl::Other:
-      break;
+namespace {
+
+// Lower case without blanks, so "Right Shoulder" and "rightshoulder" meet.
+std::string Squeezed(std::string_view s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == ' ' || c == '\t') {
+      continue;
+    }
+    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  return "another control";
+  return out;
+}
+
+std::string WithoutButton(std::string s) {
+  constexpr std::string_view kButton = "button";
+  if (s.size() > kButton.size() && s.compare(s.size() - kButton.size(), kButton.size(), kButton) == 0) {
+    s.resize(s.size() - kButton.size());
+  }
+  return s;
+}
+
+}  // namespace
+
+std::optional<PadControl> PadButtonFromName(std::string_view name) {
+  const std::string wanted = WithoutButton(Squeezed(name));
+  if (wanted.empty()) {
+    return std::nullopt;
+  }
+  for (const PadControlRow& row : kPadControlTable) {
+    if (row.Button && WithoutButton(Squeezed(row.Name)) == wanted) {
+      return row.Control;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace zandolin::formats

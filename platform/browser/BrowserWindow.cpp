@@ -75,7 +75,8 @@ void Queue(const QueuedEvent& event) {
 
 void QueueKey(const PageKey& key, formats::KeyAction action, ComfortKey comfort) {
   QueuedEvent e;
-  e.Key = WindowKey{formats::KeyEvent{action, key.VirtualKey}, key.Scancode, comfort};
+  e.Key = WindowKey{formats::KeyEvent{action, key.VirtualKey}, key.Scancode, comfort,
+                    static_cast<uint32_t>(emscripten_get_now())};
   Queue(e);
 }
 
@@ -123,10 +124,23 @@ PadControl PadButtonOf(int button) {
       return PadControl::West;
     case 3:
       return PadControl::North;
+    case 4:
+      return PadControl::LeftShoulder;
+    case 5:
+      return PadControl::RightShoulder;
+    // The browser reads the triggers as buttons past its own threshold.
+    case 6:
+      return PadControl::LeftTrigger;
+    case 7:
+      return PadControl::RightTrigger;
     case 8:
       return PadControl::Back;
     case 9:
       return PadControl::Start;
+    case 10:
+      return PadControl::LeftStickPress;
+    case 11:
+      return PadControl::RightStickPress;
     case 12:
       return PadControl::DPadUp;
     case 13:
@@ -135,6 +149,8 @@ PadControl PadButtonOf(int button) {
       return PadControl::DPadLeft;
     case 15:
       return PadControl::DPadRight;
+    case 16:
+      return PadControl::Guide;
     default:
       return PadControl::Other;
   }

@@ -134,6 +134,28 @@ PadControl PadButton(Uint8 button) {
       return PadControl::DPadUp;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
       return PadControl::DPadDown;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return PadControl::Guide;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return PadControl::LeftStickPress;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return PadControl::RightStickPress;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadControl::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadControl::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_MISC1:
+      return PadControl::Misc;
+    case SDL_CONTROLLER_BUTTON_PADDLE1:
+      return PadControl::Paddle1;
+    case SDL_CONTROLLER_BUTTON_PADDLE2:
+      return PadControl::Paddle2;
+    case SDL_CONTROLLER_BUTTON_PADDLE3:
+      return PadControl::Paddle3;
+    case SDL_CONTROLLER_BUTTON_PADDLE4:
+      return PadControl::Paddle4;
+    case SDL_CONTROLLER_BUTTON_TOUCHPAD:
+      return PadControl::Touchpad;
     default:
       return PadControl::Other;
   }
@@ -156,6 +178,22 @@ struct MainWindow::Impl {
   Enlarger Enlarge = Enlarger::Software;
   bool PadsStarted = false;
   std::vector<SDL_GameController*> Pads;
+  // Which triggers are down, by pad: SDL reads them as axes.
+  struct TriggersDown {
+    SDL_JoystickID Pad = 0;
+    bool Left = false;
+    bool Right = false;
+  };
+  std::vector<TriggersDown> Triggers;
+
+  TriggersDown& TriggersOf(SDL_JoystickID pad) {
+    const auto it =
+        std::find_if(Triggers.begin(), Triggers.end(), [&](const TriggersDown& t) { return t.Pad == pad; });
+    if (it != Triggers.end()) {
+      return *it;
+    }
+    return Triggers.emplace_back(TriggersDown{pad, false, false});
+  }
   std::string Caption = kApplicationTitle;
   // Headless there is no pointer; it stays where the caller last put it.
   ScreenPoint VirtualCursor;
@@ -368,8 +406,8 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
           }
           key.Key = VirtualKeyFromSdl(event.key.keysym.sym);
           if (handlers.OnWindowKey) {
-            handlers.OnWindowKey(
-                {key, static_cast<int32_t>(event.key.keysym.scancode), ComfortOf(event.key.keysym)});
+            handlers.OnWindowKey({key, static_cast<int32_t>(event.key.keysym.scancode),
+                                  ComfortOf(event.key.keysym), event.key.timestamp});
           } else {
             handlers.OnKey(key);
           }
@@ -394,6 +432,8 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
           SDL_GameControllerClose(*gone);
           impl_->Pads.erase(gone);
         }
+        std::erase_if(impl_->Triggers,
+                      [&](const Impl::TriggersDown& t) { return t.Pad == event.cdevice.which; });
         if (handlers.OnPad) {
           handlers.OnPad({PadEvent::Kind::Removed, event.cdevice.which, PadControl::Other, false, 0});
         }
@@ -407,7 +447,17 @@ void MainWindow::PumpEvents(const Handlers& handlers) {
         }
         break;
       case SDL_CONTROLLERAXISMOTION:
-        if (handlers.OnPad) {
+        if (handlers.OnPad && (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                               event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) {
+          const bool left = event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+          Impl::TriggersDown& triggers = impl_->TriggersOf(event.caxis.which);
+          bool& down = left ? triggers.Left : triggers.Right;
+          if (TriggerDown(down, event.caxis.value) != down) {
+            down = !down;
+            handlers.OnPad({PadEvent::Kind::Button, event.caxis.which,
+                            left ? PadControl::LeftTrigger : PadControl::RightTrigger, down, 0});
+          }
+        } else if (handlers.OnPad) {
           handlers.OnPad(
               {PadEvent::Kind::Axis, event.caxis.which,
                event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadControl::LeftStickX : PadControl::Other,

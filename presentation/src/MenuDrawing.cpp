@@ -137,22 +137,25 @@ NoticeArea WriteNotices(platform::Video& device, const std::vector<std::string>&
     return {};
   }
   const int bottom = device.Height() - kEdge;
-  NoticeArea area{device.Width() - kEdge, bottom - height, 0, height};
+  // In the bottom left corner: the camera keeps the ball left of the
+  // middle, so the field's bottom right is the ground the ball rolls and
+  // falls onto next, its pits and the enemies coming; the bottom left is
+  // the ground it has left behind.
+  NoticeArea area{kEdge, bottom - height, 0, height};
   int top = area.Y;
   for (const Box& box : boxes) {
     const int width = box.Width + 2 * kPad;
     const int boxHeight = static_cast<int>(box.Lines.size()) * kLineHeight + 2 * kPad;
-    const int left = device.Width() - kEdge - width;
+    const int left = kEdge;
     device.FillBox(left, top, width, boxHeight, kShade);
     int y = top + kPad - 2;
     for (const std::string& line : box.Lines) {
       (void)device.WriteText(left + kPad, y, line, kPoints, kWhite);
       y += kLineHeight;
     }
-    area.X = std::min(area.X, left);
+    area.Width = std::max(area.Width, width);
     top += boxHeight + kGap;
   }
-  area.Width = device.Width() - kEdge - area.X;
   return area;
 }
 

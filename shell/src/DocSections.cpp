@@ -78,10 +78,15 @@ std::string OptionWords(const OptionRow& row) {
   return words;
 }
 
-std::string PadControls(formats::PadSet pad) {
+// The pad controls that press a key: its own, then those bound to it until
+// the player binds them elsewhere.
+std::string PadControls(const formats::KeyRow& row) {
   std::string out;
-  pad.ForEach([&](formats::PadControl control) {
+  row.Pad.ForEach([&](formats::PadControl control) {
     out += (out.empty() ? "" : ", ") + std::string(formats::PadControlName(control));
+  });
+  row.PadBound.ForEach([&](formats::PadControl control) {
+    out += (out.empty() ? "" : ", ") + std::string(formats::PadControlName(control)) + " (by default)";
   });
   return out;
 }
@@ -94,7 +99,7 @@ std::string OptionWithArgument(const OptionRow& row) {
 std::string MarkdownKeys() {
   std::string out = "| Key | Gamepad | What it does | In a replay |\n|---|---|---|---|\n";
   for (const formats::KeyRow& row : formats::kKeyTable) {
-    out += "| " + MarkdownCell(row.Label) + " | " + MarkdownCell(PadControls(row.Pad)) + " | " +
+    out += "| " + MarkdownCell(row.Label) + " | " + MarkdownCell(PadControls(row)) + " | " +
            MarkdownCell(row.Help) + " | `" + std::string(row.ReplayName) + "` |\n";
   }
   for (const platform::ComfortKeyRow& row : platform::kComfortKeyTable) {
@@ -124,7 +129,7 @@ std::string ManKeys() {
   std::string out;
   for (const formats::KeyRow& row : formats::kKeyTable) {
     out += ".TP\n.B " + ManText(row.Label) + "\n" + ManText(row.Help) + ".\n";
-    const std::string pad = PadControls(row.Pad);
+    const std::string pad = PadControls(row);
     if (!pad.empty()) {
       out += "Gamepad: " + ManText(pad) + ".\n";
     }

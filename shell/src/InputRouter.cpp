@@ -11,22 +11,30 @@ using platform::ComfortKey;
 using platform::PadControl;
 using platform::PadEvent;
 
-// The game key a pad control presses, or 0.
-int32_t PadKey(PadControl c) {
-  const formats::KeyRow* row = formats::FindPadControl(c);
-  return row != nullptr ? row->Code : 0;
-}
-
 }  // namespace
+
+int32_t InputRouter::PadKey(PadControl c) const {
+  if (const formats::KeyRow* row = formats::FindPadControl(c); row != nullptr) {
+    return row->Code;
+  }
+  const auto i = static_cast<size_t>(c);
+  return i < padBound_.size() ? padBound_[i] : 0;
+}
 
 InputRouter::InputRouter(const Settings& settings) { Rebind(settings); }
 
 void InputRouter::Rebind(const Settings& settings) {
   bound_.fill(0);
+  padBound_.fill(0);
   for (size_t key = 0; key < kGameKeyCount; ++key) {
     for (const int32_t code : settings.Bindings[key]) {
       if (code > 0 && static_cast<size_t>(code) < bound_.size()) {
         bound_[static_cast<size_t>(code)] = formats::kKeyTable[key].Code;
+      }
+    }
+    for (const PadControl button : settings.PadBindings[key]) {
+      if (formats::PadBindable(button)) {
+        padBound_[static_cast<size_t>(button)] = formats::kKeyTable[key].Code;
       }
     }
   }
@@ -41,8 +49,12 @@ void InputRouter::HandleKey(const platform::WindowKey& key) {
     if (action == KeyAction::Up) {
       swallowed_.erase(swallowed);
     } else if (action == KeyAction::Repeat &&
-               (key.Comfort == ComfortKey::VolumeDown || key.Comfort == ComfortKey::VolumeUp) && OnComfort) {
-      OnComfort(key.Comfort);
+               (key.Comfort == ComfortKey::VolumeDown || key.Comfort == ComfortKey::VolumeUp) &&
+               key.Time - lastVolumeStep_ >= kVolumeRepeatMs) {
+      lastVolumeStep_ = key.Time;
+      if (OnComfort) {
+        OnComfort(key.Comfort);
+      }
     }
     return;
   }
@@ -50,6 +62,7 @@ void InputRouter::HandleKey(const platform::WindowKey& key) {
   // only the Enter of Alt+Enter stays here.
   if (key.Comfort != ComfortKey::None && action != KeyAction::Up) {
     swallowed_.push_back(key.Scancode);
+    lastVolumeStep_ = key.Time;
     if (OnComfort) {
       OnComfort(key.Comfort);
     }
@@ -144,14 +157,12 @@ void InputRouter::HandlePad(const PadEvent& event) {
           vk = formats::KeyCode(formats::GameKey::Menu);
         }
       }
-      if (vk == 0) {
-        return;
-      }
       const Holder holder{Source::Pad, event.Pad, static_cast<int32_t>(event.Control)};
-      if (event.Pressed) {
-        Press(holder, vk, KeyAction::Down);
-      } else {
+      if (!event.Pressed) {
+        // Even a button bound to nothing by now lets go what it pressed.
         Release(holder);
+      } else if (vk != 0) {
+        Press(holder, vk, KeyAction::Down);
       }
       return;
     }

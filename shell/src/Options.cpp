@@ -84,6 +84,9 @@ std::string KeysHelp() {
     row.Pad.ForEach([&](formats::PadControl control) {
       pad += (pad.empty() ? "" : ", ") + std::string(formats::PadControlName(control));
     });
+    row.PadBound.ForEach([&](formats::PadControl control) {
+      pad += (pad.empty() ? "" : ", ") + std::string(formats::PadControlName(control)) + " (by default)";
+    });
     out += "          " + (pad.empty() ? std::string() : "pad: " + pad + "; ") +
            "in a replay: " + std::string(row.ReplayName) + "\n";
   }

@@ -37,10 +37,14 @@ int32_t Step(int32_t value, int32_t direction, int32_t step, int32_t most) {
   return std::clamp(value + direction * step, 0, most);
 }
 
-std::string Bindings(const std::vector<int32_t>& codes) {
+// A game key's further keys, then its further pad buttons.
+std::string Bindings(const std::vector<int32_t>& codes, const std::vector<formats::PadControl>& buttons) {
   std::string out;
   for (const int32_t code : codes) {
     out += (out.empty() ? "" : ", ") + ScancodeName(code);
+  }
+  for (const formats::PadControl button : buttons) {
+    out += (out.empty() ? "" : ", ") + std::string(formats::PadControlName(button));
   }
   return out.empty() ? "-" : out;
 }
@@ -90,8 +94,10 @@ OptionsStep OptionsScreen::Handle(OptionsInput input) {
       return Change(input == OptionsInput::Right ? 1 : -1);
     case OptionsInput::Clear:
       if (inKeys_ && keyLine_ < kKeyLineCount - 1 &&
-          !settings_.Bindings[static_cast<size_t>(keyLine_)].empty()) {
+          (!settings_.Bindings[static_cast<size_t>(keyLine_)].empty() ||
+           !settings_.PadBindings[static_cast<size_t>(keyLine_)].empty())) {
         settings_.Bindings[static_cast<size_t>(keyLine_)].clear();
+        settings_.PadBindings[static_cast<size_t>(keyLine_)].clear();
         notice_ = std::string(formats::kKeyTable[static_cast<size_t>(keyLine_)].Label) + ": " +
                   Text(MenuText::BindingsCleared);
         return {true, false};
@@ -212,8 +218,23 @@ OptionsStep OptionsScreen::PressPad(formats::PadControl control) {
     return {};
   }
   waiting_ = false;
-  notice_ = Say(MenuText::KeyFixed, {{"key", std::string(formats::PadControlName(control))}});
-  return {};
+  const std::string name(formats::PadControlName(control));
+  if (!formats::PadBindable(control)) {
+    notice_ = Say(MenuText::KeyFixed, {{"key", name}});
+    return {};
+  }
+  for (size_t other = 0; other < settings_.PadBindings.size(); ++other) {
+    const auto& bound = settings_.PadBindings[other];
+    if (std::find(bound.begin(), bound.end(), control) != bound.end()) {
+      notice_ =
+          Say(MenuText::KeyTaken, {{"key", name}, {"action", std::string(formats::kKeyTable[other].Label)}});
+      return {};
+    }
+  }
+  const auto key = static_cast<size_t>(keyLine_);
+  settings_.PadBindings[key].push_back(control);
+  notice_ = Say(MenuText::KeyBound, {{"key", name}, {"action", std::string(formats::kKeyTable[key].Label)}});
+  return {true, false};
 }
 
 std::string OptionsScreen::Heading() const {
@@ -285,7 +306,7 @@ std::vector<std::string> OptionsScreen::ValueTexts() const {
   const Settings& s = settings_;
   if (inKeys_) {
     for (size_t key = 0; key < formats::kGameKeyCount; ++key) {
-      values.push_back(Bindings(s.Bindings[key]));
+      values.push_back(Bindings(s.Bindings[key], s.PadBindings[key]));
     }
     values.emplace_back();
     return values;

@@ -654,6 +654,9 @@ int RunGame(const RunOptions& o, const RunHooks& hooks) {
           notices.Raise(NoticeKind::FocusPause, formats::Say("notice.focus_paused"));
           presenter.SetNotices(notices.Showing(clock.TimeGetTime()));
           presenter.ShowNoticesNow(form.Game);
+          // The presenter has it now: the first frame back must take it
+          // away again, although no frame ran while it was raised.
+          noticesShown = true;
         }
       } else {
         notices.Drop(NoticeKind::FocusPause);

@@ -177,6 +177,59 @@ std::string WriteBinding(size_t key, const Settings& s) {
   return out;
 }
 
+bool ReadPadBinding(size_t key, std::string_view value, Settings& s, std::string& reason) {
+  std::vector<formats::PadControl> buttons;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) {
+      comma = value.size();
+    }
+    const std::string_view name = Trim(value.substr(start, comma - start));
+    start = comma + 1;
+    if (name.empty()) {
+      if (value.empty()) {
+        break;
+      }
+      reason = "an empty pad button name in the list (names are separated by commas)";
+      return false;
+    }
+    const auto button = formats::PadButtonFromName(name);
+    if (!button) {
+      reason = "unknown pad button " + Quote(name) +
+               " (names like north button, left shoulder, right trigger, paddle 1)";
+      return false;
+    }
+    const std::string said(formats::PadControlName(*button));
+    if (const formats::KeyRow* fixed = formats::FindPadControl(*button); fixed != nullptr) {
+      reason = "pad button " + Quote(said) + " always presses " + std::string(fixed->Label) +
+               " and cannot be bound";
+      return false;
+    }
+    for (size_t other = 0; other < kGameKeyCount; ++other) {
+      const auto& bound = other == key ? buttons : s.PadBindings[other];
+      if (std::find(bound.begin(), bound.end(), *button) != bound.end()) {
+        reason = "pad button " + Quote(said) + " is bound twice";
+        return false;
+      }
+    }
+    buttons.push_back(*button);
+  }
+  s.PadBindings[key] = std::move(buttons);
+  return true;
+}
+
+std::string WritePadBinding(size_t key, const Settings& s) {
+  std::string out;
+  for (const formats::PadControl button : s.PadBindings[key]) {
+    if (!out.empty()) {
+      out += ", ";
+    }
+    out += formats::PadControlName(button);
+  }
+  return out;
+}
+
 // One setting for each row of the key table: its further keys.
 template <size_t Key>
 constexpr Descriptor BindingDescriptor() {
@@ -185,9 +238,18 @@ constexpr Descriptor BindingDescriptor() {
           [](const Settings& s) { return WriteBinding(Key, s); }};
 }
 
+// And its further pad buttons.
+template <size_t Key>
+constexpr Descriptor PadBindingDescriptor() {
+  return {formats::kKeyTable[Key].PadSettingName, formats::kKeyTable[Key].PadSettingHelp,
+          [](std::string_view v, Settings& s, std::string& r) { return ReadPadBinding(Key, v, s, r); },
+          [](const Settings& s) { return WritePadBinding(Key, s); }};
+}
+
 template <size_t... Key>
-constexpr std::array<Descriptor, sizeof...(Key)> BindingDescriptors(std::index_sequence<Key...> /*keys*/) {
-  return {BindingDescriptor<Key>()...};
+constexpr std::array<Descriptor, 2 * sizeof...(Key)> BindingDescriptors(
+    std::index_sequence<Key...> /*keys*/) {
+  return {BindingDescriptor<Key>()..., PadBindingDescriptor<Key>()...};
 }
 
 template <size_t N, size_t M>
@@ -393,6 +455,9 @@ constexpr Descriptor kOwnSettings[] = {
 constexpr auto kSettings =
     Joined(kOwnSettings, BindingDescriptors(std::make_index_sequence<kGameKeyCount>()));
 constexpr size_t kSettingCount = kSettings.size();
+// Where the pad bindings' settings start, one per game key.
+constexpr size_t kFirstPadSetting = kSettingCount - kGameKeyCount;
+static_assert(kSettings[kFirstPadSetting].Name == formats::kKeyTable[0].PadSettingName);
 
 std::optional<size_t> FindSetting(std::string_view name) {
   const std::string n = Lower(name);
@@ -518,7 +583,25 @@ SettingsText SettingsText::Parse(std::string_view text) {
     doc.lines_.back().Setting = *setting;
     std::string reason;
     Settings read = doc.values_;
+    // A pad button a game key has only by default goes to the key whose
+    // line names it; one named on two lines is bound twice.
+    const bool padLine = *setting >= kFirstPadSetting;
+    const size_t padKey = padLine ? *setting - kFirstPadSetting : 0;
+    PadBindingList yielding;
+    for (size_t key = 0; padLine && key < kGameKeyCount; ++key) {
+      if (key != padKey && firstLine[kFirstPadSetting + key] == 0) {
+        yielding[key] = std::exchange(read.PadBindings[key], {});
+      }
+    }
     if (kSettings[*setting].Read(value, read, reason)) {
+      const auto& taken = read.PadBindings[padKey];
+      for (size_t key = 0; padLine && key < kGameKeyCount; ++key) {
+        for (const formats::PadControl button : yielding[key]) {
+          if (std::find(taken.begin(), taken.end(), button) == taken.end()) {
+            read.PadBindings[key].push_back(button);
+          }
+        }
+      }
       doc.values_ = std::move(read);
     } else {
       doc.warnings_.push_back({number, reason + "; the default is used"});
@@ -601,6 +684,14 @@ std::string SettingsText::Text() const {
   for (const Line& line : lines_) {
     out += line.Content;
     out += line.Ending;
+  }
+  return out;
+}
+
+PadBindingList DefaultPadBindings() {
+  PadBindingList out;
+  for (size_t key = 0; key < kGameKeyCount; ++key) {
+    formats::kKeyTable[key].PadBound.ForEach([&](formats::PadControl c) { out[key].push_back(c); });
   }
   return out;
 }

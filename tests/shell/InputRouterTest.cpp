@@ -40,8 +40,9 @@ class InputRouterTest : public ::testing::Test {
     r.OnComfort = [this](ComfortKey k) { comfort.push_back(k); };
     return r;
   }
-  static WindowKey Key(KeyAction a, int32_t vk, int32_t scancode, ComfortKey c = ComfortKey::None) {
-    return {{a, vk}, scancode, c};
+  static WindowKey Key(KeyAction a, int32_t vk, int32_t scancode, ComfortKey c = ComfortKey::None,
+                       uint32_t time = 0) {
+    return {{a, vk}, scancode, c, time};
   }
   static PadEvent Button(int32_t pad, PadControl c, bool pressed) {
     return {PadEvent::Kind::Button, pad, c, pressed, 0};
@@ -76,12 +77,41 @@ TEST_F(InputRouterTest, ComfortKeysNeverReachTheGameNorDoTheirRepeatsAndUps) {
   r.HandleKey(Key(KeyAction::Down, 'M', kScanM, ComfortKey::Mute));
   r.HandleKey(Key(KeyAction::Up, 'M', kScanM, ComfortKey::Mute));
   r.HandleKey(Key(KeyAction::Down, 0xBB, 46, ComfortKey::VolumeUp));
-  r.HandleKey(Key(KeyAction::Repeat, 0xBB, 46, ComfortKey::VolumeUp));
+  r.HandleKey(Key(KeyAction::Repeat, 0xBB, 46, ComfortKey::VolumeUp, 500));
   r.HandleKey(Key(KeyAction::Up, 0xBB, 46, ComfortKey::VolumeUp));
   EXPECT_EQ(game, (std::vector<std::string>{"down 39", "down 18", "up 18"}));
   EXPECT_EQ(comfort, (std::vector<ComfortKey>{ComfortKey::Fullscreen, ComfortKey::Mute, ComfortKey::VolumeUp,
                                               ComfortKey::VolumeUp}));
 }
+
+struct HeldVolume {
+  uint32_t RepeatEveryMs;  // the keyboard's repeat rate
+  int Repeats;
+  int Steps;  // volume steps in all, the press's own included
+};
+
+class HeldVolumeKeyTest : public InputRouterTest, public ::testing::WithParamInterface<HeldVolume> {};
+
+// A held volume key steps again and again, but never faster than a player
+// can follow, however fast the keyboard repeats.
+TEST_P(HeldVolumeKeyTest, StepsAtASteadyRate) {
+  InputRouter r = Make();
+  uint32_t time = 1'000'000;
+  r.HandleKey(Key(KeyAction::Down, 0xBD, 45, ComfortKey::VolumeDown, time));
+  time += 500;  // the keyboard's delay before it repeats
+  for (int i = 0; i < GetParam().Repeats; ++i, time += GetParam().RepeatEveryMs) {
+    r.HandleKey(Key(KeyAction::Repeat, 0xBD, 45, ComfortKey::VolumeDown, time));
+  }
+  r.HandleKey(Key(KeyAction::Up, 0xBD, 45, ComfortKey::VolumeDown, time));
+  EXPECT_EQ(comfort, std::vector<ComfortKey>(static_cast<size_t>(GetParam().Steps), ComfortKey::VolumeDown));
+  EXPECT_TRUE(game.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, HeldVolumeKeyTest,
+                         ::testing::Values(HeldVolume{33, 30, 7},   // 30 a second: one in five
+                                           HeldVolume{200, 5, 6},   // slower than the limit: each
+                                           HeldVolume{150, 4, 5},   // just at it: each
+                                           HeldVolume{33, 0, 1}));  // let go before it repeats
 
 TEST_F(InputRouterTest, BoundKeysBecomeTheGameKeyTheyAreBoundTo) {
   settings.Bindings[static_cast<size_t>(GameKey::Left)] = {kScanA};
@@ -151,7 +181,35 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PadButtonTest,
                                            PadCase{PadControl::West, 32}, PadCase{PadControl::East, 32},
                                            PadCase{PadControl::Start, 13}, PadCase{PadControl::DPadDown, 40},
                                            PadCase{PadControl::Back, 27}, PadCase{PadControl::North, 0},
+                                           PadCase{PadControl::LeftShoulder, 0},
+                                           PadCase{PadControl::RightTrigger, 0},
                                            PadCase{PadControl::Other, 0}));
+
+// A pad button bound in the settings presses its game key; the west button
+// bound elsewhere no longer rolls faster; a button held while the bindings
+// change still lets its key go, and then presses what it is bound to now.
+TEST_F(InputRouterTest, PadButtonsBoundInTheSettingsPressTheirGameKey) {
+  settings.PadBindings[static_cast<size_t>(GameKey::Dash)] = {};
+  settings.PadBindings[static_cast<size_t>(GameKey::Jump)] = {PadControl::RightShoulder, PadControl::West};
+  settings.PadBindings[static_cast<size_t>(GameKey::Start)] = {PadControl::LeftTrigger};
+  // Not the settings reader's doing, but a fixed button must stay fixed.
+  settings.PadBindings[static_cast<size_t>(GameKey::Left)] = {PadControl::South};
+  InputRouter r = Make();
+  r.HandlePad(Button(0, PadControl::RightShoulder, true));
+  r.HandlePad(Button(0, PadControl::RightShoulder, false));
+  r.HandlePad(Button(0, PadControl::West, true));
+  r.HandlePad(Button(0, PadControl::West, false));
+  r.HandlePad(Button(0, PadControl::LeftTrigger, true));
+  r.HandlePad(Button(0, PadControl::South, true));
+  r.HandlePad(Button(0, PadControl::South, false));
+  settings.PadBindings[static_cast<size_t>(GameKey::Start)] = {};
+  settings.PadBindings[static_cast<size_t>(GameKey::Right)] = {PadControl::LeftTrigger};
+  r.Rebind(settings);
+  r.HandlePad(Button(0, PadControl::LeftTrigger, false));
+  r.HandlePad(Button(0, PadControl::LeftTrigger, true));
+  EXPECT_EQ(game, (std::vector<std::string>{"down 38", "up 38", "down 38", "up 38", "down 13", "down 38",
+                                            "up 38", "up 13", "down 39"}));
+}
 
 // In the full game's menu A chooses and B goes back, as Enter and Esc do;
 // what went down as Enter goes up as Enter, whenever the menu closed.

@@ -112,5 +112,59 @@ TEST(OptionsScreenTest, AFixedKeyIsRefusedWithItsReasonAndAFreeOneIsBound) {
   EXPECT_NE(screen.Notice().find("Left"), std::string::npos) << screen.Notice();
 }
 
+struct PadPress {
+  const char* What;
+  formats::PadControl Button;
+  const char* Says;  // in the notice
+  bool Bound;
+};
+
+class OptionsPadTest : public ::testing::TestWithParam<PadPress> {};
+
+// On the keys list's Jump line, a pad button is bound as a key is, or
+// refused with the same reasons.
+TEST_P(OptionsPadTest, BindsAFreeButtonAndRefusesOthersWithTheirReason) {
+  OptionsScreen screen{Settings{}};
+  GoTo(screen, OptionLine::Keys);
+  (void)screen.Handle(OptionsInput::Choose);
+  (void)screen.Handle(OptionsInput::Down);
+  (void)screen.Handle(OptionsInput::Down);
+  (void)screen.Handle(OptionsInput::Choose);
+  ASSERT_TRUE(screen.WaitingForKey());
+  const OptionsStep step = screen.PressPad(GetParam().Button);
+  EXPECT_FALSE(screen.WaitingForKey());
+  EXPECT_EQ(step.Changed, GetParam().Bound);
+  EXPECT_NE(screen.Notice().find(GetParam().Says), std::string::npos) << screen.Notice();
+  Settings expected;
+  if (GetParam().Bound) {
+    expected.PadBindings[static_cast<size_t>(formats::GameKey::Jump)] = {GetParam().Button};
+  }
+  EXPECT_TRUE(screen.Current() == expected);
+  EXPECT_NE(screen.ValueTexts()[static_cast<size_t>(formats::GameKey::Dash)].find("west button"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, OptionsPadTest,
+    ::testing::Values(
+        PadPress{"free", formats::PadControl::RightShoulder, "right shoulder now also presses Up", true},
+        PadPress{"a trigger", formats::PadControl::LeftTrigger, "left trigger now also presses Up", true},
+        PadPress{"the menus' A", formats::PadControl::South, "south button is fixed", false},
+        PadPress{"the D-pad", formats::PadControl::DPadLeft, "D-pad left is fixed", false},
+        PadPress{"Start", formats::PadControl::Start, "Start is fixed", false},
+        PadPress{"bound to Space", formats::PadControl::West, "west button already presses Space", false},
+        PadPress{"no button", formats::PadControl::Other, "is fixed", false}),
+    [](const ::testing::TestParamInfo<PadPress>& param) { return "Case" + std::to_string(param.index); });
+
+TEST(OptionsScreenTest, ClearingAKeyClearsItsPadButtonsToo) {
+  OptionsScreen screen{Settings{}};
+  GoTo(screen, OptionLine::Keys);
+  (void)screen.Handle(OptionsInput::Choose);
+  for (int i = 0; i < static_cast<int>(formats::GameKey::Dash); ++i) (void)screen.Handle(OptionsInput::Down);
+  EXPECT_TRUE(screen.Handle(OptionsInput::Clear).Changed);
+  EXPECT_TRUE(screen.Current().PadBindings[static_cast<size_t>(formats::GameKey::Dash)].empty());
+  EXPECT_EQ(screen.ValueTexts()[static_cast<size_t>(formats::GameKey::Dash)], "-");
+}
+
 }  // namespace
 }  // namespace zandolin::shell

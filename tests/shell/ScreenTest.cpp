@@ -20,11 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "../platform/ScopedEnv.h"
 #include "../platform/XvfbServer.h"
 #include "ProgramRun.h"
+#include "VirtualPad.h"
 #include "zandolin/platform/Video.h"
 #include "zandolin/presentation/MenuDrawing.h"
 #include "zandolin/presentation/MessagePanel.h"
+#include "zandolin/shell/Runner.h"
 #include "zandolin/shell/SettingsStore.h"
 
 namespace zandolin::shell {
@@ -87,6 +90,7 @@ class ScreenTest : public ::testing::Test {
   zandolin::testing::Xvfb server;
   pid_t game = -1;
   pid_t windowManager = -1;
+  pid_t other = -1;  // another program's window, or a second game
   fs::path DataDir;  // empty: the shipped data
 
   void SetUp() override {
@@ -98,7 +102,7 @@ class ScreenTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (pid_t* p : {&game, &windowManager}) {
+    for (pid_t* p : {&game, &other, &windowManager}) {
       if (*p > 0) {
         kill(*p, SIGKILL);
         waitpid(*p, nullptr, 0);
@@ -139,10 +143,14 @@ class ScreenTest : public ::testing::Test {
     return Capture("DISPLAY=" + server.Display() + " xdotool " + args + " 2>/dev/null");
   }
 
-  void StartGame(const std::vector<std::string>& options) {
+  void StartGame(const std::vector<std::string>& options) { game = Launch(options, ""); }
+
+  // The game with options; its output files' names start with name. The
+  // player's folders are the test's own, shared by the games it starts.
+  pid_t Launch(const std::vector<std::string>& options, const std::string& name) {
     const std::string binary = ZANDOLIN_BINARY;
     const std::string data = ZANDOLIN_DATA_DIR;
-    const std::string err = (dir.Path() / "stderr").string();
+    const std::string err = (dir.Path() / (name + "stderr")).string();
     const std::string config = (dir.Path() / "config").string();
     const std::string suppressions = (dir.Path() / "lsan.supp").string();
     std::ofstream(suppressions) << "leak:libdbus-1.so\nleak:libX11.so\nleak:libfontconfig.so\n";
@@ -150,17 +158,20 @@ class ScreenTest : public ::testing::Test {
                                   "--data",
                                   DataDir.empty() ? data : DataDir.string(),
                                   "--dump",
-                                  (dir.Path() / "dump.jsonl").string(),
+                                  (dir.Path() / (name + "dump.jsonl")).string(),
                                   "--record",
-                                  (dir.Path() / "record.txt").string()};
+                                  (dir.Path() / (name + "record.txt")).string()};
     args.insert(args.end(), options.begin(), options.end());
-    game = fork();
-    if (game == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
       setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 0);
       setenv("DISPLAY", server.Display().c_str(), 1);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      setenv("XDG_DATA_HOME", (dir.Path() / "data").c_str(), 1);
+      setenv("XDG_STATE_HOME", (dir.Path() / "state").c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", (dir.Path() / "run").c_str(), 1);
       if (std::freopen(err.c_str(), "w", stderr) == nullptr) _exit(126);
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
@@ -168,6 +179,7 @@ class ScreenTest : public ::testing::Test {
       execv(binary.c_str(), argv.data());
       _exit(127);
     }
+    return pid;
   }
 
   std::string WaitForWindow() {
@@ -228,6 +240,12 @@ class ScreenTest : public ::testing::Test {
     ASSERT_EQ(headless.Status, 0) << headless.Err;
     ASSERT_TRUE(ParsePpm(Capture("convert '" + shot.string() + "' -depth 8 ppm:-"), title));
     ASSERT_EQ(title.Width, 800);
+  }
+
+  // The window's own picture, whatever the window manager put around it.
+  void WindowShot(const std::string& window, Ppm& shot) {
+    ASSERT_TRUE(ParsePpm(
+        Capture("DISPLAY=" + server.Display() + " import -window " + window + " -depth 8 ppm:-"), shot));
   }
 
   void Screenshot(Ppm& screen) {
@@ -606,7 +624,7 @@ struct NoticeCase {
 
 class MuteNoticeTest : public ScreenTest, public ::testing::WithParamInterface<NoticeCase> {};
 
-// M mutes in both games; only the full game says so, in the bottom right
+// M mutes in both games; only the full game says so, in the bottom left
 // corner, and for a moment only.
 TEST_P(MuteNoticeTest, AppearsInTheFullGameOnlyAndGoes) {
   const std::vector<std::string> mode{GetParam().Mode};
@@ -657,6 +675,163 @@ TEST_P(MuteNoticeTest, AppearsInTheFullGameOnlyAndGoes) {
 
 INSTANTIATE_TEST_SUITE_P(Games, MuteNoticeTest,
                          ::testing::Values(NoticeCase{"--full", true}, NoticeCase{"--classic", false}));
+
+// A second game started beside the first opens its window where it does
+// not cover the first exactly, both whole on the screen.
+TEST_F(ScreenTest, ASecondGameDoesNotOpenOnTopOfTheFirst) {
+  StartServer("1920x1080x24");
+  StartGame({"--scale", "1"});
+  const std::string first = WaitForWindow();
+  ASSERT_FALSE(first.empty()) << ReadFile(dir.Path() / "stderr");
+  ASSERT_TRUE(WaitForFrames(3));
+  other = Launch({"--scale", "1"}, "second-");
+  std::string second;
+  for (int i = 0; i < 400 && second.empty(); ++i) {
+    const std::string ids = X("search --onlyvisible --name '^Zandolin$'");
+    for (size_t at = 0; at < ids.size();) {
+      const size_t end = ids.find('\n', at);
+      const std::string id = ids.substr(at, end - at);
+      if (!id.empty() && id != first) second = id;
+      at = end == std::string::npos ? ids.size() : end + 1;
+    }
+    if (second.empty()) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_FALSE(second.empty()) << ReadFile(dir.Path() / "second-stderr");
+  ASSERT_TRUE(WaitForSize(second, "800x600")) << Geometry(second);
+  const std::regex place("(-?[0-9]+),(-?[0-9]+) 800x600");
+  std::smatch a;
+  std::smatch b;
+  const std::string firstPlace = Geometry(first);
+  const std::string secondPlace = Geometry(second);
+  ASSERT_TRUE(std::regex_match(firstPlace, a, place)) << firstPlace;
+  ASSERT_TRUE(std::regex_match(secondPlace, b, place)) << secondPlace;
+  EXPECT_NE(firstPlace, secondPlace);
+  for (const std::smatch* m : {&a, &b}) {
+    const int x = std::stoi((*m)[1]);
+    const int y = std::stoi((*m)[2]);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + 800 <= 1920 && y + 600 <= 1080) << m->str();
+  }
+}
+
+// A pad plugged in and pulled out is said, each in its own words, in the
+// real window under a window manager. The pad is SDL's virtual one, so the
+// game runs in this process.
+TEST_F(ScreenTest, APadPluggedInAndPulledOutIsSaid) {
+  WriteSettings("language = en\npause_unfocused = no\n");
+  StartServer("1024x768x24");
+  StartWindowManager();
+  using platform::ScopedEnv;
+  const ScopedEnv display("DISPLAY", server.Display());
+  const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  const ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  const ScopedEnv config("XDG_CONFIG_HOME", (dir.Path() / "config").string());
+  const ScopedEnv data("XDG_DATA_HOME", (dir.Path() / "data").string());
+  const ScopedEnv state("XDG_STATE_HOME", (dir.Path() / "state").string());
+  zandolin::testing::VirtualPad pad;
+
+  std::string error;
+  auto device = platform::Video::CreateOffscreen(800, 600, error);
+  ASSERT_TRUE(device) << error;
+  const std::string name = zandolin::testing::VirtualPad::kName;
+  const presentation::NoticeArea plugArea =
+      presentation::WriteNotices(*device, {"Controller connected: " + name});
+  const presentation::NoticeArea pullArea =
+      presentation::WriteNotices(*device, {"Controller disconnected: " + name});
+  ASSERT_GT(plugArea.Width * plugArea.Height, 0) << "no font to write with";
+
+  std::string window;
+  Ppm clean;
+  Ppm plugged;
+  Ppm pulled;
+  bool pluggedIn = false;
+  RunHooks hooks;
+  hooks.BetweenFrames = [&](int64_t frame) {
+    if (frame == 10) {
+      window = X("search --onlyvisible --name '^Zandolin$'");
+      window = window.substr(0, window.find('\n'));
+      WindowShot(window, clean);
+      pluggedIn = pad.Plug(error);
+    } else if (frame == 18 && pluggedIn) {
+      WindowShot(window, plugged);
+      pad.Pull();
+    } else if (frame == 26 && pluggedIn) {
+      WindowShot(window, pulled);
+    }
+  };
+  RunOptions options;
+  options.DataDir = ZANDOLIN_DATA_DIR;
+  options.Scale = 1;
+  options.Frames = 27;
+  options.NoRecord = true;
+  const fs::path cwd = fs::current_path();
+  const int status = RunGame(options, hooks);
+  fs::current_path(cwd);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(pluggedIn) << error;
+  ASSERT_EQ(clean.Width, 800) << "the window was not found";
+  EXPECT_GT(Differing(plugged, clean, 0, 0, plugArea), 200) << "nothing said of the pad plugged in";
+  EXPECT_GT(Differing(pulled, clean, 0, 0, pullArea), 200) << "nothing said of the pad pulled out";
+  EXPECT_GT(Differing(pulled, plugged, 0, 0, pullArea), 200) << "the pad pulled out was said as plugged in";
+}
+
+// Away from the focus the game stops and says why on the frozen picture,
+// under a window manager as a player has one; back in the focus the sign
+// goes with the first frames.
+TEST_F(ScreenTest, TheFocusPauseIsSaidUntilTheFocusComesBack) {
+  WriteSettings("language = en\n");
+  StartServer("1024x768x24");
+  StartWindowManager();
+  StartGame({"--scale", "1"});
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir.Path() / "stderr");
+  X("windowactivate --sync " + window);
+  ASSERT_TRUE(WaitForFrames(5));
+  ASSERT_TRUE(WaitForFrames(Frames() + 3));
+
+  std::string error;
+  auto device = platform::Video::CreateOffscreen(800, 600, error);
+  ASSERT_TRUE(device) << error;
+  const presentation::NoticeArea area =
+      presentation::WriteNotices(*device, {"Paused while another window has the focus"});
+  ASSERT_GT(area.Width * area.Height, 0) << "no font to write with";
+
+  Ppm focused;
+  ASSERT_NO_FATAL_FAILURE(WindowShot(window, focused));
+  ASSERT_EQ(focused.Width, 800);
+  // Another window comes up and the window manager gives it the focus.
+  ASSERT_TRUE(zandolin::testing::OnPath("xmessage")) << "xmessage is needed (x11-utils)";
+  other = fork();
+  if (other == 0) {
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(126);
+    execlp("xmessage", "xmessage", "-geometry", "+0+0", "another window", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The frames stop, and the sign is written onto the last picture at once.
+  Ppm paused;
+  int differing = 0;
+  for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+       differing <= 200 && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(50ms);
+    ASSERT_NO_FATAL_FAILURE(WindowShot(window, paused));
+    differing = Differing(paused, focused, 0, 0, area);
+  }
+  EXPECT_GT(differing, 200) << "no sign of the pause";
+  // The sign is written after the last frame's line of the dump.
+  const int away = Frames();
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(Frames(), away) << "frames ran without the focus";
+
+  kill(other, SIGTERM);
+  waitpid(other, nullptr, 0);
+  other = -1;
+  X("windowactivate --sync " + window);
+  ASSERT_TRUE(WaitForFrames(away + 5)) << "the game did not go on";
+  Ppm back;
+  ASSERT_NO_FATAL_FAILURE(WindowShot(window, back));
+  EXPECT_EQ(Differing(back, focused, 0, 0, area), 0) << "the sign stayed";
+  EXPECT_EQ(ReadFile(dir.Path() / "stderr"), "");
+}
 
 class MuteWayTest;
 

@@ -76,9 +76,9 @@ TEST(SettingsTextTest, TheTemplateHoldsEverySettingAtItsDefault) {
   const SettingsText doc = SettingsText::Template();
   EXPECT_TRUE(doc.Warnings().empty());
   EXPECT_EQ(doc.Values(), Settings{});
-  for (const char* name :
-       {"scale = auto", "fullscreen = no", "fit = auto", "renderer = auto", "volume = 100", "mute = no",
-        "pause_unfocused = yes", "classic = no", "language = auto", "left =", "start ="}) {
+  for (const char* name : {"scale = auto", "fullscreen = no", "fit = auto", "renderer = auto", "volume = 100",
+                           "mute = no", "pause_unfocused = yes", "classic = no", "language = auto",
+                           "left =", "start =", "left_pad =", "dash_pad = west button"}) {
     EXPECT_NE(doc.Text().find(std::string("\n") + name), std::string::npos) << name;
   }
 }
@@ -119,6 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"left = Banana", "unknown key \"Banana\""},
                       BadLine{"jump = A,,B", "an empty key name"},
                       BadLine{"dash = Q, Q", "key \"Q\" is bound twice"},
+                      BadLine{"jump_pad = trigger", "unknown pad button \"trigger\""},
+                      BadLine{"start_pad = left stick", "unknown pad button \"left stick\""},
+                      BadLine{"left_pad = north, , paddle 2", "an empty pad button name"},
+                      BadLine{"menu_pad = south button",
+                              "\"south button\" always presses Up and cannot be bound"},
+                      BadLine{"down_pad = D-pad left", "\"D-pad left\" always presses Left"},
+                      // The default west button stays with Space when the line naming it is refused.
+                      BadLine{"jump_pad = west, Back", "\"Back\" always presses Esc"},
+                      BadLine{"down_pad = paddle 1, Paddle1", "pad button \"paddle 1\" is bound twice"},
                       BadLine{"volume = 20", "volume is already set on line 1; this line is ignored"},
                       BadLine{"sound = loud", "unknown setting \"sound\""},
                       BadLine{"fullscreen", "not a setting: \"fullscreen\" (name = value expected)"},
@@ -159,6 +168,58 @@ TEST(SettingsTextTest, AKeyTakenByOneGameKeyCannotBeBoundToAnother) {
   EXPECT_EQ(doc.Values().Bindings[0], std::vector<int32_t>{4});
   EXPECT_TRUE(doc.Values().Bindings[1].empty());
 }
+
+struct PadLines {
+  const char* Text;
+  // The pad buttons of each game key that differ from the defaults.
+  std::vector<std::pair<GameKey, std::vector<formats::PadControl>>> Bound;
+  int Warnings = 0;
+};
+
+class PadBindingLinesTest : public ::testing::TestWithParam<PadLines> {};
+
+// Further pad buttons are read as further keys are; a button a game key has
+// only by default goes to the key whose line names it, and what the game
+// writes back reads the same.
+TEST_P(PadBindingLinesTest, BindWhatTheyNameAndWriteBackTheSame) {
+  using formats::PadControl;
+  SettingsText doc = SettingsText::Parse(GetParam().Text);
+  EXPECT_EQ(doc.Warnings().size(), static_cast<size_t>(GetParam().Warnings))
+      << (doc.Warnings().empty() ? "" : doc.Warnings()[0].Reason);
+  PadBindingList expected = DefaultPadBindings();
+  ASSERT_EQ(expected[static_cast<size_t>(GameKey::Dash)], std::vector<PadControl>{PadControl::West});
+  for (const auto& [key, buttons] : GetParam().Bound) expected[static_cast<size_t>(key)] = buttons;
+  EXPECT_EQ(doc.Values().PadBindings, expected);
+
+  Settings changed = doc.Values();
+  changed.PadBindings[static_cast<size_t>(GameKey::Menu)].push_back(PadControl::Touchpad);
+  doc.Update(changed);
+  EXPECT_EQ(SettingsText::Parse(doc.Text()).Values(), changed) << doc.Text();
+}
+
+using formats::PadControl;
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PadBindingLinesTest,
+    ::testing::Values(PadLines{"", {}},
+                      PadLines{"jump_pad = Right Shoulder, left trigger\n",
+                               {{GameKey::Jump, {PadControl::RightShoulder, PadControl::LeftTrigger}}}},
+                      PadLines{"left_pad = paddle1\nright_pad = PADDLE 2 \nstart_pad = guide, misc\n",
+                               {{GameKey::Left, {PadControl::Paddle1}},
+                                {GameKey::Right, {PadControl::Paddle2}},
+                                {GameKey::Start, {PadControl::Guide, PadControl::Misc}}}},
+                      PadLines{"dash_pad =\n", {{GameKey::Dash, {}}}},
+                      PadLines{"jump_pad = west\n",
+                               {{GameKey::Jump, {PadControl::West}}, {GameKey::Dash, {}}}},
+                      PadLines{"dash_pad = north button, west button\n",
+                               {{GameKey::Dash, {PadControl::North, PadControl::West}}}},
+                      // Named on two lines: the second is refused, whichever comes first.
+                      PadLines{"dash_pad = west button\njump_pad = west\n", {}, 1},
+                      PadLines{"jump_pad = west\ndash_pad = west button\n",
+                               {{GameKey::Jump, {PadControl::West}}, {GameKey::Dash, {}}},
+                               1},
+                      PadLines{"down_pad = left stick press\nmenu_pad = right stick press, paddle 4\n",
+                               {{GameKey::Down, {PadControl::LeftStickPress}},
+                                {GameKey::Menu, {PadControl::RightStickPress, PadControl::Paddle4}}}}));
 
 TEST(KeyNameTest, EveryNamedKeyReadsBackAsItself) {
   int named = 0;

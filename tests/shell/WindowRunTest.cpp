@@ -122,17 +122,33 @@ class WindowRunTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  // Enter held across a few frames.
+  // Enter held until the game has run a frame with it down, since a key
+  // that goes down and up between two frames is never seen; but let go
+  // before the X server's auto-repeat (660 ms) would add repeats to the
+  // recording.
   void PressEnter(const std::string& window) {
     X("windowfocus --sync " + window);
+    const int before = Frames();
     X("keydown Return");
     std::this_thread::sleep_for(120ms);
+    for (int i = 0; i < 16 && Frames() < before + 2; ++i) std::this_thread::sleep_for(25ms);
     X("keyup Return");
+  }
+
+  // How long a wait for something the game is about to do may take before
+  // the test gives up: only a failing test waits that long.
+  static constexpr auto kPatience = 20s;
+
+  // The frames the dump holds so far.
+  int Frames() {
+    const std::string text = ReadAll(dir / "dump.jsonl");
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   }
 
   // The game's X window, once it is on the screen.
   std::string WaitForWindow() {
-    for (int i = 0; i < 100; ++i) {
+    for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < deadline;) {
       const std::string id = X("search --onlyvisible --name '^Zandolin$'");
       if (!id.empty()) return id.substr(0, id.find('\n'));
       std::this_thread::sleep_for(50ms);
@@ -143,7 +159,8 @@ class WindowRunTest : public ::testing::Test {
   // Waits until the dump holds a frame whose state is state.
   bool WaitForState(int state) {
     const std::regex last("\"state\":([0-9]+)[^\\n]*\\n$");
-    for (int i = 0; i < 200; ++i) {
+    for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < deadline;) {
       std::smatch m;
       const std::string text = ReadAll(dir / "dump.jsonl");
       if (std::regex_search(text, m, last) && std::stoi(m[1]) == state) return true;
@@ -158,13 +175,10 @@ class WindowRunTest : public ::testing::Test {
   // take long (the stage's look is drawn ahead, a sanitized build is slow),
   // and a key that goes down and up within one frame is never seen.
   bool WaitForMoreFrames(int count) {
-    const auto frames = [&] {
-      const std::string text = ReadAll(dir / "dump.jsonl");
-      return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    };
-    const int target = frames() + count;
-    for (int i = 0; i < 400; ++i) {
-      if (frames() >= target) return true;
+    const int target = Frames() + count;
+    for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+         std::chrono::steady_clock::now() < deadline;) {
+      if (Frames() >= target) return true;
       std::this_thread::sleep_for(25ms);
     }
     return false;
@@ -257,11 +271,17 @@ TEST_F(WindowRunTest, WindowCarriesTheDesktopIdAndIconAndTheSessionIsRecorded) {
   PressEnter(window);
   ASSERT_TRUE(WaitForState(0)) << "Enter did not start play";
   // Written as it is played: the file holds the keys before the game ends.
+  // A loaded machine may take a while to write it; the game is still
+  // running, so waiting longer cannot pass a file written at the end.
   const fs::path replays = dir / "xdg-data" / "zandolin" / "replays";
   std::string recording;
-  for (int i = 0; i < 40 && recording.find("up enter\n") == std::string::npos; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (recording.find("up enter\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(25ms);
-    for (const fs::directory_entry& e : fs::directory_iterator(replays)) recording = ReadAll(e.path());
+    std::error_code ec;
+    for (fs::directory_iterator it(replays, ec), end; !ec && it != end; it.increment(ec)) {
+      recording = ReadAll(it->path());
+    }
   }
   EXPECT_TRUE(std::regex_search(recording, std::regex("^mode full\n[0-9]+ down enter\n[0-9]+ up enter\n")))
       << recording;

@@ -1,7 +1,8 @@
 #pragma once
 // Every key the game knows, one row each: the code the game's key latch
-// holds, its word in replays, its line in settings.ini, the pad buttons that
+// holds, its word in replays, its lines in settings.ini, the pad buttons that
 // press it, whether the random player may press it, and its line of help.
+// Every control of a gamepad has its row too, with its name.
 // The replay reader and writer, the settings' bindings, the input router,
 // the pads, the random player, --help and the documents all read this
 // table, so a new game key is a new row here and nothing else.
@@ -21,7 +22,8 @@ namespace zandolin::formats {
 // What a gamepad has, in the layout of SDL's game-controller mappings. The
 // left stick's two horizontal directions also count as buttons of their own
 // (LeftStickLeft, LeftStickRight): the shell turns the stick's travel into
-// them; a pad never reports them itself.
+// them; a pad never reports them itself. The triggers are read as buttons,
+// pressed past a threshold of their travel.
 enum class PadControl : uint8_t {
   DPadLeft,
   DPadRight,
@@ -37,10 +39,71 @@ enum class PadControl : uint8_t {
   LeftStickLeft,
   LeftStickRight,
   Back,  // Back or Select, beside Start
+  Guide,
+  LeftStickPress,
+  RightStickPress,
+  LeftShoulder,
+  RightShoulder,
+  LeftTrigger,
+  RightTrigger,
+  Paddle1,
+  Paddle2,
+  Paddle3,
+  Paddle4,
+  Misc,  // a pad maker's extra button: share, capture, microphone
+  Touchpad,
+  Count,
+};
+inline constexpr size_t kPadControlCount = static_cast<size_t>(PadControl::Count);
+
+struct PadControlRow {
+  PadControl Control = PadControl::Other;
+  // How help, the documents, the options screen and settings.ini call it.
+  std::string_view Name;
+  // Pressed and let go like a button. A button that no key row below keeps
+  // for itself may be bound to a game key, as further keys are.
+  bool Button = false;
 };
 
-// How a pad control is called in help texts and documents.
-[[nodiscard]] std::string_view PadControlName(PadControl control);
+// Rows follow PadControl's order.
+inline constexpr std::array<PadControlRow, kPadControlCount> kPadControlTable{{
+    {PadControl::DPadLeft, "D-pad left", true},
+    {PadControl::DPadRight, "D-pad right", true},
+    {PadControl::DPadUp, "D-pad up", true},
+    {PadControl::DPadDown, "D-pad down", true},
+    {PadControl::South, "south button", true},
+    {PadControl::East, "east button", true},
+    {PadControl::West, "west button", true},
+    {PadControl::North, "north button", true},
+    {PadControl::Start, "Start", true},
+    {PadControl::LeftStickX, "left stick", false},
+    {PadControl::Other, "another control", false},
+    {PadControl::LeftStickLeft, "left stick left", false},
+    {PadControl::LeftStickRight, "left stick right", false},
+    {PadControl::Back, "Back", true},
+    {PadControl::Guide, "Guide", true},
+    {PadControl::LeftStickPress, "left stick press", true},
+    {PadControl::RightStickPress, "right stick press", true},
+    {PadControl::LeftShoulder, "left shoulder", true},
+    {PadControl::RightShoulder, "right shoulder", true},
+    {PadControl::LeftTrigger, "left trigger", true},
+    {PadControl::RightTrigger, "right trigger", true},
+    {PadControl::Paddle1, "paddle 1", true},
+    {PadControl::Paddle2, "paddle 2", true},
+    {PadControl::Paddle3, "paddle 3", true},
+    {PadControl::Paddle4, "paddle 4", true},
+    {PadControl::Misc, "misc button", true},
+    {PadControl::Touchpad, "touchpad", true},
+}};
+
+// How a pad control is called in help texts, documents and settings.ini.
+[[nodiscard]] constexpr std::string_view PadControlName(PadControl control) {
+  const auto i = static_cast<size_t>(control);
+  return i < kPadControlCount ? kPadControlTable[i].Name : std::string_view("another control");
+}
+// The pad button a name in settings.ini means: any letter case, spaces
+// optional, "button" at the end optional. Nothing for a name of no button.
+[[nodiscard]] std::optional<PadControl> PadButtonFromName(std::string_view name);
 
 // The pad controls that press one key.
 class PadSet {
@@ -95,7 +158,14 @@ struct KeyRow {
   // this comment above the line.
   std::string_view SettingName;
   std::string_view SettingHelp;
+  // The pad controls that always press it: the menus and play need them
+  // where they are, so they cannot be bound elsewhere.
   PadSet Pad;
+  // settings.ini's "<name> = right shoulder" binds further pad buttons to
+  // it, with this comment above the line; these it has until then.
+  std::string_view PadSettingName;
+  std::string_view PadSettingHelp;
+  PadSet PadBound;
   // Whether the seeded random player may press it.
   bool RandomPlayer = false;
   // What it does, for --help and the documents.
@@ -117,6 +187,10 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
      .SettingHelp = "Further keys for Left, by their place on the keyboard, e.g.\n"
                     "left = A, Keypad 4. The arrows, Space and Enter always work as well.",
      .Pad = {PadControl::DPadLeft, PadControl::LeftStickLeft},
+     .PadSettingName = "left_pad",
+     .PadSettingHelp = "Further pad buttons for Left, by name, e.g. left_pad = left shoulder,\n"
+                       "paddle 1. The D-pad and the left stick always work as well.",
+     .PadBound = {},
      .RandomPlayer = true,
      .Help = "roll the ball left; the stage before on the title screen",
      .ActsAs = std::nullopt},
@@ -127,6 +201,9 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
      .SettingName = "right",
      .SettingHelp = "Further keys for Right.",
      .Pad = {PadControl::DPadRight, PadControl::LeftStickRight},
+     .PadSettingName = "right_pad",
+     .PadSettingHelp = "Further pad buttons for Right.",
+     .PadBound = {},
      .RandomPlayer = true,
      .Help = "roll the ball right; the stage after on the title screen",
      .ActsAs = std::nullopt},
@@ -137,6 +214,9 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
      .SettingName = "jump",
      .SettingHelp = "Further keys for Up (jump, swim).",
      .Pad = {PadControl::DPadUp, PadControl::South},
+     .PadSettingName = "jump_pad",
+     .PadSettingHelp = "Further pad buttons for Up (jump, swim).",
+     .PadBound = {},
      .RandomPlayer = true,
      .Help = "jump (hold for higher); in water each press is a stroke",
      .ActsAs = std::nullopt},
@@ -146,7 +226,11 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
      .ReplayName = "space",
      .SettingName = "dash",
      .SettingHelp = "Further keys for Space (roll faster).",
-     .Pad = {PadControl::West, PadControl::East},
+     // The west button is only bound: a player may give it another part.
+     .Pad = {PadControl::East},
+     .PadSettingName = "dash_pad",
+     .PadSettingHelp = "Further pad buttons for Space (roll faster).",
+     .PadBound = {PadControl::West},
      .RandomPlayer = true,
      .Help = "roll up to twice as fast",
      .ActsAs = std::nullopt},
@@ -157,6 +241,9 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
      .SettingName = "start",
      .SettingHelp = "Further keys for Enter (start, pause).",
      .Pad = {PadControl::Start},
+     .PadSettingName = "start_pad",
+     .PadSettingHelp = "Further pad buttons for Enter (start, pause).",
+     .PadBound = {},
      .RandomPlayer = true,
      .Help = "start the stage on the title screen; pause and resume",
      .ActsAs = std::nullopt},
@@ -169,6 +256,9 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
      .SettingName = "down",
      .SettingHelp = "Further keys for Down (menus).",
      .Pad = {PadControl::DPadDown},
+     .PadSettingName = "down_pad",
+     .PadSettingHelp = "Further pad buttons for Down (menus).",
+     .PadBound = {},
      .RandomPlayer = false,
      .Help = "the line below in the menus (full game)",
      .ActsAs = std::nullopt,
@@ -180,6 +270,9 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
      .SettingName = "menu",
      .SettingHelp = "Further keys for Esc (the pause menu; back in the menus).",
      .Pad = {PadControl::Back},
+     .PadSettingName = "menu_pad",
+     .PadSettingHelp = "Further pad buttons for Esc (the pause menu; back in the menus).",
+     .PadBound = {},
      .RandomPlayer = false,
      .Help = "the pause menu (full game); back in the menus",
      .ActsAs = std::nullopt,
@@ -218,7 +311,7 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
   return nullptr;
 }
 
-// The row whose pad set holds control, or nothing.
+// The row whose fixed pad set holds control, or nothing.
 [[nodiscard]] constexpr const KeyRow* FindPadControl(PadControl control) {
   for (const KeyRow& row : kKeyTable) {
     if (row.Pad.Has(control)) {
@@ -226,6 +319,13 @@ inline constexpr std::array<KeyRow, kGameKeyCount> kKeyTable{{
     }
   }
   return nullptr;
+}
+
+// Whether the player may bind a pad control to a game key: a button no row
+// keeps for itself.
+[[nodiscard]] constexpr bool PadBindable(PadControl control) {
+  const auto i = static_cast<size_t>(control);
+  return i < kPadControlCount && kPadControlTable[i].Button && FindPadControl(control) == nullptr;
 }
 
 namespace key_table_checks {
@@ -278,13 +378,44 @@ constexpr bool RowsFilledIn() {
   return true;
 }
 
+constexpr bool PadRowsInOrder() {
+  for (size_t i = 0; i < kPadControlTable.size(); ++i) {
+    if (kPadControlTable[i].Control != static_cast<PadControl>(i) || kPadControlTable[i].Name.empty()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+constexpr bool PadSettingsFilledIn() {
+  for (const KeyRow& row : kKeyTable) {
+    if (row.PadSettingName.empty() || row.PadSettingHelp.empty()) {
+      return false;
+    }
+    bool bindable = true;
+    row.PadBound.ForEach([&](PadControl c) { bindable = bindable && PadBindable(c); });
+    if (!bindable) {
+      return false;
+    }
+  }
+  return true;
+}
+
 constexpr bool NoTwoRowsClash() {
   for (size_t i = 0; i < kKeyTable.size(); ++i) {
     for (size_t j = i + 1; j < kKeyTable.size(); ++j) {
       const KeyRow& a = kKeyTable[i];
       const KeyRow& b = kKeyTable[j];
       if (a.Code == b.Code || a.ReplayName == b.ReplayName || a.SettingName == b.SettingName ||
-          a.Pad.Overlaps(b.Pad)) {
+          a.PadSettingName == b.PadSettingName || a.Pad.Overlaps(b.Pad) || a.PadBound.Overlaps(b.PadBound)) {
+        return false;
+      }
+    }
+  }
+  // No setting of a key row is called as another row's pad setting.
+  for (const KeyRow& a : kKeyTable) {
+    for (const KeyRow& b : kKeyTable) {
+      if (a.SettingName == b.PadSettingName) {
         return false;
       }
     }
@@ -300,5 +431,10 @@ static_assert(key_table_checks::RowsFilledIn(),
               "a number, a setting with its help and a line of help");
 static_assert(key_table_checks::NoTwoRowsClash(),
               "two rows of kKeyTable share a code, a replay word, a setting or a pad button");
+static_assert(key_table_checks::PadRowsInOrder(),
+              "kPadControlTable's rows must follow PadControl's order, one each, with a name");
+static_assert(key_table_checks::PadSettingsFilledIn(),
+              "every row of kKeyTable needs a pad setting with its help, and binds only pad buttons no "
+              "row keeps for itself");
 
 }  // namespace zandolin::formats

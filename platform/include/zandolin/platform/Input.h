@@ -50,10 +50,22 @@ struct WindowKey {
   // USB HID usage of the key's place on the keyboard (SDL's scancode).
   int32_t Scancode = 0;
   ComfortKey Comfort = ComfortKey::None;
+  // When it happened, in milliseconds of a clock that only goes forward.
+  uint32_t Time = 0;
 };
 
 // What a gamepad has: the key table's pad controls (KeyTable.h).
 using formats::PadControl;
+
+// Trigger travel, of 32767, beyond which a trigger is pressed as a button,
+// and within which a pressed one is let go: a little hysteresis, so a
+// finger resting near the point does not chatter.
+inline constexpr int32_t kTriggerPress = 16000;
+inline constexpr int32_t kTriggerRelease = 12000;
+// Whether a trigger is down now, from whether it was and its travel.
+[[nodiscard]] constexpr bool TriggerDown(bool wasDown, int32_t travel) {
+  return wasDown ? travel > kTriggerRelease : travel >= kTriggerPress;
+}
 
 struct PadEvent {
   enum class Kind : uint8_t { Button, Axis, Removed };

@@ -50,7 +50,7 @@ struct ListView {
 };
 void WriteList(platform::Video& device, const ListLayout& layout, const ListView& view);
 
-// The full game's notices, oldest on top, in the bottom right corner, each
+// The full game's notices, oldest on top, in the bottom left corner, each
 // in its own small box; a long one is broken into lines. Where they went,
 // in picture pixels (nothing written: an empty rectangle).
 struct NoticeArea {

@@ -22,6 +22,10 @@ namespace zandolin::shell {
 // which a pressed direction is let go again.
 inline constexpr int32_t kStickPress = 16000;
 inline constexpr int32_t kStickRelease = 12000;
+// A volume key held down steps the volume again at most this often, in
+// milliseconds, however fast the keyboard repeats: 0 to 100 in about a
+// second and a half, slow enough to stop where the player means to.
+inline constexpr uint32_t kVolumeRepeatMs = 150;
 
 class InputRouter {
  public:
@@ -61,14 +65,18 @@ class InputRouter {
   void Press(const Holder& holder, int32_t vk, formats::KeyAction action);
   void Release(const Holder& holder);
   void ReleaseIf(const std::function<bool(const Holder&)>& which);
+  // The game key a pad control presses, or 0.
+  [[nodiscard]] int32_t PadKey(platform::PadControl c) const;
   StickState& Stick(int32_t pad);
 
-  std::array<int32_t, 512> bound_{};  // scancode -> virtual key, 0 unbound
+  std::array<int32_t, 512> bound_{};                           // scancode -> virtual key, 0 unbound
+  std::array<int32_t, formats::kPadControlCount> padBound_{};  // the same for pad buttons
   // Held game keys: who holds which virtual key.
   std::vector<std::pair<Holder, int32_t>> held_;
   std::vector<int32_t> swallowed_;  // scancodes of comfort keys that are down
   std::vector<StickState> sticks_;
   bool padUsedLast_ = false;
+  uint32_t lastVolumeStep_ = 0;  // WindowKey::Time of the last volume step
 };
 
 // Whether frames run: not while the window is away from the focus, when the

@@ -1,6 +1,7 @@
 #pragma once
 // The options screen: the player's settings as a list to move through and
-// change, and the further keys of each game key, bound by pressing them.
+// change, and the further keys and pad buttons of each game key, bound by
+// pressing them.
 //
 // It changes no play, only what settings.ini holds and how the window
 // shows and sounds the game, so it lives in the shell beside the comfort
@@ -52,7 +53,8 @@ class OptionsScreen {
   // in the game (a key of the key table is fixed); comfort: the key is one
   // of the window's own (fullscreen, mute, volume).
   [[nodiscard]] OptionsStep PressKey(int32_t scancode, int32_t virtualKey, bool comfort);
-  // A pad button while WaitingForKey(): a pad's buttons are fixed.
+  // A pad button while WaitingForKey(): bound as a key is, or refused when
+  // the menus or play keep it for themselves or another game key has it.
   [[nodiscard]] OptionsStep PressPad(formats::PadControl control);
 
   [[nodiscard]] const Settings& Current() const { return settings_; }

@@ -30,9 +30,13 @@ inline constexpr int32_t kFitModeCount = 5;
 [[nodiscard]] std::string_view FitModeName(FitMode fit);
 // Who makes the final enlargement on the screen.
 enum class RendererChoice : uint8_t { Auto, Software, Accelerated };
-// Every game key may have further keys bound to it (KeyTable.h).
+// Every game key may have further keys and pad buttons bound to it
+// (KeyTable.h).
 using formats::GameKey;
 using formats::kGameKeyCount;
+using PadBindingList = std::array<std::vector<formats::PadControl>, kGameKeyCount>;
+// The pad buttons the key table binds until the player says otherwise.
+[[nodiscard]] PadBindingList DefaultPadBindings();
 
 inline constexpr int32_t kMaxScale = 16;
 inline constexpr int32_t kMaxVolume = 100;
@@ -54,6 +58,8 @@ struct Settings {
   std::optional<formats::Language> SpokenLanguage;
   // Scancodes bound to each game key besides its own keys, by GameKey.
   std::array<std::vector<int32_t>, kGameKeyCount> Bindings;
+  // Pad buttons bound to each game key besides its fixed ones, by GameKey.
+  PadBindingList PadBindings = DefaultPadBindings();
 
   bool operator==(const Settings&) const = default;
 };
