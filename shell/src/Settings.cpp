@@ -131,8 +131,14 @@ struct Descriptor {
   std::string (*Write)(const Settings& s);
 };
 
-bool ReadBinding(size_t key, std::string_view value, Settings& s, std::string& reason) {
-  std::vector<int32_t> codes;
+// Keys and pad buttons are bound alike: a comma-separated list of names,
+// each known and held by no other game key; an empty value binds nothing.
+// take(name) checks one name and adds it to the list, or says why not.
+template <typename Take>
+bool ReadNameList(std::string_view value, std::string_view emptyNameReason, std::string& reason, Take take) {
+  if (value.empty()) {
+    return true;
+  }
   size_t start = 0;
   while (start <= value.size()) {
     size_t comma = value.find(',', start);
@@ -142,92 +148,105 @@ bool ReadBinding(size_t key, std::string_view value, Settings& s, std::string& r
     const std::string_view name = Trim(value.substr(start, comma - start));
     start = comma + 1;
     if (name.empty()) {
-      if (value.empty()) {
-        break;
-      }
-      reason = "an empty key name in the list (key names are separated by commas)";
+      reason = emptyNameReason;
       return false;
     }
-    const auto code = ScancodeFromName(name);
-    if (!code) {
-      reason = "unknown key " + Quote(name) + " (names like A, 5, Space, Left Shift, Keypad 4)";
+    if (!take(name)) {
       return false;
     }
-    for (size_t other = 0; other < kGameKeyCount; ++other) {
-      const auto& bound = other == key ? codes : s.Bindings[other];
-      if (std::find(bound.begin(), bound.end(), *code) != bound.end()) {
-        reason = "key " + Quote(ScancodeName(*code)) + " is bound twice";
-        return false;
-      }
+  }
+  return true;
+}
+
+// Whether code is already in the list being read for key, or bound to
+// another game key.
+template <typename Code>
+bool BoundTwice(size_t key, const std::vector<Code>& reading,
+                const std::array<std::vector<Code>, kGameKeyCount>& all, Code code) {
+  for (size_t other = 0; other < kGameKeyCount; ++other) {
+    const auto& bound = other == key ? reading : all[other];
+    if (std::find(bound.begin(), bound.end(), code) != bound.end()) {
+      return true;
     }
-    codes.push_back(*code);
+  }
+  return false;
+}
+
+template <typename Code, typename NameOf>
+std::string WriteNameList(const std::vector<Code>& codes, NameOf nameOf) {
+  std::string out;
+  for (const Code code : codes) {
+    if (!out.empty()) {
+      out += ", ";
+    }
+    out += nameOf(code);
+  }
+  return out;
+}
+
+bool ReadBinding(size_t key, std::string_view value, Settings& s, std::string& reason) {
+  std::vector<int32_t> codes;
+  const bool read = ReadNameList(value, "an empty key name in the list (key names are separated by commas)",
+                                 reason, [&](std::string_view name) {
+                                   const auto code = ScancodeFromName(name);
+                                   if (!code) {
+                                     reason = "unknown key " + Quote(name) +
+                                              " (names like A, 5, Space, Left Shift, Keypad 4)";
+                                     return false;
+                                   }
+                                   if (BoundTwice(key, codes, s.Bindings, *code)) {
+                                     reason = "key " + Quote(ScancodeName(*code)) + " is bound twice";
+                                     return false;
+                                   }
+                                   codes.push_back(*code);
+                                   return true;
+                                 });
+  if (!read) {
+    return false;
   }
   s.Bindings[key] = std::move(codes);
   return true;
 }
 
 std::string WriteBinding(size_t key, const Settings& s) {
-  std::string out;
-  for (const int32_t code : s.Bindings[key]) {
-    if (!out.empty()) {
-      out += ", ";
-    }
-    out += ScancodeName(code);
-  }
-  return out;
+  return WriteNameList(s.Bindings[key], [](int32_t code) { return ScancodeName(code); });
 }
 
 bool ReadPadBinding(size_t key, std::string_view value, Settings& s, std::string& reason) {
   std::vector<formats::PadControl> buttons;
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t comma = value.find(',', start);
-    if (comma == std::string_view::npos) {
-      comma = value.size();
-    }
-    const std::string_view name = Trim(value.substr(start, comma - start));
-    start = comma + 1;
-    if (name.empty()) {
-      if (value.empty()) {
-        break;
-      }
-      reason = "an empty pad button name in the list (names are separated by commas)";
-      return false;
-    }
-    const auto button = formats::PadButtonFromName(name);
-    if (!button) {
-      reason = "unknown pad button " + Quote(name) +
-               " (names like north button, left shoulder, right trigger, paddle 1)";
-      return false;
-    }
-    const std::string said(formats::PadControlName(*button));
-    if (const formats::KeyRow* fixed = formats::FindPadControl(*button); fixed != nullptr) {
-      reason = "pad button " + Quote(said) + " always presses " + std::string(fixed->Label) +
-               " and cannot be bound";
-      return false;
-    }
-    for (size_t other = 0; other < kGameKeyCount; ++other) {
-      const auto& bound = other == key ? buttons : s.PadBindings[other];
-      if (std::find(bound.begin(), bound.end(), *button) != bound.end()) {
-        reason = "pad button " + Quote(said) + " is bound twice";
-        return false;
-      }
-    }
-    buttons.push_back(*button);
+  const bool read =
+      ReadNameList(value, "an empty pad button name in the list (names are separated by commas)", reason,
+                   [&](std::string_view name) {
+                     const auto button = formats::PadButtonFromName(name);
+                     if (!button) {
+                       reason = "unknown pad button " + Quote(name) +
+                                " (names like north button, left shoulder, right trigger, paddle 1)";
+                       return false;
+                     }
+                     const std::string said(formats::PadControlName(*button));
+                     if (const formats::KeyRow* fixed = formats::FindPadControl(*button); fixed != nullptr) {
+                       reason = "pad button " + Quote(said) + " always presses " + std::string(fixed->Label) +
+                                " and cannot be bound";
+                       return false;
+                     }
+                     if (BoundTwice(key, buttons, s.PadBindings, *button)) {
+                       reason = "pad button " + Quote(said) + " is bound twice";
+                       return false;
+                     }
+                     buttons.push_back(*button);
+                     return true;
+                   });
+  if (!read) {
+    return false;
   }
   s.PadBindings[key] = std::move(buttons);
   return true;
 }
 
 std::string WritePadBinding(size_t key, const Settings& s) {
-  std::string out;
-  for (const formats::PadControl button : s.PadBindings[key]) {
-    if (!out.empty()) {
-      out += ", ";
-    }
-    out += formats::PadControlName(button);
-  }
-  return out;
+  return WriteNameList(s.PadBindings[key], [](formats::PadControl button) {
+    return std::string(formats::PadControlName(button));
+  });
 }
 
 // One setting for each row of the key table: its further keys.

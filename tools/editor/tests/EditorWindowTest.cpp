@@ -188,21 +188,27 @@ TEST_F(EditorWindow, PlacesAWallAndSavesIt) {
   EXPECT_EQ(ExitStatus(), 0);
 }
 
-// Every "x,y,kind" line after the map file's head.
-std::vector<std::array<int, 3>> WallsOf(const std::string& map) {
-  std::vector<std::array<int, 3>> walls;
-  std::istringstream lines(map);
+// Every "x,y,kind" line of a stage file from line firstLine (counted from
+// 0) on: walls come after the map file's 18-line head, enemies after the
+// enemy file's heading.
+std::vector<std::array<int, 3>> TriplesFrom(const std::string& text, int firstLine) {
+  std::vector<std::array<int, 3>> triples;
+  std::istringstream lines(text);
   std::string line;
   for (int n = 0; std::getline(lines, line); ++n) {
-    std::array<int, 3> w{};
+    std::array<int, 3> t{};
     char comma = 0;
     std::istringstream fields(line);
-    if (n >= 18 && fields >> w[0] >> comma >> w[1] >> comma >> w[2]) {
-      walls.push_back(w);
+    if (n >= firstLine && fields >> t[0] >> comma >> t[1] >> comma >> t[2]) {
+      triples.push_back(t);
     }
   }
-  return walls;
+  return triples;
 }
+
+std::vector<std::array<int, 3>> WallsOf(const std::string& map) { return TriplesFrom(map, 18); }
+
+std::vector<std::array<int, 3>> EnemiesOf(const std::string& text) { return TriplesFrom(text, 1); }
 
 TEST_F(EditorWindow, MakesRoomAndFillsABoxAtThePointer) {
   const std::vector<std::array<int, 3>> before = WallsOf(Slurp(dir / "Map1.txt"));
@@ -273,22 +279,6 @@ TEST_F(EditorWindow, MakesRoomAndFillsABoxAtThePointer) {
   EXPECT_EQ(*ys.rbegin() - *ys.begin(), 32);
   kill(editor, SIGTERM);
   EXPECT_EQ(ExitStatus(), 0);
-}
-
-// Every "x,y,kind" line of an enemy file after its heading.
-std::vector<std::array<int, 3>> EnemiesOf(const std::string& text) {
-  std::vector<std::array<int, 3>> enemies;
-  std::istringstream lines(text);
-  std::string line;
-  for (int n = 0; std::getline(lines, line); ++n) {
-    std::array<int, 3> e{};
-    char comma = 0;
-    std::istringstream fields(line);
-    if (n >= 1 && fields >> e[0] >> comma >> e[1] >> comma >> e[2]) {
-      enemies.push_back(e);
-    }
-  }
-  return enemies;
 }
 
 // The view opens centred on the ball's middle, which lands about here in a
